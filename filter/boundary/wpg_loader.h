@@ -1,0 +1,45 @@
+// The base both interpreters implement: one object serves one load or one
+// information request over a stream that stands on the first record.
+#pragma once
+
+#include <cstdint>
+
+#include "filter/boundary/host_records.h"
+#include "platform/graphics/flat.h"
+#include "platform/graphics/objects.h"
+
+class VStream;
+
+namespace glib {
+
+class WPGInfo;
+
+class WPGLoader {
+ public:
+  WPGLoader(VStream* stream, ProgressCallback progress, std::uintptr_t userValue)
+      : stream(stream), progress(progress), userValue(userValue) {}
+  WPGLoader(const WPGLoader&) = delete;
+  WPGLoader& operator=(const WPGLoader&) = delete;
+
+  // Deletes graphics first, which ends any recording, then picture.
+  virtual ~WPGLoader() {
+    delete graphics;
+    delete picture;
+  }
+  // Decodes the whole record stream into picture.
+  virtual bool load() = 0;
+  // Fills the size fields (and for version 1 possibly the version) of info.
+  virtual bool getInfo(WPGInfo* info) = 0;
+
+  VStream* stream;                 // not owned
+  ARGB palette[256] = {};          // filled by each interpreter with its own default
+  std::int32_t bitmapCount = 0;    // kept by bitmap drawing, read by the layer assembly
+  std::int32_t maxBitmapWidth = 0;
+  std::int32_t maxBitmapHeight = 0;
+  platform::graphics::Metafile* picture = nullptr;  // created by the start record
+  platform::graphics::Graphics* graphics = nullptr; // records into picture
+  ProgressCallback progress;       // may be null
+  std::uintptr_t userValue;
+};
+
+}  // namespace glib

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds owpg and runs every test in three configurations: native, i386
+# (-m32, which proves the 32-bit record layouts), and native under
+# AddressSanitizer and UndefinedBehaviorSanitizer. Usage:
+#   scripts/test-all.sh [native|i386|sanitize ...]   (default: all three)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+jobs=$(nproc 2>/dev/null || echo 2)
+configs=("$@")
+[ ${#configs[@]} -eq 0 ] && configs=(native i386 sanitize)
+
+stage() {  # stage NAME CMAKE-ARGS... : configure, build, test; print the time taken
+  local name=$1; shift
+  local dir=build/$name start=$SECONDS
+  echo "== $name: configure and build"
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"$dir.configure.log" 2>&1 ||
+    { cat "$dir.configure.log"; return 1; }
+  cmake --build "$dir" -j "$jobs"
+  echo "== $name: test"
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 600
+  echo "== $name: done in $((SECONDS - start)) s"
+}
+
+mkdir -p build
+for config in "${configs[@]}"; do
+  case $config in
+    native)
+      stage native ;;
+    i386)
+      PKG_CONFIG_LIBDIR=/usr/lib/i386-linux-gnu/pkgconfig:/usr/share/pkgconfig \
+        stage i386 -DCMAKE_C_FLAGS=-m32 -DCMAKE_CXX_FLAGS=-m32 \
+        -DCMAKE_LIBRARY_ARCHITECTURE=i386-linux-gnu \
+        -DCMAKE_PREFIX_PATH=/usr/lib/i386-linux-gnu ;;
+    sanitize)
+      ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+        stage sanitize -DOWPG_SANITIZE=ON ;;
+    *)
+      echo "unknown configuration: $config" >&2; exit 1 ;;
+  esac
+done
