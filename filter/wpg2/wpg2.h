@@ -1,0 +1,252 @@
+// The interpreter of version-2 WPG pictures: reads records (class, type,
+// member count, length, data), keeps pen, brush and object state across
+// them, and draws every figure into the recorded picture.
+//
+// The loader, colours, pens, brushes, object attributes and figures live in
+// wpg2.cpp, colors.cpp, pens.cpp, brushes.cpp, attributes.cpp and figures.cpp;
+// compound polygons, groups, embedded pictures and text in compound.cpp,
+// groups.cpp, embedded.cpp and text.cpp.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "filter/boundary/host_records.h"
+#include "filter/boundary/wpg_loader.h"
+#include "filter/gen/array.h"
+#include "filter/gen/string.h"
+#include "platform/graphics/flat.h"
+#include "platform/graphics/objects.h"
+
+class VStream;
+
+namespace glib {
+
+// An object's placement: each value is whole + frac / 65536.
+struct ObjectTransform {
+  std::uint16_t sxFrac = 0;  // factor of x in the new x
+  std::int16_t sxWhole = 1;
+  std::uint16_t syFrac = 0;  // factor of y in the new y
+  std::int16_t syWhole = 1;
+  std::uint16_t kxFrac = 0;  // factor of y in the new x
+  std::int16_t kxWhole = 0;
+  std::uint16_t kyFrac = 0;  // factor of x in the new y
+  std::int16_t kyWhole = 0;
+  std::uint16_t txFrac = 0;  // offset added to x
+  std::int32_t txWhole = 0;
+  std::uint16_t tyFrac = 0;  // offset added to y
+  std::int32_t tyWhole = 0;
+};
+
+// One descriptor of an object capsule; byte 0 is the embedded picture's
+// format code, the other seven are carried along uninterpreted.
+struct ObjectDesc {
+  std::uint8_t bytes[8] = {};
+  std::uint8_t formatCode() const { return bytes[0]; }
+};
+
+class WPG2 : public WPGLoader {
+ public:
+  // Record types the dispatcher knows.
+  enum RecordType : std::uint8_t {
+    kStart = 1,
+    kEnd = 2,
+    kPalette = 12,
+    kWidePalette = 13,
+    kBitmapData = 14,
+    kTextData = 15,
+    kObjectImage = 18,
+    kPolyline = 21,
+    kPolyspline = 22,
+    kPolycurve = 23,
+    kRectangle = 24,
+    kArc = 25,
+    kCompoundPolygon = 26,
+    kBitmap = 27,
+    kTextLine = 28,
+    kTextBlock = 29,
+    kGroup = 32,
+    kObjectCapsule = 33,
+    kPenColor = 37,
+    kWidePenColor = 38,
+    kPenBackColor = 39,
+    kWidePenBackColor = 40,
+    kPenStyle = 41,
+    kPenPattern = 42,
+    kPenSize = 43,
+    kWidePenSize = 44,
+    kLineCap = 45,
+    kLineJoin = 46,
+    kBrushGradient = 47,
+    kWideBrushGradient = 48,
+    kBrushColor = 49,
+    kWideBrushColor = 50,
+    kBrushBackColor = 51,
+    kWideBrushBackColor = 52,
+    kBrushPattern = 53,
+  };
+  // Drawing records carry class 4; other classes are skipped.
+  static constexpr std::uint8_t kDrawingClass = 4;
+
+  // Object flags, the first word of every object attribute block.
+  static constexpr std::uint16_t kFlagReserved = 0x0001;  // four unused words follow
+  static constexpr std::uint16_t kFlagTranslation = 0x0002;
+  static constexpr std::uint16_t kFlagSkew = 0x0004;
+  static constexpr std::uint16_t kFlagScale = 0x0008;
+  static constexpr std::uint16_t kFlagRotation = 0x0010;  // with it scale and skew
+  static constexpr std::uint16_t kFlagIdentifier = 0x0020;
+  static constexpr std::uint16_t kFlagExtraWord = 0x0080;
+  static constexpr std::uint16_t kFlagClockwise = 0x0800;  // arcs: reverse direction
+  static constexpr std::uint16_t kFlagFill = 0x2000;
+  static constexpr std::uint16_t kFlagClosed = 0x4000;
+  static constexpr std::uint16_t kFlagFrame = 0x8000;
+
+  // Entry of the group stack.
+  struct GroupItem {
+    ObjectTransform transform;
+    std::uint32_t remaining = 0;  // records still to come, the group record included
+    std::uint16_t flags = 0;
+  };
+
+  struct RecordHeader {
+    std::uint8_t recordClass = 0;
+    std::uint8_t recordType = 0;
+    std::uint32_t extension = 0;   // member records that follow and belong to this one
+    std::uint32_t dataLength = 0;
+  };
+
+  // The attributes a compound polygon paints with, swapped around its painting.
+  struct SavedAttributes {
+    std::uint32_t penWidth = 1;
+    std::uint32_t dashStyle = DashStyleSolid;
+    ARGB penColor = 0xFF000000;
+    std::uint32_t gradientKind = 0;
+    std::uint32_t brushPattern = 0;
+    ARGB brushColor = 0xFF000000;
+    ARGB brushColor2 = 0xFF000000;
+    ARGB brushBackColor = 0xFFFFFFFF;
+  };
+
+  struct Box {
+    float left = 0, top = 0, right = 0, bottom = 0;
+  };
+
+  // Adds one figure to a path; paintPath calls it with the path to fill.
+  using Figure = std::function<Status(GpPath* path)>;
+
+  // host may be null (information requests pass none).
+  WPG2(VStream* stream, ProgressCallback progress, std::uintptr_t userValue, HostContext* host);
+  ~WPG2() override;
+
+  bool load() override;
+  bool getInfo(WPGInfo* info) override;
+
+  // ---- framing (wpg2.cpp)
+  // 1, 3 or 5 bytes: a byte below 0xFF, else 0xFF and a word below 0x8000,
+  // else 0xFF, the high word with its top bit set, and the low word.
+  std::uint32_t readVarValue();
+  // Reads class, type, extension and data length into header; false at the end of the stream.
+  bool readHeader();
+  // A signed 16-bit coordinate, or in 32-bit precision the high half of four bytes.
+  std::int32_t readCoordinate();
+  // An unsigned 16-bit value under the same precision rule (arc radii and angles' points).
+  std::uint32_t readUnsignedCoordinate();
+  // Skips the data of the record in header and every member record it announces.
+  void skipMembers();
+  // Handles the record whose header has just been read; false fails the load.
+  bool dispatch();
+  // Start record: precision, the picture, its graphics context and the world transform.
+  bool startRecord();
+
+  // ---- colours, pens and brushes (colors.cpp, pens.cpp, brushes.cpp)
+  ARGB readColor();      // red, green, blue, transparency bytes
+  ARGB readWideColor();  // four 16-bit words, of which the high bytes count
+  void handlePalette(bool wideChannels);
+  void handlePenColor(bool wideChannels);
+  void handleBrushBackColor(bool wideChannels);
+  void handlePenStyle();
+  void handlePenPattern();
+  void handlePenSize();
+  void handleWidePenSize();
+  void handleLineCap();
+  void handleLineJoin();
+  void handleBrushGradient();
+  void handleBrushColor(bool wideChannels);
+  void handleBrushPattern();
+  // Built from the current attributes for one drawing call.
+  std::unique_ptr<platform::graphics::Pen> makePen();
+  // path is the one about to be filled (may be null); null when no brush can
+  // be built (a gradient without a path).
+  std::unique_ptr<platform::graphics::Brush> makeBrush(GpPath* path);
+
+  // ---- object attributes and figures (attributes.cpp, figures.cpp)
+  // Reads the attribute block, leaves the object's transform in transform, returns its flags.
+  std::uint16_t readObjectAttributes();
+  static void transformPoint(float& x, float& y, const ObjectTransform& t);
+  GpPointF readPoint();
+  // Adds the figure to the open compound polygon, or fills and outlines it on its own.
+  void paintPath(std::uint16_t flags, const Figure& figure);
+  void handlePolyline(bool spline);
+  void handlePolycurve();
+  void handleRectangle();
+  void handleArc();
+
+  // ---- compound polygons, groups, embedded objects (compound.cpp, groups.cpp, embedded.cpp)
+  void handleCompoundPolygon();
+  void compoundCountdown();
+  void handleGroup();
+  void groupCountdown();
+  void handleObjectCapsule();
+  void handleObjectImage();
+  void handleBitmap();
+
+  // ---- text (text.cpp)
+  void handleTextLine();
+  void handleTextBlock();
+  void handleTextData(std::uint32_t dataEnd);
+
+  // Fields, in the interpreter's order.
+  gen::array<GroupItem> groups;
+  gen::array<ObjectDesc> objects;
+  std::uint16_t compoundFlags = 0;
+  ObjectTransform compoundTransform;
+  platform::graphics::Path compoundPath;  // alternate fill mode, created by the constructor
+  SavedAttributes savedAttributes;
+  RecordHeader header;
+  ObjectTransform transform;
+  std::uint32_t precision = 0;  // 1: 32-bit coordinates
+  std::uint32_t compoundRemaining = 0;
+  GpPointF textOrigin = {0, 0};
+  Box capsuleBox;
+  HostContext* host;  // not owned, may be null
+  gen::basic_string<char> text;
+  const REAL* dashPattern = nullptr;  // points into constant tables, never freed
+  std::uint32_t dashCount = 0;
+  std::uint32_t penWidth = 1;
+  std::uint32_t dashStyle = DashStyleSolid;
+  ARGB penColor = 0xFF000000;
+  std::uint32_t startCap = LineCapFlat;
+  std::uint32_t endCap = LineCapFlat;
+  std::uint32_t lineJoin = LineJoinBevel;
+  std::uint32_t gradientKind = 0;  // 0 solid, 1 linear gradient, other path gradient
+  std::uint32_t brushPattern = 0;  // hatch pattern index, 0 none
+  ARGB brushColor = 0xFF000000;
+  ARGB brushColor2 = 0xFF000000;
+  ARGB brushBackColor = 0xFFFFFFFF;
+
+  // How deeply this picture is embedded in others (0 for a file's own);
+  // an embedded version-2 picture is loaded by a loader one level deeper.
+  std::uint32_t nestingDepth = 0;
+
+  // True while a compound polygon collects figures.
+  bool compoundOpen() const { return compoundRemaining != 0; }
+  // The eight attributes a compound polygon swaps.
+  SavedAttributes currentAttributes() const;
+  void setAttributes(const SavedAttributes& a);
+};
+
+// The default palette of version-2 pictures (palette.cpp).
+extern const ARGB kWpg2DefaultPalette[256];
+
+}  // namespace glib
