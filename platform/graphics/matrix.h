@@ -1,0 +1,8 @@
+// The matrix handle.
+#pragma once
+
+#include "platform/graphics/affine.h"
+
+struct GpMatrix {
+  platform::graphics::Affine affine;
+};
