@@ -16,8 +16,8 @@ class WPGInfo;
 
 class WPGLoader {
  public:
-  WPGLoader(VStream* stream, ProgressCallback progress, std::uintptr_t userValue)
-      : stream(stream), progress(progress), userValue(userValue) {}
+  WPGLoader(VStream* source, ProgressCallback progressFunction, std::uintptr_t progressValue)
+      : stream(source), progress(progressFunction), userValue(progressValue) {}
   WPGLoader(const WPGLoader&) = delete;
   WPGLoader& operator=(const WPGLoader&) = delete;
 

@@ -18,15 +18,17 @@ class VStream {
   VStream(const VStream&) = delete;
   VStream& operator=(const VStream&) = delete;
 
-  virtual ~VStream();
-  virtual bool open(const char* path, const char* mode);
+  // The operations with a default are inline: the host implements this
+  // interface without linking the filter.
+  virtual ~VStream() = default;
+  virtual bool open(const char* /*path*/, const char* /*mode*/) { return true; }
   virtual bool seek(std::int32_t offset, int origin) = 0;
   virtual bool eof() = 0;
   virtual bool bad() = 0;
-  virtual bool error();
+  virtual bool error() { return false; }
   virtual std::uint32_t tell() = 0;
   virtual std::uint32_t size() = 0;
-  virtual std::int32_t modTime();
+  virtual std::int32_t modTime() { return 0; }
   virtual std::uint8_t readByte() = 0;
   virtual std::uint16_t readWord() = 0;
   virtual std::uint32_t readDword() = 0;
@@ -40,7 +42,7 @@ class VStream {
   virtual std::uint32_t write(const void* data, std::uint32_t size, std::uint32_t count) = 0;
   virtual std::int32_t writeString(const char* text) = 0;
   virtual std::int32_t writeFormatted(const char* format, va_list args) = 0;
-  virtual void close();
+  virtual void close() {}
 
   bool bigEndian = false;
 };

@@ -1,0 +1,51 @@
+// The virtual screen: one device context whose resolution the host may set.
+#include <atomic>
+
+#include "platform/system/windows.h"
+
+namespace {
+
+std::atomic<int> screenDpiX{platform::system::kDefaultScreenDpi};
+std::atomic<int> screenDpiY{platform::system::kDefaultScreenDpi};
+
+// The one context there is; its address is the handle.
+struct ScreenDc {
+  int unused = 0;
+} screenDc;
+
+HDC screenHandle() { return reinterpret_cast<HDC>(&screenDc); }
+
+}  // namespace
+
+namespace platform::system {
+
+void setScreenResolution(int dpiX, int dpiY) {
+  // A resolution of zero or less would turn every pixel size into nonsense.
+  screenDpiX = dpiX > 0 ? dpiX : kDefaultScreenDpi;
+  screenDpiY = dpiY > 0 ? dpiY : kDefaultScreenDpi;
+}
+
+int screenResolutionX() { return screenDpiX; }
+int screenResolutionY() { return screenDpiY; }
+
+}  // namespace platform::system
+
+extern "C" {
+
+HDC GetDC(HWND window) { return window == nullptr ? screenHandle() : nullptr; }
+
+int ReleaseDC(HWND window, HDC dc) { return window == nullptr && dc == screenHandle() ? 1 : 0; }
+
+int GetDeviceCaps(HDC dc, int index) {
+  if (dc != screenHandle()) return 0;
+  switch (index) {
+    case LOGPIXELSX:
+      return platform::system::screenResolutionX();
+    case LOGPIXELSY:
+      return platform::system::screenResolutionY();
+    default:
+      return 0;
+  }
+}
+
+}  // extern "C"
