@@ -236,6 +236,10 @@ struct FilterRegistration {
 };
 
 #if UINTPTR_MAX == 0xFFFFFFFF
+// Records holding containers (which have virtual tables) are not standard
+// layout; their offsets still follow the compiler's fixed rules.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
 static_assert(offsetof(ProgressInfo, total) == 0);
 static_assert(offsetof(ProgressInfo, current) == 4);
 static_assert(offsetof(ProgressInfo, userValue) == 8);
@@ -267,10 +271,6 @@ static_assert(offsetof(HostContext, blockGrowth) == 112);
 static_assert(offsetof(FilterRegistration, hostWord8) == 8);
 static_assert(offsetof(FilterEntry, checkFormat) == 140);
 
-// The records with virtual tables are laid out by the compiler's usual
-// rules; offsetof on them is reliable there, only not standard.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
 static_assert(offsetof(WPGInfo, formatId) == 8);
 static_assert(offsetof(WPGInfo, widthPixels) == 12);
 static_assert(offsetof(WPGInfo, heightPixels) == 16);
