@@ -1,0 +1,60 @@
+#include "filter/stream/stream_source.h"
+
+namespace glib {
+
+namespace {
+
+constexpr std::uint32_t orDefault(std::uint32_t value) {
+  return value != 0 ? value : VMemStream::kDefaultBlock;
+}
+
+}  // namespace
+
+void StreamSource::open(const char* path, HostContext* host, const char* mode) {
+  close();
+  writing = mode != nullptr && mode[0] == 'w';
+  toMemory = false;
+  context = host;
+
+  if (host == nullptr || host->memorySize == 0) {
+    fileStream = new VStdioFileStream();
+    if (path != nullptr && mode != nullptr) fileStream->open(path, mode);
+    stream = fileStream;
+  } else if (writing) {
+    // Without the host's allocate function the runtime heap serves all three.
+    if (host->allocate != nullptr)
+      memStream = new VMemStream(host->allocate, host->release, host->reallocate,
+                                 orDefault(host->blockGrowth), orDefault(host->initialBlockSize));
+    else
+      memStream = new VMemStream(VMemStream::runtimeAlloc, VMemStream::runtimeFree,
+                                 VMemStream::runtimeRealloc, orDefault(host->blockGrowth),
+                                 orDefault(host->initialBlockSize));
+    stream = memStream;
+    toMemory = true;
+  } else {
+    memStream = new VMemStream(host->memoryData, host->memorySize);
+    stream = memStream;
+  }
+}
+
+ResultCode StreamSource::openResult() const {
+  if (stream == nullptr) return writing ? WERR : MISS;
+  if (toMemory) return memStream->failed ? WERR : RCOK;
+  if (!stream->bad()) return RCOK;
+  return writing ? WERR : MISS;
+}
+
+void StreamSource::close() {
+  if (toMemory && memStream != nullptr && context != nullptr) {
+    context->memorySize = memStream->size();
+    context->memoryData = memStream->detach();
+  }
+  delete fileStream;
+  delete memStream;
+  fileStream = nullptr;
+  memStream = nullptr;
+  stream = nullptr;
+  toMemory = false;
+}
+
+}  // namespace glib

@@ -1,0 +1,36 @@
+// The stream one request reads: the file the host names, or the host's
+// memory block when it gave one. A write-mode open writes into a growing
+// block that is handed back to the host on close.
+#pragma once
+
+#include "filter/boundary/host_records.h"
+#include "filter/boundary/result_codes.h"
+#include "filter/stream/vmem_stream.h"
+#include "filter/stream/vstdio_file_stream.h"
+
+namespace glib {
+
+class StreamSource {
+ public:
+  StreamSource() = default;
+  StreamSource(const StreamSource&) = delete;
+  StreamSource& operator=(const StreamSource&) = delete;
+  ~StreamSource() { close(); }
+
+  // Opens from context: the file at path with mode when memorySize is 0,
+  // else the memory block (or, in write mode, a new owned block).
+  void open(const char* path, HostContext* context, const char* mode);
+  // RCOK when the stream can be used, else MISS (or WERR in write mode).
+  ResultCode openResult() const;
+  // Hands a written block back to the host, then releases what open made.
+  void close();
+
+  VStream* stream = nullptr;
+  bool toMemory = false;
+  bool writing = false;
+  VStdioFileStream* fileStream = nullptr;
+  VMemStream* memStream = nullptr;
+  HostContext* context = nullptr;
+};
+
+}  // namespace glib

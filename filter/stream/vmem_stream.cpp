@@ -1,0 +1,229 @@
+#include "filter/stream/vmem_stream.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "filter/stream/byte_order.h"
+#include "platform/system/windows.h"
+
+VMemStream::VMemStream(std::uint8_t* block, std::uint32_t size)
+    : external(true), buffer(block), length(block != nullptr ? size : 0) {}
+
+VMemStream::VMemStream(AllocFn alloc, FreeFn release, ReallocFn reallocate, std::uint32_t growth,
+                       std::uint32_t initialCapacity)
+    : external(false),
+      allocFn(alloc),
+      freeFn(release),
+      reallocFn(reallocate),
+      growStep(growth),
+      capacity(initialCapacity) {
+  buffer = allocFn != nullptr ? static_cast<std::uint8_t*>(allocFn(capacity)) : nullptr;
+  if (buffer == nullptr) {
+    failed = true;
+    capacity = 0;
+  }
+}
+
+VMemStream::~VMemStream() { close(); }
+
+void* VMemStream::runtimeAlloc(std::uint32_t size) { return std::malloc(size); }
+void VMemStream::runtimeFree(void* block) { std::free(block); }
+void* VMemStream::runtimeRealloc(void* block, std::uint32_t size) { return std::realloc(block, size); }
+
+std::uint8_t* VMemStream::detach() {
+  if (external) return nullptr;
+  std::uint8_t* block = buffer;
+  buffer = nullptr;
+  return block;
+}
+
+bool VMemStream::seek(std::int32_t offset, int origin) {
+  std::int64_t base = 0;
+  switch (origin) {
+    case kFromStart: base = 0; break;
+    case kFromCurrent: base = position; break;
+    case kFromEnd: base = length; break;
+    default: return false;
+  }
+  const std::int64_t target = base + offset;
+  if (target < 0 || target > std::int64_t{length}) return false;
+  position = static_cast<std::uint32_t>(target);
+  atEnd = false;
+  return true;
+}
+
+bool VMemStream::shortOf(std::uint32_t n) {
+  if (buffer != nullptr && length - position >= n) return false;
+  atEnd = true;
+  return true;
+}
+
+std::uint8_t VMemStream::readByte() {
+  if (shortOf(1)) return 0;
+  return buffer[position++];
+}
+
+std::uint16_t VMemStream::readWord() {
+  if (shortOf(2)) return 0;
+  const std::uint16_t v = stream_bytes::word(buffer + position, bigEndian);
+  position += 2;
+  return v;
+}
+
+std::uint32_t VMemStream::readDword() {
+  if (shortOf(4)) return 0;
+  const std::uint32_t v = stream_bytes::dword(buffer + position, bigEndian);
+  position += 4;
+  return v;
+}
+
+std::uint64_t VMemStream::readQword() {
+  if (shortOf(8)) return 0;
+  const std::uint64_t v = stream_bytes::qword(buffer + position, bigEndian);
+  position += 8;
+  return v;
+}
+
+std::uint32_t VMemStream::read(void* out, std::uint32_t size, std::uint32_t count) {
+  // The product is taken in 64 bits: a wrapped request would copy too little
+  // and report whole items that were never read.
+  const std::uint64_t want = std::uint64_t{size} * count;
+  if (want == 0 || out == nullptr) return 0;
+  const std::uint32_t left = buffer != nullptr ? length - position : 0;
+  const std::uint32_t n = want < left ? static_cast<std::uint32_t>(want) : left;
+  if (want > left) atEnd = true;
+  if (n != 0) std::memcpy(out, buffer + position, n);
+  position += n;
+  return n / size;
+}
+
+char* VMemStream::readLine(char* out, std::uint32_t capacityBytes) {
+  if (out == nullptr || capacityBytes <= 1) return nullptr;
+  std::uint32_t stored = 0;
+  bool lineBreak = false;
+  while (stored < capacityBytes - 1) {
+    if (shortOf(1)) break;
+    const char c = static_cast<char>(buffer[position++]);
+    out[stored++] = c;
+    if (c == '\r' || c == '\n') {
+      lineBreak = true;
+      break;
+    }
+  }
+  out[stored] = '\0';
+  // A CR LF (or LF CR, or doubled) pair ends one line, not two.
+  if (lineBreak && buffer != nullptr && position < length &&
+      (buffer[position] == '\r' || buffer[position] == '\n'))
+    ++position;
+  return out;
+}
+
+void VMemStream::writeByte(std::uint32_t value) {
+  const auto byte = static_cast<std::uint8_t>(value);
+  if (!external) {
+    write(&byte, 1, 1);
+    return;
+  }
+  if (buffer != nullptr && position < length) buffer[position++] = byte;
+}
+
+std::uint32_t VMemStream::writeWord(std::uint32_t value) {
+  std::uint8_t b[2];
+  stream_bytes::putWord(b, static_cast<std::uint16_t>(value), bigEndian);
+  return write(b, 2, 1);
+}
+
+std::uint32_t VMemStream::writeDword(std::uint32_t value) {
+  std::uint8_t b[4];
+  stream_bytes::putDword(b, value, bigEndian);
+  return write(b, 4, 1);
+}
+
+std::uint32_t VMemStream::writeQword(std::uint64_t value) {
+  std::uint8_t b[8];
+  stream_bytes::putQword(b, value, bigEndian);
+  return write(b, 8, 1);
+}
+
+std::uint32_t VMemStream::write(const void* data, std::uint32_t size, std::uint32_t count) {
+  if (failed || size == 0 || count == 0 || data == nullptr) return 0;
+  const std::uint64_t request = std::uint64_t{size} * count;
+  const auto* from = static_cast<const std::uint8_t*>(data);
+
+  if (external) {
+    if (buffer == nullptr) return 0;
+    const std::uint32_t left = length - position;
+    const std::uint32_t n = request < left ? static_cast<std::uint32_t>(request) : left;
+    std::memcpy(buffer + position, from, n);
+    position += n;
+    return n / size;
+  }
+
+  // Positions are 32-bit: a write that would pass 4 GiB cannot be kept.
+  if (buffer == nullptr || request > UINT32_MAX - std::uint64_t{position}) {
+    failed = buffer == nullptr ? true : failed;
+    return 0;
+  }
+  std::uint32_t total = static_cast<std::uint32_t>(request);
+  std::uint32_t first = 0;
+  if (position < capacity) {
+    first = capacity - position < total ? capacity - position : total;
+    std::memcpy(buffer + position, from, first);
+    position += first;
+    total -= first;
+    if (position >= length) length = position;
+  }
+  if (total > 0) {
+    length = position = capacity;
+    const std::uint32_t step = growStep > total ? growStep : total;
+    if (step > UINT32_MAX - capacity) {
+      failed = true;
+      return 0;
+    }
+    const std::uint32_t grown = capacity + step;
+    std::uint8_t* block = nullptr;
+    if (reallocFn != nullptr) {
+      block = static_cast<std::uint8_t*>(reallocFn(buffer, grown));
+    } else if (allocFn != nullptr) {
+      block = static_cast<std::uint8_t*>(allocFn(grown));
+      if (block != nullptr) {
+        std::memcpy(block, buffer, length);
+        if (freeFn != nullptr) freeFn(buffer);
+      }
+    }
+    // The old block stays ours when growth fails, so nothing written is lost.
+    if (block == nullptr) {
+      failed = true;
+      return 0;
+    }
+    buffer = block;
+    capacity = grown;
+    std::memcpy(buffer + position, from + first, total);
+    position += total;
+    length += total;
+  }
+  return (first + total) / size;
+}
+
+std::int32_t VMemStream::writeString(const char* text) {
+  if (text == nullptr) return 0;
+  const std::size_t n = std::strlen(text);
+  if (n > INT32_MAX) return -1;
+  return static_cast<std::int32_t>(write(text, 1, static_cast<std::uint32_t>(n)));
+}
+
+std::int32_t VMemStream::writeFormatted(const char* format, va_list args) {
+  if (format == nullptr) return -1;
+  char area[kFormatArea];
+  const int n = _vsnprintf(area, sizeof area, format, args);
+  if (n > 0) write(area, static_cast<std::uint32_t>(n), 1);
+  return n;
+}
+
+void VMemStream::close() {
+  if (external) return;
+  if (buffer != nullptr && freeFn != nullptr) freeFn(buffer);
+  buffer = nullptr;
+  position = length = capacity = 0;
+  failed = atEnd = false;
+}

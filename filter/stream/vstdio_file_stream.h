@@ -1,0 +1,40 @@
+// A VStream over a stdio file.
+#pragma once
+
+#include <cstdio>
+
+#include "filter/stream/vstream.h"
+
+class VStdioFileStream : public VStream {
+ public:
+  VStdioFileStream() = default;
+  // Takes over an open file (or null: the stream is then bad).
+  explicit VStdioFileStream(std::FILE* handle) : file(handle) {}
+  ~VStdioFileStream() override;
+
+  bool open(const char* path, const char* mode) override;
+  bool seek(std::int32_t offset, int origin) override;
+  bool eof() override;
+  bool bad() override;
+  bool error() override;
+  std::uint32_t tell() override;
+  std::uint32_t size() override;
+  std::int32_t modTime() override;
+  std::uint8_t readByte() override;
+  std::uint16_t readWord() override;
+  std::uint32_t readDword() override;
+  std::uint64_t readQword() override;
+  std::uint32_t read(void* buffer, std::uint32_t size, std::uint32_t count) override;
+  char* readLine(char* buffer, std::uint32_t capacity) override;
+  void writeByte(std::uint32_t value) override;
+  std::uint32_t writeWord(std::uint32_t value) override;
+  std::uint32_t writeDword(std::uint32_t value) override;
+  std::uint32_t writeQword(std::uint64_t value) override;
+  std::uint32_t write(const void* data, std::uint32_t size, std::uint32_t count) override;
+  std::int32_t writeString(const char* text) override;
+  __attribute__((format(printf, 2, 0)))
+  std::int32_t writeFormatted(const char* format, va_list args) override;
+  void close() override;
+
+  std::FILE* file = nullptr;  // null when nothing is open
+};
