@@ -1,0 +1,111 @@
+// The object attribute block that opens every object record, the transform
+// it carries, and the painting step the figures share.
+#include <cstdint>
+
+#include "filter/stream/vstream.h"
+#include "filter/wpg2/wpg2.h"
+
+namespace glib {
+
+namespace {
+
+constexpr double kFractionUnit = 65536.0;
+
+double value(std::int32_t whole, std::uint16_t frac) { return whole + frac / kFractionUnit; }
+
+}  // namespace
+
+std::uint16_t WPG2::readObjectAttributes() {
+  std::uint16_t flags = stream->readWord();
+  if (flags & kFlagExtraWord) stream->readWord();
+  if (flags & kFlagIdentifier) {
+    // Identifiers of 0x8000 and above take two more bytes.
+    if (stream->readWord() >= 0x8000) stream->readWord();
+  }
+
+  transform = ObjectTransform{};
+  const bool rotation = (flags & kFlagRotation) != 0;
+  if (rotation) {
+    stream->readWord();  // the angle: scale and skew already say it all
+    stream->readWord();
+  }
+  if (rotation || (flags & kFlagScale)) {
+    transform.sxFrac = stream->readWord();
+    transform.sxWhole = static_cast<std::int16_t>(stream->readWord());
+    transform.syFrac = stream->readWord();
+    transform.syWhole = static_cast<std::int16_t>(stream->readWord());
+  }
+  if (rotation || (flags & kFlagSkew)) {
+    transform.kxFrac = stream->readWord();
+    transform.kxWhole = static_cast<std::int16_t>(stream->readWord());
+    transform.kyFrac = stream->readWord();
+    transform.kyWhole = static_cast<std::int16_t>(stream->readWord());
+  }
+  if (flags & kFlagTranslation) {
+    transform.txFrac = stream->readWord();
+    transform.txWhole = static_cast<std::int32_t>(stream->readDword());
+    transform.tyFrac = stream->readWord();
+    transform.tyWhole = static_cast<std::int32_t>(stream->readDword());
+  }
+  if (flags & kFlagReserved) {
+    for (int i = 0; i < 4; ++i) stream->readWord();
+  }
+
+  // Members of a compound polygon are placed and painted as the compound;
+  // their own block has been read in full so the stream stays in step.
+  if (compoundOpen()) {
+    transform = compoundTransform;
+    flags = compoundFlags;
+  }
+
+  // Two negative scales are a half turn; it is not applied.
+  if (transform.sxWhole < 0 && transform.syWhole < 0) {
+    transform.sxWhole = static_cast<std::int16_t>(-transform.sxWhole);
+    transform.syWhole = static_cast<std::int16_t>(-transform.syWhole);
+  }
+  return flags;
+}
+
+void WPG2::transformPoint(float& x, float& y, const ObjectTransform& t) {
+  const double inX = x;
+  const double inY = y;
+  x = static_cast<float>(inX * value(t.sxWhole, t.sxFrac) + inY * value(t.kxWhole, t.kxFrac) +
+                         value(t.txWhole, t.txFrac));
+  y = static_cast<float>(inX * value(t.kyWhole, t.kyFrac) + inY * value(t.syWhole, t.syFrac) +
+                         value(t.tyWhole, t.tyFrac));
+}
+
+GpPointF WPG2::readPoint() {
+  GpPointF point;
+  point.X = static_cast<float>(readCoordinate());
+  point.Y = static_cast<float>(readCoordinate());
+  transformPoint(point.X, point.Y, transform);
+  return point;
+}
+
+void WPG2::paintPath(std::uint16_t flags, const Figure& figure) {
+  if (compoundOpen()) {
+    // Painted as a whole when the compound's last member is done.
+    compoundPath.check(figure(compoundPath.get()));
+    compoundPath.check(GdipClosePathFigure(compoundPath.get()));
+    return;
+  }
+  if (graphics == nullptr) return;
+
+  platform::graphics::Path path;
+  GpPath* native = nullptr;
+  path.check(GdipCreatePath(FillModeAlternate, &native));
+  path.reset(native);
+  path.check(figure(native));
+
+  if (flags & kFlagFill) {
+    if (auto brush = makeBrush(native); brush && brush->get() != nullptr)
+      graphics->check(GdipFillPath(graphics->get(), brush->get(), native));
+  }
+  if (flags & kFlagFrame) {
+    auto pen = makePen();
+    graphics->check(GdipDrawPath(graphics->get(), pen->get(), native));
+  }
+}
+
+}  // namespace glib
