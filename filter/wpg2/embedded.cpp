@@ -100,7 +100,10 @@ void WPG2::handleObjectImage() {
   std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[size]);
   if (!bytes || stream->read(bytes.get(), size, 1) != 1) return;
 
-  if (desc.formatCode() == kEmbeddedWpg2) return;
+  if (desc.formatCode() == kEmbeddedWpg2) {
+    drawEmbeddedWpg2(*this, bytes.get(), size);
+    return;
+  }
 
   PictureDecoder* decoder = decoderOf(host);
   if (decoder == nullptr) return;

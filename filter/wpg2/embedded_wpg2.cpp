@@ -1,0 +1,60 @@
+// A version-2 picture embedded in another (format code 2) is loaded as a
+// picture of its own, over its bytes, and drawn into the capsule's box like
+// any decoded picture, so that what the outer picture drew so far stays.
+#include <cstdint>
+
+#include "filter/stream/vmem_stream.h"
+#include "filter/wpg2/embedded_picture.h"
+#include "filter/wpg2/wpg2.h"
+
+namespace glib {
+
+namespace {
+
+constexpr std::uint32_t kPrefixBytes = 16;
+constexpr std::uint8_t kSignature[4] = {0xFF, 'W', 'P', 'C'};
+constexpr std::uint8_t kMajorVersion = 2;
+
+std::uint32_t dwordAt(const std::uint8_t* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t{p[3]} << 24);
+}
+
+// Where the records start: right away, or after a prefix of their own when
+// the bytes carry one. Returns false for a prefix that cannot be loaded.
+bool firstRecord(const std::uint8_t* data, std::uint32_t size, std::uint32_t& offset) {
+  offset = 0;
+  if (size < kPrefixBytes || data[0] != kSignature[0] || data[1] != kSignature[1] ||
+      data[2] != kSignature[2] || data[3] != kSignature[3])
+    return true;
+  const std::uint32_t dataOffset = dwordAt(data + 4);
+  const std::uint8_t major = data[10];
+  const std::uint16_t key = static_cast<std::uint16_t>(data[12] | (data[13] << 8));
+  if (major != kMajorVersion || key != 0 || dataOffset < kPrefixBytes || dataOffset > size)
+    return false;
+  offset = dataOffset;
+  return true;
+}
+
+}  // namespace
+
+void drawEmbeddedWpg2(WPG2& loader, const std::uint8_t* data, std::uint32_t size) {
+  if (loader.graphics == nullptr || loader.nestingDepth >= kMaxEmbeddedDepth) return;
+  std::uint32_t offset = 0;
+  if (!firstRecord(data, size, offset)) return;
+
+  VMemStream memory(const_cast<std::uint8_t*>(data), size);
+  if (!memory.seek(static_cast<std::int32_t>(offset), VStream::kFromStart)) return;
+
+  // No progress reports: the host follows the outer picture's records. The
+  // host is shared so that pictures inside this one decode too.
+  WPG2 inner(&memory, nullptr, 0, loader.host);
+  inner.nestingDepth = loader.nestingDepth + 1;
+  // A picture cut short still shows what it drew before the break.
+  inner.load();
+
+  delete inner.graphics;  // ends the recording
+  inner.graphics = nullptr;
+  if (inner.picture != nullptr) drawIntoCapsule(loader, inner.picture->native());
+}
+
+}  // namespace glib
