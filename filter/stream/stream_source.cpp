@@ -1,7 +1,5 @@
 #include "filter/stream/stream_source.h"
 
-namespace glib {
-
 namespace {
 
 constexpr std::uint32_t orDefault(std::uint32_t value) {
@@ -10,7 +8,7 @@ constexpr std::uint32_t orDefault(std::uint32_t value) {
 
 }  // namespace
 
-void StreamSource::open(const char* path, HostContext* host, const char* mode) {
+VStream* StreamSource::open(const char* path, glib::HostContext* host, const char* mode) {
   close();
   writing = mode != nullptr && mode[0] == 'w';
   toMemory = false;
@@ -35,9 +33,11 @@ void StreamSource::open(const char* path, HostContext* host, const char* mode) {
     memStream = new VMemStream(host->memoryData, host->memorySize);
     stream = memStream;
   }
+  return stream;
 }
 
-ResultCode StreamSource::openResult() const {
+glib::ResultCode StreamSource::openResult() const {
+  using glib::MISS, glib::RCOK, glib::WERR;
   if (stream == nullptr) return writing ? WERR : MISS;
   if (toMemory) return memStream->failed ? WERR : RCOK;
   if (!stream->bad()) return RCOK;
@@ -56,5 +56,3 @@ void StreamSource::close() {
   stream = nullptr;
   toMemory = false;
 }
-
-}  // namespace glib

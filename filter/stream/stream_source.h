@@ -8,8 +8,6 @@
 #include "filter/stream/vmem_stream.h"
 #include "filter/stream/vstdio_file_stream.h"
 
-namespace glib {
-
 class StreamSource {
  public:
   StreamSource() = default;
@@ -18,10 +16,11 @@ class StreamSource {
   ~StreamSource() { close(); }
 
   // Opens from context: the file at path with mode when memorySize is 0,
-  // else the memory block (or, in write mode, a new owned block).
-  void open(const char* path, HostContext* context, const char* mode);
+  // else the memory block (or, in write mode, a new owned block). Returns
+  // stream, which is never null; test it with bad or openResult.
+  VStream* open(const char* path, glib::HostContext* context, const char* mode);
   // RCOK when the stream can be used, else MISS (or WERR in write mode).
-  ResultCode openResult() const;
+  glib::ResultCode openResult() const;
   // Hands a written block back to the host, then releases what open made.
   void close();
 
@@ -30,7 +29,5 @@ class StreamSource {
   bool writing = false;
   VStdioFileStream* fileStream = nullptr;
   VMemStream* memStream = nullptr;
-  HostContext* context = nullptr;
+  glib::HostContext* context = nullptr;
 };
-
-}  // namespace glib
