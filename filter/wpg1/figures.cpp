@@ -1,0 +1,259 @@
+// Version-1 figures, compound polygons and the matrix that places ellipses.
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "filter/stream/vstream.h"
+#include "filter/wpg1/wpg1.h"
+
+namespace glib {
+
+namespace {
+
+using platform::graphics::Path;
+
+// Equal first points would make a zero-length first segment, which the
+// platform drops along with its caps and direction.
+constexpr REAL kCoincidentNudge = 0.001f;
+
+// Ellipse flags; the pie wins when both are set.
+constexpr std::uint16_t kEllipsePie = 0x0001;
+constexpr std::uint16_t kEllipseChord = 0x0002;
+
+// TransformationMatrix flags.
+constexpr std::uint16_t kMatrixPadded = 0x10;  // a word before the scales; implies both groups
+constexpr std::uint16_t kMatrixScale = 0x08;
+constexpr std::uint16_t kMatrixSkew = 0x04;
+constexpr std::uint16_t kMatrixOffset = 0x02;
+
+std::uint16_t word(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+
+// A temporary path in alternate fill mode.
+struct TempPath : Path {
+  TempPath() {
+    GpPath* native = nullptr;
+    const Status status = GdipCreatePath(FillModeAlternate, &native);
+    reset(native);
+    check(status);
+  }
+};
+
+}  // namespace
+
+std::vector<GpPointF> WPG1::readPoints(std::uint16_t count) {
+  std::vector<GpPointF> points(count);
+  std::vector<std::uint8_t> raw(std::size_t{count} * 4);
+  if (count != 0) stream->read(raw.data(), 4, count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint8_t* p = &raw[i * 4];
+    points[i].X = static_cast<REAL>(static_cast<std::int16_t>(word(p)));
+    points[i].Y = static_cast<REAL>(static_cast<std::int16_t>(word(p + 2)));
+  }
+  if (count >= 2 && points[0].X == points[1].X && points[0].Y == points[1].Y)
+    points[0].X += kCoincidentNudge;
+  return points;
+}
+
+void WPG1::fillAndOutline(GpPath* path) {
+  if (graphics == nullptr) return;
+  auto brush = makeBrush(attributes, path);
+  graphics->check(GdipFillPath(graphics->get(), brush->get(), path));
+  auto pen = makePen(attributes);
+  graphics->check(GdipDrawPath(graphics->get(), pen->get(), path));
+}
+
+void WPG1::collected(Status status) {
+  compoundPath.check(status);
+  compoundPath.check(GdipClosePathFigure(compoundPath.get()));
+}
+
+void WPG1::handleLine() {
+  clearPending();
+  std::uint8_t data[8] = {};
+  stream->read(data, sizeof data, 1);
+  REAL x1 = word(data);
+  const REAL y1 = word(data + 2);
+  const REAL x2 = word(data + 4);
+  const REAL y2 = word(data + 6);
+  if (x1 == x2 && y1 == y2) x1 += kCoincidentNudge;
+  if (collecting) {
+    collected(GdipAddPathLine(compoundPath.get(), x1, y1, x2, y2));
+    return;
+  }
+  if (graphics == nullptr) return;
+  auto pen = makePen(attributes);
+  graphics->check(GdipDrawLine(graphics->get(), pen->get(), x1, y1, x2, y2));
+}
+
+void WPG1::handlePointList(std::uint8_t type) {
+  if (type != kCurvedPolyline) clearPending();
+  if (type == kCurvedPolyline) {
+    std::uint8_t unused[4];
+    stream->read(unused, sizeof unused, 1);
+  }
+  const std::uint16_t count = stream->readWord();
+  const std::vector<GpPointF> points = readPoints(count);
+  const INT n = count;
+  const GpPointF* p = points.data();
+
+  if (collecting) {
+    switch (type) {
+      case kPolyline: collected(GdipAddPathLine2(compoundPath.get(), p, n)); break;
+      case kPolygon: collected(GdipAddPathPolygon(compoundPath.get(), p, n)); break;
+      default: collected(GdipAddPathBeziers(compoundPath.get(), p, n)); break;
+    }
+    return;
+  }
+  if (graphics == nullptr) return;
+  switch (type) {
+    case kPolyline: {
+      auto pen = makePen(attributes);
+      graphics->check(GdipDrawLines(graphics->get(), pen->get(), p, n));
+      break;
+    }
+    case kCurvedPolyline: {
+      auto pen = makePen(attributes);
+      graphics->check(GdipDrawBeziers(graphics->get(), pen->get(), p, n));
+      break;
+    }
+    case kPolygon: {
+      TempPath path;
+      path.check(GdipAddPathPolygon(path.get(), p, n));
+      fillAndOutline(path.get());
+      break;
+    }
+    default: {  // CurvedPolygon: filled as the open chain of curves it is
+      TempPath path;
+      path.check(GdipAddPathBeziers(path.get(), p, n));
+      fillAndOutline(path.get());
+      break;
+    }
+  }
+}
+
+void WPG1::handleRectangle() {
+  clearPending();
+  std::uint8_t data[8] = {};
+  stream->read(data, sizeof data, 1);
+  const std::uint16_t x = word(data);
+  const std::uint16_t y = word(data + 2);
+  const std::uint16_t w = word(data + 4);
+  const std::uint16_t h = word(data + 6);
+  if (collecting) {
+    collected(GdipAddPathRectangle(compoundPath.get(), x, y, w, h));
+    return;
+  }
+  if (graphics == nullptr) return;
+  // No path: a plain fill is always solid here.
+  auto brush = makeBrush(attributes, nullptr);
+  graphics->check(GdipFillRectangleI(graphics->get(), brush->get(), x, y, w, h));
+  auto pen = makePen(attributes);
+  graphics->check(GdipDrawRectangleI(graphics->get(), pen->get(), x, y, w, h));
+}
+
+void WPG1::handleEllipse() {
+  clearPending();
+  std::uint8_t data[16] = {};
+  stream->read(data, sizeof data, 1);
+  const REAL cx = word(data);
+  const REAL cy = word(data + 2);
+  const REAL rx = word(data + 4);
+  const REAL ry = word(data + 6);
+  const std::uint16_t start = word(data + 10);
+  const std::uint16_t end = word(data + 12);
+  const std::uint16_t flags = word(data + 14);
+
+  const Wpg1Transform& m = transform;
+  const REAL X = static_cast<REAL>(m.m11() * cx + m.m21() * cy + m.dx());
+  const REAL Y = static_cast<REAL>(m.m12() * cx + m.m22() * cy + m.dy());
+  const REAL RX = static_cast<REAL>(std::fabs(m.m11() * rx));
+  const REAL RY = static_cast<REAL>(std::fabs(m.m22() * ry));
+  const REAL left = X - RX;
+  const REAL top = Y - RY;
+  const REAL width = 2 * RX;
+  const REAL height = 2 * RY;
+
+  const bool full = start == end || (start == 0 && end == 360);
+  // Counter-clockwise in the finished picture from start to end: the sweep
+  // is end - start brought into (0, 360].
+  const int rawSweep = (static_cast<int>(end) - static_cast<int>(start)) % 360;
+  const REAL sweep = static_cast<REAL>(rawSweep <= 0 ? rawSweep + 360 : rawSweep);
+  const REAL startAngle = start;
+
+  if (collecting) {
+    GpPath* path = compoundPath.get();
+    if (full) {
+      collected(GdipAddPathEllipse(path, left, top, width, height));
+    } else if (flags & kEllipsePie) {
+      collected(GdipAddPathPie(path, left, top, width, height, startAngle, sweep));
+    } else {
+      // A chord, and an open arc too: the figure close turns it into a chord.
+      collected(GdipAddPathArc(path, left, top, width, height, startAngle, sweep));
+    }
+    return;
+  }
+  if (graphics == nullptr) return;
+  if (!full && !(flags & (kEllipsePie | kEllipseChord))) {
+    auto pen = makePen(attributes);
+    graphics->check(
+        GdipDrawArc(graphics->get(), pen->get(), left, top, width, height, startAngle, sweep));
+    return;
+  }
+  TempPath path;
+  if (full) {
+    path.check(GdipAddPathEllipse(path.get(), left, top, width, height));
+  } else if (flags & kEllipsePie) {
+    path.check(GdipAddPathPie(path.get(), left, top, width, height, startAngle, sweep));
+  } else {
+    path.check(GdipAddPathArc(path.get(), left, top, width, height, startAngle, sweep));
+    path.check(GdipClosePathFigure(path.get()));
+  }
+  fillAndOutline(path.get());
+}
+
+void WPG1::handleTransformationMatrix() {
+  const std::uint16_t flags = stream->readWord();
+  transform = Wpg1Transform{};
+  // Only the announced fields are read, so a short record at the end of a
+  // file does not read past it.
+  if (flags & kMatrixPadded) stream->readWord();
+  if (flags & (kMatrixPadded | kMatrixScale)) {
+    transform.m11Frac = stream->readWord();
+    transform.m11Whole = static_cast<std::int16_t>(stream->readWord());
+    transform.m22Frac = stream->readWord();
+    transform.m22Whole = static_cast<std::int16_t>(stream->readWord());
+  }
+  if (flags & (kMatrixPadded | kMatrixSkew)) {
+    transform.m21Frac = stream->readWord();
+    transform.m21Whole = static_cast<std::int16_t>(stream->readWord());
+    transform.m12Frac = stream->readWord();
+    transform.m12Whole = static_cast<std::int16_t>(stream->readWord());
+  }
+  if (flags & kMatrixOffset) {
+    transform.dxFrac = stream->readWord();
+    transform.dxWhole = static_cast<std::int32_t>(stream->readDword());
+    transform.dyFrac = stream->readWord();
+    transform.dyWhole = static_cast<std::int32_t>(stream->readDword());
+  }
+}
+
+void WPG1::handleCompoundPolygon() {
+  const std::uint32_t p = stream->tell();
+  const std::uint32_t extent = stream->readDword();
+  compoundEnd = p + extent - 8;
+  linePending = fillPending = renditionPending = true;
+  savedAttributes = attributes;
+  collecting = true;
+  compoundPath.check(GdipResetPath(compoundPath.get()));
+}
+
+void WPG1::finishCompound() {
+  collecting = false;
+  if (graphics == nullptr) return;
+  auto brush = makeBrush(savedAttributes, compoundPath.get());
+  graphics->check(GdipFillPath(graphics->get(), brush->get(), compoundPath.get()));
+  auto pen = makePen(savedAttributes);
+  graphics->check(GdipDrawPath(graphics->get(), pen->get(), compoundPath.get()));
+}
+
+}  // namespace glib

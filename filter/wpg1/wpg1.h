@@ -1,0 +1,202 @@
+// The interpreter of version-1 WPG pictures: a flat run of records (type
+// byte, length, data) from StartWPG to EndWPG, replayed as drawing calls into
+// a recorded picture.
+//
+// The loop, framing, StartWPG and getInfo live in wpg1.cpp; the palette in
+// palette.cpp; attribute records, pens and brushes in attributes.cpp;
+// figures, compound polygons and the matrix in figures.cpp; text in text.cpp;
+// the two bitmap records in bitmap_records.cpp.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "filter/boundary/host_records.h"
+#include "filter/boundary/wpg_loader.h"
+#include "platform/graphics/flat.h"
+#include "platform/graphics/objects.h"
+
+class VStream;
+
+namespace glib {
+
+// How figures are painted; two instances live in WPG1: the attributes in
+// force and those of an open compound polygon.
+struct DrawingAttributes {
+  ARGB lineColor = 0xFF000000;
+  std::uint32_t lineWidth = 1;     // WPG units
+  std::uint8_t lineStyle = 0;      // 0: no visible line
+  ARGB fillColor = 0xFF000000;     // solid, hatch foreground, gradient end or centre
+  ARGB gradientColor = 0xFF000000; // linear gradient start, path gradient surround
+  ARGB hatchBackColor = 0xFFFFFFFF;
+  std::uint8_t fillStyle = 1;      // 1: plain fill
+  std::uint32_t gradientKind = 0;  // 0 solid, 1 linear gradient, 2+ path gradient
+};
+
+// 16.16 fixed-point placement of ellipses: each value is whole + frac / 65536.
+struct Wpg1Transform {
+  std::uint16_t m11Frac = 0;
+  std::int16_t m11Whole = 1;
+  std::uint16_t m22Frac = 0;
+  std::int16_t m22Whole = 1;
+  std::uint16_t m21Frac = 0;  // x gained per unit of y
+  std::int16_t m21Whole = 0;
+  std::uint16_t m12Frac = 0;  // y gained per unit of x
+  std::int16_t m12Whole = 0;
+  std::uint16_t dxFrac = 0;
+  std::int32_t dxWhole = 0;
+  std::uint16_t dyFrac = 0;
+  std::int32_t dyWhole = 0;
+
+  static double value(std::int32_t whole, std::uint16_t frac) {
+    return static_cast<double>(whole) + static_cast<double>(frac) / 65536.0;
+  }
+  double m11() const { return value(m11Whole, m11Frac); }
+  double m22() const { return value(m22Whole, m22Frac); }
+  double m21() const { return value(m21Whole, m21Frac); }
+  double m12() const { return value(m12Whole, m12Frac); }
+  double dx() const { return value(dxWhole, dxFrac); }
+  double dy() const { return value(dyWhole, dyFrac); }
+};
+
+// The 22 data bytes of a GraphicsTextAttributes record, with the fields used.
+struct Wpg1TextAttributes {
+  static constexpr std::uint32_t kSize = 22;
+  std::uint8_t bytes[kSize] = {};
+
+  std::uint16_t characterHeight() const { return word(2); }
+  std::uint16_t fontId() const { return word(14); }
+  std::uint8_t horizontalAlign() const { return bytes[17]; }
+  std::uint8_t verticalAlign() const { return bytes[18]; }
+  std::uint8_t colorIndex() const { return bytes[19]; }
+
+  // Before any attribute record arrives: a 12-point cell (200 units), font
+  // identifier 0, near alignment both ways, colour index 0.
+  static Wpg1TextAttributes defaults();
+
+ private:
+  std::uint16_t word(int offset) const {
+    return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
+  }
+};
+
+class WPG1 : public WPGLoader {
+ public:
+  enum RecordType : std::uint8_t {
+    kFillAttributes = 1,
+    kLineAttributes = 2,
+    kMarkerAttributes = 3,
+    kLine = 5,
+    kPolyline = 6,
+    kRectangle = 7,
+    kPolygon = 8,
+    kEllipse = 9,
+    kBitmap = 11,
+    kGraphicsText = 12,
+    kGraphicsTextAttributes = 13,
+    kColorMap = 14,
+    kStartWPG = 15,
+    kEndWPG = 16,
+    kPostscriptData = 17,
+    kOutputAttributes = 18,
+    kCurvedPolyline = 19,
+    kBitmapType2 = 20,
+    kPostscriptDataType2 = 27,
+    kCurvedPolygon = 31,
+    kRoundedRectangle = 32,
+    kCompoundPolygon = 35,
+    kRenditionAttributes = 36,
+    kTransformationMatrix = 46,
+    kVersion = 51,
+  };
+
+  // Version-1 drawing units per inch.
+  static constexpr double kUnitsToInches = 1.0 / 1200.0;
+
+  WPG1(VStream* source, ProgressCallback progressFunction, std::uintptr_t user);
+  ~WPG1() override;
+
+  bool load() override;
+  bool getInfo(WPGInfo* info) override;
+
+  // ---- framing and the loop (wpg1.cpp)
+  // 1, 3 or 5 bytes: a byte below 0xFF, else 0xFF and a word below 0x8000,
+  // else 0xFF, the high word with its top bit set, and the low word.
+  std::uint32_t readRecordLength();
+  // Counts the records up to and including EndWPG, reading only headers;
+  // false when the stream ends first.
+  bool countRecords(std::uint32_t& count);
+  // Where the record of this length ends; false when no seek can reach it.
+  bool recordEnd(std::uint32_t length, std::uint32_t& end);
+  // Handles one record whose header has just been read; false fails the load.
+  bool dispatch(std::uint8_t type);
+  bool handleStartWPG();
+
+  // ---- palette and attributes (palette.cpp, attributes.cpp)
+  ARGB paletteColor(std::uint8_t index) const { return palette[index]; }
+  void handleFillAttributes();
+  void handleLineAttributes();
+  void handleMarkerAttributes();
+  void handleColorMap();
+  void handleOutputAttributes();
+  void handleRenditionAttributes();
+  // The attributes an attribute record changes: those of an open compound
+  // polygon the first time after it, else the ones in force.
+  DrawingAttributes& attributesFor(bool& pending);
+  void clearPending() { linePending = fillPending = renditionPending = false; }
+  static std::unique_ptr<platform::graphics::Pen> makePen(std::uint8_t style, std::uint32_t width,
+                                                          ARGB color);
+  static std::unique_ptr<platform::graphics::Pen> makePen(const DrawingAttributes& a) {
+    return makePen(a.lineStyle, a.lineWidth, a.lineColor);
+  }
+  // path is the one about to be filled, or null (then a plain fill is solid).
+  static std::unique_ptr<platform::graphics::Brush> makeBrush(const DrawingAttributes& a,
+                                                              GpPath* path);
+
+  // ---- figures (figures.cpp)
+  // count signed points, the first nudged off an equal second one.
+  std::vector<GpPointF> readPoints(std::uint16_t count);
+  // Closes the figure just added to compoundPath, keeping the add's status.
+  void collected(Status status);
+  void handleLine();
+  void handlePointList(std::uint8_t type);
+  void handleRectangle();
+  void handleEllipse();
+  void handleRoundedRectangle() { clearPending(); }
+  void handleCompoundPolygon();
+  void handleTransformationMatrix();
+  void finishCompound();
+  // Fills and outlines path with the attributes in force (nothing before a
+  // start record).
+  void fillAndOutline(GpPath* path);
+
+  // ---- text (text.cpp)
+  void handleGraphicsTextAttributes();
+  void handleGraphicsText();
+  static std::unique_ptr<platform::graphics::Font> makeFont(const Wpg1TextAttributes& text);
+
+  // ---- bitmaps (bitmap_records.cpp)
+  bool handleBitmap();
+  bool handleBitmapType2();
+
+  // Fields, in the interpreter's order.
+  DrawingAttributes savedAttributes;
+  DrawingAttributes attributes;
+  platform::graphics::Path compoundPath;  // alternate fill mode
+  bool linePending = false;
+  bool fillPending = false;
+  bool renditionPending = false;
+
+  // State of one run of load; reset at its start.
+  bool collecting = false;
+  std::uint32_t compoundEnd = 0;
+  Wpg1Transform transform;
+  Wpg1TextAttributes textAttributes = Wpg1TextAttributes::defaults();
+};
+
+// The palette version-1 pictures start with (palette.cpp).
+extern const std::array<ARGB, 256> kWpg1DefaultPalette;
+
+}  // namespace glib
