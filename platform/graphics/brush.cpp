@@ -1,0 +1,141 @@
+// Brush flat calls: solid, hatch, linear and path gradients, clone, delete.
+#include "platform/graphics/brush.h"
+
+#include <cmath>
+#include <new>
+
+using namespace platform::graphics;
+
+namespace {
+
+template <class Kind>
+Status make(BrushData&& data, Kind** out) {
+  auto* b = new (std::nothrow) Kind;
+  if (b == nullptr) return OutOfMemory;
+  b->data = std::move(data);
+  *out = b;
+  return Ok;
+}
+
+// The centre of a path gradient: the centroid (mean) of the path's points.
+GpPointF centroid(const PathData& path) {
+  double sx = 0, sy = 0;
+  for (GpPointF p : path.points) sx += p.X, sy += p.Y;
+  double n = static_cast<double>(path.points.size());
+  return {static_cast<REAL>(sx / n), static_cast<REAL>(sy / n)};
+}
+
+}  // namespace
+
+extern "C" {
+
+Status GdipCreateSolidFill(ARGB color, GpSolidFill** brush) {
+  if (brush == nullptr) return InvalidParameter;
+  *brush = nullptr;
+  BrushData d;
+  d.kind = BrushKind::Solid;
+  d.color = color;
+  return make(std::move(d), brush);
+}
+
+Status GdipSetSolidFillColor(GpSolidFill* brush, ARGB color) {
+  if (brush == nullptr || brush->data.kind != BrushKind::Solid) return InvalidParameter;
+  brush->data.color = color;
+  return Ok;
+}
+
+Status GdipCreateHatchBrush(HatchStyle style, ARGB foreground, ARGB background, GpHatch** brush) {
+  if (brush == nullptr) return InvalidParameter;
+  *brush = nullptr;
+  if (style < HatchStyleHorizontal || style >= HatchStyleTotal) return InvalidParameter;
+  BrushData d;
+  d.kind = BrushKind::Hatch;
+  d.hatchStyle = style;
+  d.color = foreground;
+  d.backColor = background;
+  return make(std::move(d), brush);
+}
+
+Status GdipCreateLineBrushFromRectI(const GpRect* rect, ARGB color1, ARGB color2,
+                                    LinearGradientMode mode, WrapMode wrap,
+                                    GpLineGradient** brush) {
+  if (brush == nullptr) return InvalidParameter;
+  *brush = nullptr;
+  if (rect == nullptr || rect->Width <= 0 || rect->Height <= 0 ||
+      mode < LinearGradientModeHorizontal || mode > LinearGradientModeBackwardDiagonal ||
+      wrap < WrapModeTile || wrap > WrapModeClamp)
+    return InvalidParameter;
+  BrushData d;
+  d.kind = BrushKind::LinearGradient;
+  d.rect = {static_cast<REAL>(rect->X), static_cast<REAL>(rect->Y),
+            static_cast<REAL>(rect->Width), static_cast<REAL>(rect->Height)};
+  d.color = color1;
+  d.color2 = color2;
+  d.mode = mode;
+  d.wrap = wrap;
+  return make(std::move(d), brush);
+}
+
+Status GdipCreatePathGradientFromPath(const GpPath* path, GpPathGradient** brush) {
+  if (brush == nullptr) return InvalidParameter;
+  *brush = nullptr;
+  if (path == nullptr || path->data.points.empty()) return InvalidParameter;
+  try {
+    BrushData d;
+    d.kind = BrushKind::PathGradient;
+    d.path = path->data;
+    d.center = centroid(d.path);
+    // Both default to opaque white until the caller sets them.
+    d.color = 0xffffffff;
+    d.surround = {0xffffffff};
+    return make(std::move(d), brush);
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory;
+  }
+}
+
+Status GdipSetPathGradientCenterColor(GpPathGradient* brush, ARGB color) {
+  if (brush == nullptr || brush->data.kind != BrushKind::PathGradient) return InvalidParameter;
+  brush->data.color = color;
+  return Ok;
+}
+
+Status GdipGetPathGradientPointCount(GpPathGradient* brush, INT* count) {
+  if (brush == nullptr || count == nullptr || brush->data.kind != BrushKind::PathGradient)
+    return InvalidParameter;
+  *count = static_cast<INT>(brush->data.path.points.size());
+  return Ok;
+}
+
+Status GdipSetPathGradientSurroundColorsWithCount(GpPathGradient* brush, const ARGB* colors,
+                                                  INT* count) {
+  if (brush == nullptr || colors == nullptr || count == nullptr ||
+      brush->data.kind != BrushKind::PathGradient)
+    return InvalidParameter;
+  const INT points = static_cast<INT>(brush->data.path.points.size());
+  if (*count < 1 || *count > points) return InvalidParameter;
+  try {
+    brush->data.surround.assign(colors, colors + *count);
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory;
+  }
+  return Ok;
+}
+
+Status GdipCloneBrush(GpBrush* brush, GpBrush** clone) {
+  if (brush == nullptr || clone == nullptr) return InvalidParameter;
+  *clone = nullptr;
+  try {
+    return make(BrushData(brush->data), clone);
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory;
+  }
+}
+
+Status GdipDeleteBrush(GpBrush* brush) {
+  if (brush == nullptr) return InvalidParameter;
+  delete brush;
+  return Ok;
+}
+
+}  // extern "C"

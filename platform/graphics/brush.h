@@ -1,0 +1,43 @@
+// The brush handle. One record serves every kind; the kind's handle types
+// (GpSolidFill, GpHatch, ...) are the same object seen through the flat API.
+#pragma once
+
+#include <vector>
+
+#include "platform/graphics/path.h"
+
+namespace platform::graphics {
+
+enum class BrushKind { Solid, Hatch, LinearGradient, PathGradient };
+
+struct BrushData {
+  BrushKind kind = BrushKind::Solid;
+  ARGB color = 0xff000000;  // solid colour; hatch foreground
+
+  // Hatch
+  HatchStyle hatchStyle = HatchStyleHorizontal;
+  ARGB backColor = 0xff000000;
+
+  // Linear gradient: color at the rectangle's start edge, color2 at its end.
+  GpRectF rect{};
+  ARGB color2 = 0xff000000;
+  LinearGradientMode mode = LinearGradientModeHorizontal;
+  WrapMode wrap = WrapModeTile;
+
+  // Path gradient: the boundary path, its centre and colours. color is the
+  // centre colour; surround has one colour per boundary point (the last one
+  // given repeats to the end).
+  PathData path;
+  GpPointF center{};
+  std::vector<ARGB> surround;
+};
+
+}  // namespace platform::graphics
+
+struct GpBrush {
+  platform::graphics::BrushData data;
+};
+struct GpSolidFill : GpBrush {};
+struct GpHatch : GpBrush {};
+struct GpLineGradient : GpBrush {};
+struct GpPathGradient : GpBrush {};

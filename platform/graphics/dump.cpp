@@ -1,0 +1,186 @@
+// Text dump of recorded metafiles (format in dump.h).
+#include "platform/graphics/dump.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "platform/graphics/image.h"
+
+namespace platform::graphics {
+namespace {
+
+// Shortest text that reads back as the same float; no negative zero.
+std::string num(double v) {
+  float f = static_cast<float>(v);
+  if (f == 0) f = 0;
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, f);
+  return std::string(buf, r.ptr);
+}
+
+std::string color(ARGB c) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "#%08x", static_cast<unsigned>(c));
+  return buf;
+}
+
+std::string rect(const GpRectF& r) {
+  return "[" + num(r.X) + " " + num(r.Y) + " " + num(r.Width) + " " + num(r.Height) + "]";
+}
+
+std::string transform(const Affine& a) {
+  return "transform=[" + num(a.m11) + " " + num(a.m12) + " " + num(a.m21) + " " + num(a.m22) +
+         " " + num(a.dx) + " " + num(a.dy) + "]";
+}
+
+std::string pathText(const PathData& path) {
+  std::string s = "[";
+  const std::size_t n = path.points.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i > 0) s += ' ';
+    const std::uint8_t type = path.types[i] & kPointTypeMask;
+    std::uint8_t last = path.types[i];
+    auto pt = [&](std::size_t k) { return num(path.points[k].X) + " " + num(path.points[k].Y); };
+    if (type == kPointStart) {
+      s += "M " + pt(i);
+    } else if (type == kPointBezier && i + 2 < n) {
+      s += "C " + pt(i) + " " + pt(i + 1) + " " + pt(i + 2);
+      i += 2;
+      last = path.types[i];
+    } else {
+      s += "L " + pt(i);
+    }
+    if (last & kPointCloseFigure) s += " Z";
+  }
+  return s + "]";
+}
+
+std::string geometry(const PathData& path) {
+  return "path=" + pathText(path) +
+         (path.fillMode == FillModeWinding ? " fill=winding" : " fill=alternate");
+}
+
+const char* dashName(DashStyle d) {
+  switch (d) {
+    case DashStyleSolid: return "solid";
+    case DashStyleDash: return "dash";
+    case DashStyleDot: return "dot";
+    case DashStyleDashDot: return "dashdot";
+    case DashStyleDashDotDot: return "dashdotdot";
+    case DashStyleCustom: return "custom";
+  }
+  return "?";
+}
+
+const char* capName(int c) {
+  switch (c) {
+    case LineCapFlat: return "flat";
+    case LineCapSquare: return "square";
+    case LineCapRound: return "round";
+    case LineCapTriangle: return "triangle";
+  }
+  return "?";
+}
+
+const char* joinName(LineJoin j) {
+  switch (j) {
+    case LineJoinMiter: return "miter";
+    case LineJoinBevel: return "bevel";
+    case LineJoinRound: return "round";
+    case LineJoinMiterClipped: return "miterclipped";
+  }
+  return "?";
+}
+
+std::string pen(const PenData& p) {
+  std::string s = "pen(" + color(p.color) + " w=" + num(p.width) + " dash=" + dashName(p.dashStyle);
+  if (p.dashStyle == DashStyleCustom) {
+    s += "(";
+    for (std::size_t i = 0; i < p.dashes.size(); ++i) s += (i ? "," : "") + num(p.dashes[i]);
+    s += ")";
+  }
+  s += std::string(" cap=") + capName(p.startCap) + "/" + capName(p.endCap) + "/" +
+       capName(p.dashCap) + " join=" + joinName(p.join) + ")";
+  return s;
+}
+
+std::string brush(const BrushData& b) {
+  switch (b.kind) {
+    case BrushKind::Solid: return "solid(" + color(b.color) + ")";
+    case BrushKind::Hatch:
+      return "hatch(" + std::to_string(b.hatchStyle) + " " + color(b.color) + " " +
+             color(b.backColor) + ")";
+    case BrushKind::LinearGradient:
+      return "linear(" + num(b.rect.X) + " " + num(b.rect.Y) + " " + num(b.rect.Width) + " " +
+             num(b.rect.Height) + " " + color(b.color) + " " + color(b.color2) +
+             " mode=" + std::to_string(b.mode) + " wrap=" + std::to_string(b.wrap) + ")";
+    case BrushKind::PathGradient: {
+      std::string s = "pathgradient(center=" + color(b.color) + " at=(" + num(b.center.X) + " " +
+                      num(b.center.Y) + ") surround=[";
+      for (std::size_t i = 0; i < b.surround.size(); ++i) s += (i ? " " : "") + color(b.surround[i]);
+      return s + "] path=" + pathText(b.path) + ")";
+    }
+  }
+  return "?";
+}
+
+std::string quoted(const std::string& s) {
+  std::string q = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') q += '\\';
+    if (c == '\n') {
+      q += "\\n";
+      continue;
+    }
+    if (c == '\r') {
+      q += "\\r";
+      continue;
+    }
+    q += c;
+  }
+  return q + "\"";
+}
+
+std::string opLine(const Op& op) {
+  if (const auto* s = std::get_if<StrokeOp>(&op))
+    return std::string(callName(s->call)) + " " + pen(s->pen) + " " + geometry(s->path) + " " +
+           transform(s->state.transform);
+  if (const auto* f = std::get_if<FillOp>(&op))
+    return std::string(callName(f->call)) + " brush=" + brush(f->brush) + " " + geometry(f->path) +
+           " " + transform(f->state.transform);
+  if (const auto* t = std::get_if<TextOp>(&op))
+    return "drawString text=" + quoted(t->run.utf8) + " family=" + quoted(t->run.family) +
+           " em=" + num(t->run.emSize) + " style=" + std::to_string(t->run.style) +
+           " at=" + rect(t->run.layout) + " brush=" + brush(t->brush) + " " +
+           transform(t->state.transform);
+  if (const auto* i = std::get_if<ImageOp>(&op)) {
+    std::string what;
+    if (i->bitmap) {
+      char fmt[16];
+      std::snprintf(fmt, sizeof fmt, "%x", static_cast<unsigned>(i->bitmap->format));
+      what = "bitmap(" + std::to_string(i->bitmap->width) + "x" + std::to_string(i->bitmap->height) +
+             " " + fmt + ")";
+    } else {
+      what = "metafile(" + std::to_string(i->metafile->ops.size()) + " ops " +
+             rect(i->metafile->frame()) + ")";
+    }
+    return "drawImage image=" + what + " src=" + rect(i->src) + " dest=" + rect(i->dest) + " " +
+           transform(i->state.transform);
+  }
+  if (const auto* c = std::get_if<ClearOp>(&op)) return "clear " + color(c->color);
+  return "?";
+}
+
+}  // namespace
+
+std::string dumpMetafile(GpImage* image) {
+  GpMetafile* m = asMetafile(image);
+  if (m == nullptr) return "not a metafile\n";
+  const MetafileContent& c = *m->content;
+  std::string out = "metafile bounds=" + rect(c.frame()) + " dpi=" + num(c.dpiX) + "x" +
+                    num(c.dpiY) + " ops=" + std::to_string(c.ops.size()) + "\n";
+  for (const Op& op : c.ops) out += opLine(op) + "\n";
+  return out;
+}
+
+}  // namespace platform::graphics

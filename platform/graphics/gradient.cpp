@@ -1,0 +1,178 @@
+// Gradient and hatch brushes as cairo patterns.
+#include <cmath>
+
+#include "platform/graphics/hatch.h"
+#include "platform/graphics/paint.h"
+
+namespace platform::graphics {
+namespace {
+
+void addStop(cairo_pattern_t* p, double offset, ARGB c) {
+  cairo_pattern_add_color_stop_rgba(p, offset, (c >> 16 & 0xff) / 255.0, (c >> 8 & 0xff) / 255.0,
+                                    (c & 0xff) / 255.0, (c >> 24) / 255.0);
+}
+
+// The linear gradient laid out over the unit square, then mapped onto the
+// brush rectangle, so the diagonal modes run corner to corner of any shape.
+cairo_pattern_t* linearPattern(const BrushData& b) {
+  double x0 = 0, y0 = 0, x1 = 1, y1 = 0;
+  switch (b.mode) {
+    case LinearGradientModeHorizontal: break;
+    case LinearGradientModeVertical: x1 = 0, y1 = 1; break;
+    case LinearGradientModeForwardDiagonal: x1 = 1, y1 = 1; break;
+    case LinearGradientModeBackwardDiagonal: x0 = 1, y0 = 0, x1 = 0, y1 = 1; break;
+  }
+  cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
+  addStop(p, 0, b.color);
+  addStop(p, 1, b.color2);
+  switch (b.wrap) {
+    case WrapModeTile: cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT); break;
+    case WrapModeClamp: cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD); break;
+    default: cairo_pattern_set_extend(p, CAIRO_EXTEND_REFLECT); break;
+  }
+  // Pattern space is the unit square: user -> pattern.
+  cairo_matrix_t m;
+  cairo_matrix_init_scale(&m, 1.0 / b.rect.Width, 1.0 / b.rect.Height);
+  cairo_matrix_translate(&m, -b.rect.X, -b.rect.Y);
+  cairo_pattern_set_matrix(p, &m);
+  return p;
+}
+
+void meshCorner(cairo_pattern_t* p, unsigned corner, ARGB c) {
+  cairo_mesh_pattern_set_corner_color_rgba(p, corner, (c >> 16 & 0xff) / 255.0,
+                                           (c >> 8 & 0xff) / 255.0, (c & 0xff) / 255.0,
+                                           (c >> 24) / 255.0);
+}
+
+// The surround colour of a boundary point: that of the nearest path point,
+// each path point taking its own entry (the last entry repeats).
+ARGB surroundAt(const BrushData& b, GpPointF q) {
+  if (b.surround.size() <= 1) return b.surround.empty() ? b.color : b.surround[0];
+  std::size_t best = 0;
+  double bestDist = INFINITY;
+  for (std::size_t i = 0; i < b.path.points.size(); ++i) {
+    double d = std::hypot(b.path.points[i].X - q.X, b.path.points[i].Y - q.Y);
+    if (d < bestDist) bestDist = d, best = i;
+  }
+  return b.surround[std::min(best, b.surround.size() - 1)];
+}
+
+// Triangles from the centre to each edge of the flattened boundary, centre
+// colour at the centre and surround colours on the boundary.
+cairo_pattern_t* pathGradientPattern(const BrushData& b) {
+  cairo_pattern_t* p = cairo_pattern_create_mesh();
+  for (const FlatFigure& f : flattenPath(b.path, Affine{}, 0.5)) {
+    const std::size_t n = f.points.size();
+    if (n < 2) continue;
+    for (std::size_t i = 0; i < n; ++i) {
+      GpPointF a = f.points[i], c = f.points[(i + 1) % n];
+      cairo_mesh_pattern_begin_patch(p);
+      cairo_mesh_pattern_move_to(p, b.center.X, b.center.Y);
+      cairo_mesh_pattern_line_to(p, a.X, a.Y);
+      cairo_mesh_pattern_line_to(p, c.X, c.Y);
+      meshCorner(p, 0, b.color);
+      meshCorner(p, 1, surroundAt(b, a));
+      meshCorner(p, 2, surroundAt(b, c));
+      meshCorner(p, 3, b.color);
+      cairo_mesh_pattern_end_patch(p);
+    }
+  }
+  return p;
+}
+
+cairo_pattern_t* hatchPattern(const BrushData& b) {
+  cairo_surface_t* cell = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+  cairo_surface_flush(cell);
+  unsigned char* data = cairo_image_surface_get_data(cell);
+  const int stride = cairo_image_surface_get_stride(cell);
+  auto premul = [](ARGB c) -> std::uint32_t {
+    std::uint32_t a = c >> 24;
+    auto m = [a](std::uint32_t v) { return (v * a + 127) / 255; };
+    return a << 24 | m(c >> 16 & 0xff) << 16 | m(c >> 8 & 0xff) << 8 | m(c & 0xff);
+  };
+  if (data != nullptr) {
+    for (int y = 0; y < 8; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
+      for (int x = 0; x < 8; ++x)
+        row[x] = premul(hatchForeground(b.hatchStyle, x, y) ? b.color : b.backColor);
+    }
+  }
+  cairo_surface_mark_dirty(cell);
+  cairo_pattern_t* p = cairo_pattern_create_for_surface(cell);
+  cairo_surface_destroy(cell);
+  cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+  cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
+  return p;
+}
+
+}  // namespace
+
+void setSourceArgb(cairo_t* cr, ARGB c) {
+  cairo_set_source_rgba(cr, (c >> 16 & 0xff) / 255.0, (c >> 8 & 0xff) / 255.0, (c & 0xff) / 255.0,
+                        (c >> 24) / 255.0);
+}
+
+void setBrushSource(cairo_t* cr, const BrushData& b) {
+  switch (b.kind) {
+    case BrushKind::Solid: setSourceArgb(cr, b.color); return;
+    case BrushKind::Hatch: {
+      // Locked to device space: the cell never scales or turns with the world.
+      cairo_matrix_t world;
+      cairo_get_matrix(cr, &world);
+      cairo_identity_matrix(cr);
+      cairo_pattern_t* p = hatchPattern(b);
+      cairo_set_source(cr, p);
+      cairo_pattern_destroy(p);
+      cairo_set_matrix(cr, &world);
+      return;
+    }
+    case BrushKind::LinearGradient: {
+      cairo_pattern_t* p = linearPattern(b);
+      cairo_set_source(cr, p);
+      cairo_pattern_destroy(p);
+      return;
+    }
+    case BrushKind::PathGradient: {
+      cairo_pattern_t* p = pathGradientPattern(b);
+      cairo_set_source(cr, p);
+      cairo_pattern_destroy(p);
+      return;
+    }
+  }
+}
+
+void setPenStroke(cairo_t* cr, const PenData& pen) {
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  const double scale = std::sqrt(std::fabs(m.xx * m.yy - m.xy * m.yx));
+  double width = pen.width;
+  if (scale > 0 && width * scale < 1) width = 1 / scale;
+  cairo_set_line_width(cr, width);
+
+  std::vector<double> dashes = penDashPattern(pen);
+  for (double& d : dashes) d *= width;
+  cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0);
+
+  // cairo has one cap for both ends and every dash: dashed lines take the
+  // dash cap, solid ones the start cap; triangles fall back to flat.
+  cairo_line_cap_t cap = CAIRO_LINE_CAP_BUTT;
+  if (!dashes.empty()) {
+    if (pen.dashCap == DashCapRound) cap = CAIRO_LINE_CAP_ROUND;
+  } else if (pen.startCap == LineCapSquare) {
+    cap = CAIRO_LINE_CAP_SQUARE;
+  } else if (pen.startCap == LineCapRound) {
+    cap = CAIRO_LINE_CAP_ROUND;
+  }
+  cairo_set_line_cap(cr, cap);
+
+  switch (pen.join) {
+    case LineJoinBevel: cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL); break;
+    case LineJoinRound: cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND); break;
+    default:
+      cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+      cairo_set_miter_limit(cr, pen.miterLimit);
+      break;
+  }
+}
+
+}  // namespace platform::graphics

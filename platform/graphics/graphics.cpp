@@ -1,0 +1,255 @@
+// Graphics contexts, their state, and the path, line and rectangle calls.
+#include "platform/graphics/graphics.h"
+
+#include <cmath>
+#include <new>
+
+#include "platform/graphics/matrix.h"
+
+namespace platform::graphics {
+
+RenderState graphicsState(const GpGraphics& g) {
+  RenderState s;
+  s.transform = g.world;
+  s.antialias = g.smoothing == SmoothingModeAntiAlias || g.smoothing == SmoothingModeHighQuality;
+  s.interpolation = g.interpolation;
+  return s;
+}
+
+Status graphicsEmit(GpGraphics& g, Op&& op) {
+  if (g.recording) {
+    double x0, y0, x1, y1;
+    bool measured = opBounds(op, x0, y0, x1, y1);
+    try {
+      g.recording->ops.push_back(std::move(op));
+    } catch (const std::bad_alloc&) {
+      return OutOfMemory;
+    }
+    if (measured) g.recording->addBounds(x0, y0, x1, y1);
+    return Ok;
+  }
+  if (g.bitmap != nullptr) drawOpOnBitmap(*g.bitmap, op);
+  return Ok;
+}
+
+}  // namespace platform::graphics
+
+using namespace platform::graphics;
+
+namespace {
+
+bool finite(REAL v) { return std::isfinite(v); }
+
+bool finitePoints(const GpPointF* p, INT n) {
+  for (INT i = 0; i < n; ++i)
+    if (!finite(p[i].X) || !finite(p[i].Y)) return false;
+  return true;
+}
+
+Status stroke(GpGraphics* g, const GpPen* pen, Call call, PathData&& path) {
+  if (path.points.empty()) return Ok;
+  try {
+    return graphicsEmit(*g, StrokeOp{call, graphicsState(*g), std::move(path), pen->data});
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory;
+  }
+}
+
+Status fill(GpGraphics* g, const GpBrush* brush, Call call, PathData&& path) {
+  if (path.points.empty()) return Ok;
+  try {
+    return graphicsEmit(*g, FillOp{call, graphicsState(*g), std::move(path), brush->data});
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory;
+  }
+}
+
+PathData rectanglePath(double x, double y, double w, double h) {
+  PathData d;
+  d.points = {{static_cast<REAL>(x), static_cast<REAL>(y)},
+              {static_cast<REAL>(x + w), static_cast<REAL>(y)},
+              {static_cast<REAL>(x + w), static_cast<REAL>(y + h)},
+              {static_cast<REAL>(x), static_cast<REAL>(y + h)}};
+  d.types = {kPointStart, kPointLine, kPointLine, kPointLine | kPointCloseFigure};
+  return d;
+}
+
+PathData openPath(const GpPointF* points, INT count, std::uint8_t type) {
+  PathData d;
+  d.points.assign(points, points + count);
+  d.types.assign(count, type);
+  d.types[0] = kPointStart;
+  return d;
+}
+
+}  // namespace
+
+extern "C" {
+
+Status GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics) {
+  if (image == nullptr || graphics == nullptr) return InvalidParameter;
+  *graphics = nullptr;
+  auto* g = new (std::nothrow) GpGraphics;
+  if (g == nullptr) return OutOfMemory;
+  if (GpMetafile* m = asMetafile(image)) {
+    // A metafile is recorded once, by one context.
+    if (m->recording || m->content->finished) {
+      delete g;
+      return m->recording ? ObjectBusy : InvalidParameter;
+    }
+    m->recording = true;
+    g->recording = m->content;
+    g->metafile = m;
+    g->dpiX = m->content->dpiX;
+    g->dpiY = m->content->dpiY;
+  } else {
+    GpBitmap* b = asBitmap(image);
+    if (b->format != PixelFormat24bppRGB && b->format != PixelFormat32bppRGB &&
+        b->format != PixelFormat32bppARGB && b->format != PixelFormat32bppPARGB) {
+      // Indexed pixels cannot take antialiased drawing.
+      delete g;
+      return InvalidParameter;
+    }
+    g->bitmap = b;
+    g->dpiX = b->dpiX;
+    g->dpiY = b->dpiY;
+  }
+  *graphics = g;
+  return Ok;
+}
+
+Status GdipDeleteGraphics(GpGraphics* graphics) {
+  if (graphics == nullptr) return InvalidParameter;
+  if (graphics->recording) {
+    graphics->recording->finished = true;
+    if (graphics->metafile != nullptr && graphics->metafile->content == graphics->recording)
+      graphics->metafile->recording = false;
+  }
+  delete graphics;
+  return Ok;
+}
+
+Status GdipGraphicsClear(GpGraphics* graphics, ARGB color) {
+  if (graphics == nullptr) return InvalidParameter;
+  return graphicsEmit(*graphics, ClearOp{color});
+}
+
+Status GdipSetInterpolationMode(GpGraphics* graphics, InterpolationMode mode) {
+  if (graphics == nullptr || mode < InterpolationModeDefault ||
+      mode > InterpolationModeHighQualityBicubic)
+    return InvalidParameter;
+  graphics->interpolation = mode;
+  return Ok;
+}
+
+Status GdipSetSmoothingMode(GpGraphics* graphics, SmoothingMode mode) {
+  if (graphics == nullptr || mode < SmoothingModeDefault || mode > SmoothingModeAntiAlias)
+    return InvalidParameter;
+  graphics->smoothing = mode;
+  return Ok;
+}
+
+Status GdipSetTextRenderingHint(GpGraphics* graphics, TextRenderingHint hint) {
+  if (graphics == nullptr || hint < TextRenderingHintSystemDefault ||
+      hint > TextRenderingHintClearTypeGridFit)
+    return InvalidParameter;
+  graphics->textHint = hint;
+  return Ok;
+}
+
+Status GdipGetWorldTransform(GpGraphics* graphics, GpMatrix* matrix) {
+  if (graphics == nullptr || matrix == nullptr) return InvalidParameter;
+  matrix->affine = graphics->world;
+  return Ok;
+}
+
+Status GdipSetWorldTransform(GpGraphics* graphics, GpMatrix* matrix) {
+  if (graphics == nullptr || matrix == nullptr) return InvalidParameter;
+  // A world transform must be invertible: a flat one would collapse
+  // everything drawn after it.
+  if (!matrix->affine.isInvertible()) return InvalidParameter;
+  graphics->world = matrix->affine;
+  return Ok;
+}
+
+Status GdipDrawPath(GpGraphics* graphics, GpPen* pen, GpPath* path) {
+  if (graphics == nullptr || pen == nullptr || path == nullptr) return InvalidParameter;
+  try {
+    return stroke(graphics, pen, Call::DrawPath, PathData(path->data));
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory;
+  }
+}
+
+Status GdipFillPath(GpGraphics* graphics, GpBrush* brush, GpPath* path) {
+  if (graphics == nullptr || brush == nullptr || path == nullptr) return InvalidParameter;
+  try {
+    return fill(graphics, brush, Call::FillPath, PathData(path->data));
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory;
+  }
+}
+
+Status GdipDrawLine(GpGraphics* graphics, GpPen* pen, REAL x1, REAL y1, REAL x2, REAL y2) {
+  if (graphics == nullptr || pen == nullptr || !finite(x1) || !finite(y1) || !finite(x2) ||
+      !finite(y2))
+    return InvalidParameter;
+  GpPointF pts[2] = {{x1, y1}, {x2, y2}};
+  return stroke(graphics, pen, Call::DrawLine, openPath(pts, 2, kPointLine));
+}
+
+Status GdipDrawLines(GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count) {
+  if (graphics == nullptr || pen == nullptr || points == nullptr || count < 2 ||
+      !finitePoints(points, count))
+    return InvalidParameter;
+  try {
+    return stroke(graphics, pen, Call::DrawLines, openPath(points, count, kPointLine));
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory;
+  }
+}
+
+Status GdipDrawArc(GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width, REAL height,
+                   REAL startAngle, REAL sweepAngle) {
+  if (graphics == nullptr || pen == nullptr || !finite(x) || !finite(y) || !finite(width) ||
+      !finite(height) || !finite(startAngle) || !finite(sweepAngle) || width <= 0 || height <= 0)
+    return InvalidParameter;
+  PathData d;
+  appendArcBeziers(d, x, y, width, height, startAngle, sweepAngle);
+  return stroke(graphics, pen, Call::DrawArc, std::move(d));
+}
+
+Status GdipDrawBeziers(GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count) {
+  if (graphics == nullptr || pen == nullptr || points == nullptr || count < 4 ||
+      (count - 1) % 3 != 0 || !finitePoints(points, count))
+    return InvalidParameter;
+  try {
+    return stroke(graphics, pen, Call::DrawBeziers, openPath(points, count, kPointBezier));
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory;
+  }
+}
+
+Status GdipDrawRectangleI(GpGraphics* graphics, GpPen* pen, INT x, INT y, INT width, INT height) {
+  if (graphics == nullptr || pen == nullptr) return InvalidParameter;
+  if (width <= 0 || height <= 0) return Ok;  // an empty rectangle draws nothing
+  return stroke(graphics, pen, Call::DrawRectangle, rectanglePath(x, y, width, height));
+}
+
+Status GdipFillRectangle(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width,
+                         REAL height) {
+  if (graphics == nullptr || brush == nullptr || !finite(x) || !finite(y) || !finite(width) ||
+      !finite(height))
+    return InvalidParameter;
+  if (width <= 0 || height <= 0) return Ok;
+  return fill(graphics, brush, Call::FillRectangle, rectanglePath(x, y, width, height));
+}
+
+Status GdipFillRectangleI(GpGraphics* graphics, GpBrush* brush, INT x, INT y, INT width,
+                          INT height) {
+  if (graphics == nullptr || brush == nullptr) return InvalidParameter;
+  if (width <= 0 || height <= 0) return Ok;
+  return fill(graphics, brush, Call::FillRectangle, rectanglePath(x, y, width, height));
+}
+
+}  // extern "C"

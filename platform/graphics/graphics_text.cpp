@@ -1,0 +1,30 @@
+// GdipDrawString: the text is laid out once, at drawing time, and the
+// positioned glyphs are recorded with the brush and transform.
+#include <new>
+
+#include "platform/graphics/graphics.h"
+
+using namespace platform::graphics;
+
+extern "C" {
+
+Status GdipDrawString(GpGraphics* graphics, const WCHAR16* string, INT length, const GpFont* font,
+                      const GpRectF* layoutRect, const GpStringFormat* format,
+                      const GpBrush* brush) {
+  if (graphics == nullptr || string == nullptr || font == nullptr || layoutRect == nullptr ||
+      brush == nullptr)
+    return InvalidParameter;
+  try {
+    TextOp op;
+    op.state = graphicsState(*graphics);
+    op.brush = brush->data;
+    Status s = text::layoutString(string, length, font, *layoutRect, format, graphics->dpiY, op.run);
+    if (s != Ok) return s;
+    if (op.run.glyphs.empty() && op.run.bars.empty()) return Ok;
+    return graphicsEmit(*graphics, std::move(op));
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory;
+  }
+}
+
+}  // extern "C"

@@ -1,0 +1,266 @@
+// Playback of recorded operations through cairo. Every operation draws in
+// its own save/restore pair with its recorded transform after the base
+// matrix that maps the picture into its destination; anything that cannot be
+// drawn (a flat transform, an empty path) is skipped.
+#include "platform/graphics/playback.h"
+
+#include <cmath>
+
+#include "platform/graphics/graphics.h"
+#include "platform/graphics/limits.h"
+#include "platform/graphics/paint.h"
+
+namespace platform::graphics {
+namespace {
+
+// Pictures drawn into pictures nest at most this deep; recording makes
+// cycles impossible, this only bounds the stack.
+constexpr int kMaxNesting = 32;
+
+cairo_matrix_t toCairo(const Affine& a) {
+  cairo_matrix_t m;
+  cairo_matrix_init(&m, a.m11, a.m12, a.m21, a.m22, a.dx, a.dy);
+  return m;
+}
+
+bool usable(const cairo_matrix_t& m) {
+  cairo_matrix_t inv = m;
+  return std::isfinite(m.xx) && std::isfinite(m.yx) && std::isfinite(m.xy) &&
+         std::isfinite(m.yy) && std::isfinite(m.x0) && std::isfinite(m.y0) &&
+         cairo_matrix_invert(&inv) == CAIRO_STATUS_SUCCESS;
+}
+
+// Sets cr's matrix to state's transform after base; false when it is flat.
+bool enter(cairo_t* cr, const RenderState& state, const cairo_matrix_t& base) {
+  cairo_matrix_t world = toCairo(state.transform), m;
+  cairo_matrix_multiply(&m, &world, &base);
+  if (!usable(m)) return false;
+  cairo_set_matrix(cr, &m);
+  cairo_set_antialias(cr, state.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+  return true;
+}
+
+void appendPath(cairo_t* cr, const PathData& path) {
+  const std::size_t n = path.points.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const GpPointF p = path.points[i];
+    const std::uint8_t type = path.types[i] & kPointTypeMask;
+    std::uint8_t last = path.types[i];
+    if (type == kPointStart) {
+      cairo_move_to(cr, p.X, p.Y);
+    } else if (type == kPointBezier && i + 2 < n) {
+      const GpPointF c2 = path.points[i + 1], e = path.points[i + 2];
+      cairo_curve_to(cr, p.X, p.Y, c2.X, c2.Y, e.X, e.Y);
+      i += 2;
+      last = path.types[i];
+    } else {
+      cairo_line_to(cr, p.X, p.Y);
+    }
+    if (last & kPointCloseFigure) cairo_close_path(cr);
+  }
+}
+
+cairo_filter_t filterFor(InterpolationMode mode) {
+  switch (mode) {
+    case InterpolationModeNearestNeighbor: return CAIRO_FILTER_NEAREST;
+    case InterpolationModeHighQuality:
+    case InterpolationModeHighQualityBilinear:
+    case InterpolationModeHighQualityBicubic:
+    case InterpolationModeBicubic: return CAIRO_FILTER_GOOD;
+    default: return CAIRO_FILTER_BILINEAR;
+  }
+}
+
+void playContent(cairo_t* cr, const MetafileContent& content, const cairo_matrix_t& base,
+                 int depth);
+
+void paintBitmap(cairo_t* cr, const BitmapSnapshot& bitmap, cairo_filter_t filter) {
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(bitmap.pixels.get()), CAIRO_FORMAT_ARGB32, bitmap.width,
+      bitmap.height, bitmap.width * 4);
+  cairo_pattern_t* p = cairo_pattern_create_for_surface(surface);
+  // Padding keeps scaled edges crisp; the clip decides where the image ends.
+  cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+  cairo_pattern_set_filter(p, filter);
+  cairo_set_source(cr, p);
+  cairo_paint(cr);
+  cairo_pattern_destroy(p);
+  cairo_surface_destroy(surface);
+}
+
+// Maps user space so that src (image coordinates) lands on dest, and clips
+// to it. False when either is degenerate.
+bool mapSourceToDest(cairo_t* cr, const GpRectF& src, const GpRectF& dest) {
+  if (src.Width == 0 || src.Height == 0 || dest.Width == 0 || dest.Height == 0) return false;
+  cairo_translate(cr, dest.X, dest.Y);
+  cairo_scale(cr, dest.Width / src.Width, dest.Height / src.Height);
+  cairo_translate(cr, -src.X, -src.Y);
+  cairo_rectangle(cr, src.X, src.Y, src.Width, src.Height);
+  cairo_clip(cr);
+  return true;
+}
+
+void playOp(cairo_t* cr, const Op& op, const cairo_matrix_t& base, int depth) {
+  cairo_save(cr);
+  if (const auto* s = std::get_if<StrokeOp>(&op)) {
+    if (enter(cr, s->state, base)) {
+      appendPath(cr, s->path);
+      setPenStroke(cr, s->pen);
+      setSourceArgb(cr, s->pen.color);
+      cairo_stroke(cr);
+    }
+  } else if (const auto* f = std::get_if<FillOp>(&op)) {
+    if (enter(cr, f->state, base)) {
+      appendPath(cr, f->path);
+      cairo_set_fill_rule(cr, f->path.fillMode == FillModeWinding ? CAIRO_FILL_RULE_WINDING
+                                                                  : CAIRO_FILL_RULE_EVEN_ODD);
+      setBrushSource(cr, f->brush);
+      cairo_fill(cr);
+    }
+  } else if (const auto* t = std::get_if<TextOp>(&op)) {
+    if (enter(cr, t->state, base)) {
+      if (t->run.clip) {
+        const GpRectF& c = t->run.clipRect;
+        cairo_rectangle(cr, c.X, c.Y, c.Width, c.Height);
+        cairo_clip(cr);
+      }
+      text::appendRunPath(cr, t->run);
+      cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+      setBrushSource(cr, t->brush);
+      cairo_fill(cr);
+    }
+  } else if (const auto* i = std::get_if<ImageOp>(&op)) {
+    if (enter(cr, i->state, base) && mapSourceToDest(cr, i->src, i->dest)) {
+      if (i->bitmap) {
+        paintBitmap(cr, *i->bitmap, filterFor(i->state.interpolation));
+      } else if (i->metafile && depth < kMaxNesting) {
+        cairo_matrix_t inner;
+        cairo_get_matrix(cr, &inner);
+        playContent(cr, *i->metafile, inner, depth + 1);
+      }
+    }
+  } else if (const auto* c = std::get_if<ClearOp>(&op)) {
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    setSourceArgb(cr, c->color);
+    cairo_paint(cr);
+  }
+  cairo_restore(cr);
+}
+
+void playContent(cairo_t* cr, const MetafileContent& content, const cairo_matrix_t& base,
+                 int depth) {
+  for (const Op& op : content.ops) playOp(cr, op, base, depth);
+}
+
+std::uint32_t unpremultiply(std::uint32_t p) {
+  std::uint32_t a = p >> 24;
+  if (a == 255 || a == 0) return a == 0 ? 0 : p;
+  auto un = [a](std::uint32_t v) { return std::min<std::uint32_t>(255, (v * 255 + a / 2) / a); };
+  return a << 24 | un(p >> 16 & 0xff) << 16 | un(p >> 8 & 0xff) << 8 | un(p & 0xff);
+}
+
+std::uint32_t premultiply(ARGB c) {
+  std::uint32_t a = c >> 24;
+  auto m = [a](std::uint32_t v) { return (v * a + 127) / 255; };
+  return a << 24 | m(c >> 16 & 0xff) << 16 | m(c >> 8 & 0xff) << 8 | m(c & 0xff);
+}
+
+}  // namespace
+
+void playImage(cairo_t* cr, GpImage* image, const GpRectF& dest) {
+  if (cr == nullptr || image == nullptr || cairo_status(cr) != CAIRO_STATUS_SUCCESS) return;
+  if (!std::isfinite(dest.X) || !std::isfinite(dest.Y) || !std::isfinite(dest.Width) ||
+      !std::isfinite(dest.Height))
+    return;
+  cairo_save(cr);
+  if (GpBitmap* b = asBitmap(image)) {
+    auto snap = snapshotBitmap(*b);
+    GpRectF src{0, 0, static_cast<REAL>(b->width), static_cast<REAL>(b->height)};
+    if (snap && mapSourceToDest(cr, src, dest)) paintBitmap(cr, *snap, CAIRO_FILTER_GOOD);
+  } else if (GpMetafile* m = asMetafile(image)) {
+    GpRectF frame = m->content->frame();
+    if (mapSourceToDest(cr, frame, dest)) {
+      cairo_matrix_t base;
+      cairo_get_matrix(cr, &base);
+      playContent(cr, *m->content, base, 0);
+    }
+  }
+  cairo_restore(cr);
+}
+
+std::vector<std::uint32_t> renderToArgb(GpImage* image, int width, int height,
+                                        std::uint32_t background) {
+  std::vector<std::uint32_t> out;
+  if (image == nullptr || !pixelCountAllowed(width, height)) return out;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return out;
+  }
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  setSourceArgb(cr, background);
+  cairo_paint(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  playImage(cr, image, {0, 0, static_cast<REAL>(width), static_cast<REAL>(height)});
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  try {
+    out.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  } catch (const std::bad_alloc&) {
+    cairo_surface_destroy(surface);
+    return {};
+  }
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t{y} * stride);
+    for (int x = 0; x < width; ++x)
+      out[static_cast<std::size_t>(y) * width + x] = unpremultiply(row[x]);
+  }
+  cairo_surface_destroy(surface);
+  return out;
+}
+
+void drawOpOnBitmap(GpBitmap& b, const Op& op) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, b.width, b.height);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return;
+  }
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < b.height; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t{y} * stride);
+    for (int x = 0; x < b.width; ++x) row[x] = premultiply(bitmapPixel(b, x, y));
+  }
+  cairo_surface_mark_dirty(surface);
+  cairo_t* cr = cairo_create(surface);
+  cairo_matrix_t identity;
+  cairo_matrix_init_identity(&identity);
+  playOp(cr, op, identity, 0);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  for (int y = 0; y < b.height; ++y) {
+    const auto* src = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t{y} * stride);
+    BYTE* dst = b.scan0 + static_cast<std::ptrdiff_t>(y) * b.stride;
+    for (int x = 0; x < b.width; ++x) {
+      std::uint32_t p = b.format == PixelFormat32bppPARGB ? src[x] : unpremultiply(src[x]);
+      if (b.format == PixelFormat24bppRGB) {
+        dst[3 * x] = p & 0xff;
+        dst[3 * x + 1] = p >> 8 & 0xff;
+        dst[3 * x + 2] = p >> 16 & 0xff;
+        continue;
+      }
+      if (b.format == PixelFormat32bppRGB) p |= 0xff000000u;
+      dst[4 * x] = p & 0xff;
+      dst[4 * x + 1] = p >> 8 & 0xff;
+      dst[4 * x + 2] = p >> 16 & 0xff;
+      dst[4 * x + 3] = p >> 24;
+    }
+  }
+  cairo_surface_destroy(surface);
+}
+
+}  // namespace platform::graphics

@@ -1,0 +1,107 @@
+// A recorded picture: a typed list of operations, each holding by value the
+// transform, pen, brush, text run or image copy in force when it was drawn,
+// so the picture plays back with no reference to its caller's objects and
+// with no error path.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/graphics/brush.h"
+#include "platform/graphics/path.h"
+#include "platform/graphics/pen.h"
+#include "platform/graphics/text/text_run.h"
+
+namespace platform::graphics {
+
+// Which flat call made an operation; dumps name it.
+enum class Call {
+  DrawPath,
+  FillPath,
+  DrawLine,
+  DrawLines,
+  DrawArc,
+  DrawBeziers,
+  DrawRectangle,
+  FillRectangle,
+  DrawString,
+  DrawImage,
+  Clear,
+};
+const char* callName(Call call);
+
+// Rendering settings of the context an operation was drawn on.
+struct RenderState {
+  Affine transform;  // world to reference device
+  bool antialias = false;
+  InterpolationMode interpolation = InterpolationModeDefault;
+};
+
+struct StrokeOp {
+  Call call;
+  RenderState state;
+  PathData path;
+  PenData pen;
+};
+
+struct FillOp {
+  Call call;
+  RenderState state;
+  PathData path;
+  BrushData brush;
+};
+
+struct TextOp {
+  RenderState state;
+  text::Run run;
+  BrushData brush;
+};
+
+// Pixels of a bitmap as drawn, premultiplied ARGB in cairo's layout
+// (stride = width * 4), with the source format for dumps.
+struct BitmapSnapshot {
+  int width = 0;
+  int height = 0;
+  PixelFormat format = PixelFormatUndefined;
+  std::unique_ptr<std::uint32_t[]> pixels;
+};
+
+struct MetafileContent;
+
+struct ImageOp {
+  RenderState state;
+  // Exactly one is set. Both are immutable once recorded.
+  std::shared_ptr<const BitmapSnapshot> bitmap;
+  std::shared_ptr<const MetafileContent> metafile;
+  GpRectF src{};   // in the image's own coordinates (a metafile's bounds space)
+  GpRectF dest{};  // world units; negative sizes mirror
+};
+
+struct ClearOp {
+  ARGB color;
+};
+
+using Op = std::variant<StrokeOp, FillOp, TextOp, ImageOp, ClearOp>;
+
+// What a metafile holds. bounds are in device units of the reference context
+// and grow with every operation; dpi is the reference context's.
+struct MetafileContent {
+  std::vector<Op> ops;
+  bool hasBounds = false;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // union of what was drawn
+  float dpiX = 96, dpiY = 96;
+  bool finished = false;  // the recording context was deleted
+  std::u16string description;
+
+  // Whole device pixels covering what was drawn; 0 x 0 when nothing was.
+  GpRectF frame() const;
+  void addBounds(double ax0, double ay0, double ax1, double ay1);
+};
+
+// Extent of one operation in reference device units; false when it draws
+// nothing measurable.
+bool opBounds(const Op& op, double& x0, double& y0, double& x1, double& y1);
+
+}  // namespace platform::graphics
