@@ -45,12 +45,14 @@ class CodeReader {
 
  private:
   std::uint8_t refill();
-  bool load();  // reads the next chunk of the stream; false at its end
+  bool load();     // reads the next chunk of the stream; false at its end
+  void markEnd();  // a byte beyond the data was asked for
 
   const std::uint8_t* cursor_ = nullptr;
   const std::uint8_t* end_ = nullptr;
   VStream* stream_ = nullptr;
   std::uint8_t* chunk_ = nullptr;  // owned, for stream reading
+  std::uint8_t oneByte_ = 0;       // stands in for a chunk that could not be had
   std::uint8_t fill_ = 0;
   bool fillKnown_ = false;
   bool eof_ = false;

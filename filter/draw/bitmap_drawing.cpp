@@ -1,0 +1,59 @@
+#include "filter/draw/bitmap_drawing.h"
+
+#include "filter/draw/pixel_budget.h"
+#include "platform/system/windows.h"
+
+namespace glib {
+
+PixelBlock::PixelBlock(const WPGLoader& loader, std::uint32_t width, std::uint32_t height)
+    : width_(width), height_(height) {
+  if (!claimBitmapPixels(loader, width, height)) return;
+  // Within the pixel limit, so the byte count fits in 32 bits.
+  const std::size_t bytes = std::size_t{width} * height * 4;
+  pixels_ = static_cast<std::uint32_t*>(
+      VirtualAlloc(nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  if (pixels_ == nullptr) returnBitmapPixels(loader, width, height);
+}
+
+PixelBlock::~PixelBlock() {
+  if (pixels_ != nullptr) VirtualFree(pixels_, 0, MEM_RELEASE);
+}
+
+LentRaster::LentRaster(const PixelBlock& block) {
+  raster_.attachPixels(block.pixels(), static_cast<std::int32_t>(block.width()),
+                       static_cast<std::int32_t>(block.height()), false);
+  raster_.ownsData = false;
+}
+
+LentRaster::~LentRaster() {
+  // The holder owns nothing, so reset would keep the bitmap made for drawing.
+  delete raster_.bitmap;
+  raster_.bitmap = nullptr;
+  raster_.reset();
+}
+
+GpImage* LentRaster::image() {
+  platform::graphics::Image* image = raster_.platformImage();
+  return image != nullptr ? image->native() : nullptr;
+}
+
+IdentityTransform::IdentityTransform(platform::graphics::Graphics& graphics)
+    : graphics_(graphics) {
+  GpMatrix* m = nullptr;
+  identity_.check(GdipCreateMatrix(&m));
+  identity_.reset(m);
+  m = nullptr;
+  saved_.check(GdipCreateMatrix(&m));
+  saved_.reset(m);
+  graphics_.check(GdipGetWorldTransform(graphics_.get(), saved_.get()));
+  graphics_.check(GdipSetWorldTransform(graphics_.get(), identity_.get()));
+}
+
+IdentityTransform::~IdentityTransform() {
+  graphics_.check(GdipSetWorldTransform(graphics_.get(), saved_.get()));
+  // The saved matrix goes first, then the identity.
+  saved_.reset();
+  identity_.reset();
+}
+
+}  // namespace glib

@@ -1,0 +1,69 @@
+// What the bitmap drawers of both versions share: the pixel block, lending
+// it to a raster holder for one drawing call, and drawing at the picture's
+// origin whatever world transform is in force.
+#pragma once
+
+#include <cstdint>
+
+#include "filter/boundary/wpg_loader.h"
+#include "filter/draw/raster_image.h"
+#include "platform/graphics/objects.h"
+
+namespace glib {
+
+// A zero-filled block of width x height 32-bit pixels from whole pages, rows
+// top first, released with the object. It is empty when the size is 0, beyond
+// the platform's pixel limit or the loader picture's budget, or when the
+// pages cannot be had.
+class PixelBlock {
+ public:
+  PixelBlock(const WPGLoader& loader, std::uint32_t width, std::uint32_t height);
+  ~PixelBlock();
+  PixelBlock(const PixelBlock&) = delete;
+  PixelBlock& operator=(const PixelBlock&) = delete;
+
+  explicit operator bool() const { return pixels_ != nullptr; }
+  std::uint32_t* pixels() const { return pixels_; }
+  std::uint8_t* bytes() const { return reinterpret_cast<std::uint8_t*>(pixels_); }
+  std::uint32_t width() const { return width_; }
+  std::uint32_t height() const { return height_; }
+
+ private:
+  std::uint32_t* pixels_ = nullptr;
+  std::uint32_t width_;
+  std::uint32_t height_;
+};
+
+// The block lent (not copied) to a raster holder that owns nothing, for as
+// long as this object lives; the platform bitmap made for drawing it is
+// deleted with it.
+class LentRaster {
+ public:
+  explicit LentRaster(const PixelBlock& block);
+  ~LentRaster();
+  LentRaster(const LentRaster&) = delete;
+  LentRaster& operator=(const LentRaster&) = delete;
+
+  // The image to draw, or null.
+  GpImage* image();
+
+ private:
+  RasterImage raster_;
+};
+
+// Selects the identity world transform on graphics for one drawing call and
+// puts back the transform that was in force.
+class IdentityTransform {
+ public:
+  explicit IdentityTransform(platform::graphics::Graphics& graphics);
+  ~IdentityTransform();
+  IdentityTransform(const IdentityTransform&) = delete;
+  IdentityTransform& operator=(const IdentityTransform&) = delete;
+
+ private:
+  platform::graphics::Graphics& graphics_;
+  platform::graphics::Matrix identity_;
+  platform::graphics::Matrix saved_;
+};
+
+}  // namespace glib
