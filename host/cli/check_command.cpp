@@ -1,0 +1,36 @@
+// pixwright check: which files carry a WPG signature, through the format
+// test the filter registered.
+#include <cstdio>
+
+#include "host/cli/commands.h"
+#include "host/cli/common.h"
+#include "host/lib/outcome.h"
+
+namespace host::cli {
+
+int runCheck(const Args& argv) {
+  Arguments args;
+  std::string error;
+  if (!args.parse(argv, {kFilterOption, {"quiet", 'q', false}}, error)) {
+    return usageError("check", error);
+  }
+  if (args.operands().empty()) return usageError("check", "no file given");
+  auto host = openHost(args);
+  if (!host) return kExitFailed;
+  Outcome worst = Outcome::Ok;
+  for (const auto& operand : args.operands()) {
+    if (operand == "-") return usageError("check", "reads files, not standard input");
+    const Report report = host->check(operand);
+    worst = worse(worst, report.outcome);
+    if (report.ok()) {
+      if (!args.has("quiet")) std::printf("%s: WPG picture\n", operand.c_str());
+    } else if (report.outcome == Outcome::NotWpg) {
+      if (!args.has("quiet")) std::printf("%s: not a WPG picture\n", operand.c_str());
+    } else {
+      printFailure(operand, report);
+    }
+  }
+  return exitCodeOf(worst);
+}
+
+}  // namespace host::cli

@@ -1,0 +1,111 @@
+#include "host/cli/common.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "host/lib/outcome.h"
+#include "platform/system/windows.h"
+
+namespace host::cli {
+namespace {
+
+constexpr std::size_t kStdinChunk = 1 << 16;
+constexpr std::uint64_t kMaxStdinBytes = UINT32_MAX;
+
+}  // namespace
+
+void printError(const std::string& text) {
+  std::fprintf(stderr, "%s: %s\n", kProgramName, text.c_str());
+}
+
+void printFailure(const std::string& file, const Report& report) {
+  printError(file + ": " + (report.message.empty() ? describe(report.outcome) : report.message));
+}
+
+int usageError(const std::string& command, const std::string& text) {
+  printError((command.empty() ? "" : command + ": ") + text);
+  std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgramName);
+  return kExitUsage;
+}
+
+bool applyDpi(const Arguments& args, const std::string& command) {
+  const auto text = args.value("dpi");
+  if (!text) return true;
+  const auto dpi = parseNumber(*text, 1, kMaxDpi);
+  if (!dpi) {
+    usageError(command, "--dpi needs a whole number from 1 to " + std::to_string(kMaxDpi));
+    return false;
+  }
+  platform::system::setScreenResolution(static_cast<int>(*dpi), static_cast<int>(*dpi));
+  return true;
+}
+
+std::unique_ptr<FilterHost> openHost(const Arguments& args) {
+  std::string error;
+  auto host = FilterHost::open(args.value("filter").value_or(""), error);
+  if (!host) printError(error);
+  return host;
+}
+
+bool readStandardInput(std::vector<std::uint8_t>& bytes) {
+  bytes.clear();
+  std::uint8_t chunk[kStdinChunk];
+  for (;;) {
+    const std::size_t n = std::fread(chunk, 1, sizeof chunk, stdin);
+    if (n > 0) {
+      if (bytes.size() + n > kMaxStdinBytes) return false;
+      bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    if (n < sizeof chunk) return std::ferror(stdin) == 0;
+  }
+}
+
+bool sourceFor(const std::string& operand, std::vector<std::uint8_t>& bytes, Source& source,
+               Report& report) {
+  if (operand != "-") {
+    source = Source::file(operand);
+    return true;
+  }
+  if (!readStandardInput(bytes)) {
+    report = {Outcome::Unreadable, "cannot be read (standard input failed or is over 4 GiB)"};
+    return false;
+  }
+  source = Source::memory(bytes, "standard input");
+  return true;
+}
+
+std::string jsonString(const std::string& text) {
+  std::string out = "\"";
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        if (c < 0x20) {
+          char escaped[8];
+          std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+          out += escaped;
+        } else {
+          out += ch;
+        }
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace host::cli

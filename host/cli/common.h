@@ -1,0 +1,49 @@
+// What the subcommands share: opening the filter, the --dpi and --filter
+// options, reading standard input and reporting a file's failure.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/cli/arguments.h"
+#include "host/lib/filter_host.h"
+
+namespace host::cli {
+
+inline constexpr const char* kProgramName = "pixwright";
+
+// The options every file command takes.
+inline const OptionSpec kFilterOption{"filter", 0, true};
+inline const OptionSpec kDpiOption{"dpi", 0, true};
+// Resolutions beyond this make no sense for a screen and only produce
+// huge layers.
+inline constexpr long kMaxDpi = 9600;
+
+// "pixwright: <text>" on standard error.
+void printError(const std::string& text);
+// "pixwright: <file>: <message>".
+void printFailure(const std::string& file, const Report& report);
+// A usage error: the message and a pointer to --help; returns kExitUsage.
+int usageError(const std::string& command, const std::string& text);
+
+// Applies --dpi to the virtual screen; false (after a message) when the
+// value is not a number from 1 to kMaxDpi.
+bool applyDpi(const Arguments& args, const std::string& command);
+
+// Loads the filter named by --filter (or found the usual way); null after a
+// message.
+std::unique_ptr<FilterHost> openHost(const Arguments& args);
+
+// All of standard input; false when it cannot be read or is over 4 GiB.
+bool readStandardInput(std::vector<std::uint8_t>& bytes);
+
+// A source for an operand: "-" reads standard input (once) into bytes.
+bool sourceFor(const std::string& operand, std::vector<std::uint8_t>& bytes, Source& source,
+               Report& report);
+
+// Text in JSON string notation, quotes included.
+std::string jsonString(const std::string& text);
+
+}  // namespace host::cli

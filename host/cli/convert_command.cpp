@@ -1,0 +1,142 @@
+// pixwright convert: one file to PNG, SVG or PDF, or many files into a
+// folder (-o DIR), several at a time with --jobs.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "host/cli/commands.h"
+#include "host/cli/common.h"
+#include "host/cli/progress_bar.h"
+#include "host/cli/worker_pool.h"
+#include "host/lib/outcome.h"
+#include "host/lib/render.h"
+
+namespace host::cli {
+namespace {
+
+// More workers than this only queue for the same cores and memory.
+constexpr long kMaxJobs = 256;
+
+// Loads source and writes it to output; prints what went wrong.
+Outcome convertOne(FilterHost& host, const Source& source, const std::string& output,
+                   OutputFormat format, const RenderOptions& options, bool drawProgress) {
+  std::unique_ptr<Layer> layer;
+  Report report;
+  {
+    ProgressBar bar(source.name, drawProgress);
+    report = host.load(source, layer, &bar);
+  }
+  if (!report.ok()) {
+    printFailure(source.name, report);
+    return report.outcome;
+  }
+  std::string error;
+  if (!renderLayer(*layer, format, output, options, error)) {
+    printError(source.name + ": " + error);
+    return Outcome::Failed;
+  }
+  return Outcome::Ok;
+}
+
+// DIR/<name without folder and extension>.<ext>
+std::string outputPathFor(const std::string& folder, const std::string& input, OutputFormat format) {
+  std::string name = input;
+  if (const auto slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
+  if (const auto dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
+  return folder + "/" + name + "." + extensionOf(format);
+}
+
+bool isFolder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+int runConvert(const Args& argv) {
+  Arguments args;
+  std::string error;
+  const std::vector<OptionSpec> options = {kFilterOption,          kDpiOption,
+                                           {"background", 'b', true}, {"output", 'o', true},
+                                           {"format", 'f', true},  {"jobs", 'j', true},
+                                           {"quiet", 'q', false}};
+  if (!args.parse(argv, options, error)) return usageError("convert", error);
+  if (!applyDpi(args, "convert")) return kExitUsage;
+
+  RenderOptions render;
+  if (const auto text = args.value("background")) {
+    const auto color = parseBackground(*text);
+    if (!color) {
+      return usageError("convert", "--background takes white, black, transparent or #RRGGBB, not '" +
+                                       *text + "'");
+    }
+    render.background = *color;
+  }
+  std::optional<OutputFormat> format;
+  if (const auto text = args.value("format")) {
+    format = outputFormatOf(*text);
+    if (!format) return usageError("convert", "--format takes png, svg or pdf, not '" + *text + "'");
+  }
+  long jobs = 1;
+  if (const auto text = args.value("jobs")) {
+    const auto n = parseNumber(*text, 1, kMaxJobs);
+    if (!n) return usageError("convert", "--jobs needs a number from 1 to " + std::to_string(kMaxJobs));
+    jobs = *n;
+  }
+  if (const auto text = args.value("dpi")) render.dpi = static_cast<int>(*parseNumber(*text, 1, kMaxDpi));
+
+  const auto& operands = args.operands();
+  const auto folder = args.value("output");
+  if (!folder) {
+    // One input, one output.
+    if (operands.size() != 2) {
+      return usageError("convert", operands.size() < 2 ? "needs an input and an output file"
+                                                       : "takes one input and one output (use -o DIR for many)");
+    }
+    if (!format) format = outputFormatOf(operands[1]);
+    if (!format) {
+      return usageError("convert", "cannot tell the output format of '" + operands[1] +
+                                       "': name it .png, .svg or .pdf, or give --format");
+    }
+    auto host = openHost(args);
+    if (!host) return kExitFailed;
+    std::vector<std::uint8_t> input;
+    Source source;
+    Report report;
+    if (!sourceFor(operands[0], input, source, report)) {
+      printFailure(operands[0], report);
+      return exitCodeOf(report.outcome);
+    }
+    watchInterrupts();
+    const bool drawProgress = !args.has("quiet") && ProgressBar::terminalAttached();
+    return exitCodeOf(convertOne(*host, source, operands[1], *format, render, drawProgress));
+  }
+
+  // Many inputs into one folder.
+  if (operands.empty()) return usageError("convert", "no input files given");
+  if (!isFolder(*folder)) return usageError("convert", "'" + *folder + "' is not a folder");
+  if (!format) format = OutputFormat::Png;
+  for (const auto& operand : operands) {
+    if (operand == "-") return usageError("convert", "standard input cannot be one of many inputs");
+  }
+  auto host = openHost(args);
+  if (!host) return kExitFailed;
+  watchInterrupts();
+  const bool quiet = args.has("quiet");
+  const int worst = runInWorkers(
+      operands.size(), static_cast<int>(jobs),
+      [&](std::size_t i) {
+        const std::string output = outputPathFor(*folder, operands[i], *format);
+        const Outcome outcome = convertOne(*host, Source::file(operands[i]), output, *format,
+                                           render, false);
+        if (outcome == Outcome::Ok && !quiet) {
+          std::printf("%s -> %s\n", operands[i].c_str(), output.c_str());
+        }
+        return exitCodeOf(outcome);
+      },
+      [] { return interrupted(); });
+  return interrupted() ? std::max(worst, kExitCancelled) : worst;
+}
+
+}  // namespace host::cli

@@ -1,0 +1,43 @@
+// pixwright dump: the recorded picture as text, one drawing operation a
+// line, for finding out what a file really draws.
+#include <cstdio>
+
+#include "host/cli/commands.h"
+#include "host/cli/common.h"
+#include "host/cli/progress_bar.h"
+#include "host/lib/outcome.h"
+#include "platform/graphics/dump.h"
+
+namespace host::cli {
+
+int runDump(const Args& argv) {
+  Arguments args;
+  std::string error;
+  if (!args.parse(argv, {kFilterOption, kDpiOption}, error)) return usageError("dump", error);
+  if (args.operands().size() != 1) return usageError("dump", "needs one input file");
+  if (!applyDpi(args, "dump")) return kExitUsage;
+  auto host = openHost(args);
+  if (!host) return kExitFailed;
+  const std::string& in = args.operands()[0];
+  std::vector<std::uint8_t> input;
+  Source source;
+  Report report;
+  std::unique_ptr<Layer> layer;
+  if (sourceFor(in, input, source, report)) {
+    watchInterrupts();
+    ProgressBar bar(in, false);
+    report = host->load(source, layer, &bar);
+  }
+  if (!report.ok()) {
+    printFailure(in, report);
+    return exitCodeOf(report.outcome);
+  }
+  std::printf("layer %d x %d px, %g x %g dpi\n", layer->width(), layer->height(),
+              layer->xResolution(), layer->yResolution());
+  const std::string text = platform::graphics::dumpMetafile(layer->nativePicture());
+  std::fputs(text.c_str(), stdout);
+  if (!text.empty() && text.back() != '\n') std::fputc('\n', stdout);
+  return kExitOk;
+}
+
+}  // namespace host::cli

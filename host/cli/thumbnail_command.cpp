@@ -1,0 +1,67 @@
+// pixwright thumbnail -s SIZE IN OUT.png: the calling convention of desktop
+// thumbnailers (the picture scaled to fit a SIZE x SIZE square).
+#include "host/cli/commands.h"
+#include "host/cli/common.h"
+#include "host/cli/progress_bar.h"
+#include "host/lib/outcome.h"
+#include "host/lib/render.h"
+
+namespace host::cli {
+namespace {
+
+constexpr long kDefaultThumbnailSize = 256;
+constexpr long kMaxThumbnailSize = 4096;
+
+}  // namespace
+
+int runThumbnail(const Args& argv) {
+  Arguments args;
+  std::string error;
+  if (!args.parse(argv, {kFilterOption, {"size", 's', true}, {"background", 'b', true}}, error)) {
+    return usageError("thumbnail", error);
+  }
+  long size = kDefaultThumbnailSize;
+  if (const auto text = args.value("size")) {
+    const auto n = parseNumber(*text, 1, kMaxThumbnailSize);
+    if (!n) {
+      return usageError("thumbnail",
+                        "-s needs a size from 1 to " + std::to_string(kMaxThumbnailSize));
+    }
+    size = *n;
+  }
+  RenderOptions render;
+  if (const auto text = args.value("background")) {
+    const auto color = parseBackground(*text);
+    if (!color) return usageError("thumbnail", "bad --background '" + *text + "'");
+    render.background = *color;
+  }
+  if (args.operands().size() != 2) return usageError("thumbnail", "needs an input and an output file");
+  const std::string& in = args.operands()[0];
+  const std::string& out = args.operands()[1];
+  auto host = openHost(args);
+  if (!host) return kExitFailed;
+
+  std::vector<std::uint8_t> input;
+  Source source;
+  Report report;
+  std::unique_ptr<Layer> layer;
+  if (sourceFor(in, input, source, report)) {
+    watchInterrupts();
+    ProgressBar bar(in, false);
+    report = host->load(source, layer, &bar);
+  }
+  if (!report.ok()) {
+    printFailure(in, report);
+    return exitCodeOf(report.outcome);
+  }
+  render.width = layer->width();
+  render.height = layer->height();
+  fitInto(static_cast<std::int32_t>(size), render.width, render.height);
+  if (!renderLayer(*layer, OutputFormat::Png, out, render, error)) {
+    printError(in + ": " + error);
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
+}  // namespace host::cli

@@ -1,0 +1,57 @@
+// A block of 32-bit ARGB pixels (stored little-endian: blue, green, red,
+// alpha) that a decoder fills and hands to the filter. The block comes from
+// VirtualAlloc because the filter releases a decoded picture's pixels with
+// VirtualFree once it has drawn them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+namespace host {
+
+// Decoded pictures are capped well below what a 32-bit process can address:
+// an embedded picture larger than 64 Mpixel (256 MiB) is far more likely a
+// damaged or hostile size field than a real drawing.
+inline constexpr std::int64_t kMaxDecodedPixels = std::int64_t{1} << 26;
+inline constexpr std::int32_t kMaxDecodedSide = 1 << 16;
+
+class PixelBlock {
+ public:
+  // width x height pixels, zero-filled (transparent black); nothing when
+  // either side is not positive, a side or the product is over the limits,
+  // or the pages cannot be had.
+  static std::optional<PixelBlock> allocate(std::int64_t width, std::int64_t height);
+
+  PixelBlock(PixelBlock&& other) noexcept;
+  PixelBlock& operator=(PixelBlock&& other) noexcept;
+  PixelBlock(const PixelBlock&) = delete;
+  PixelBlock& operator=(const PixelBlock&) = delete;
+  ~PixelBlock();
+
+  std::int32_t width() const { return width_; }
+  std::int32_t height() const { return height_; }
+  std::uint32_t* pixels() const { return pixels_; }
+  std::uint32_t* row(std::int32_t y) const { return pixels_ + std::size_t(y) * std::size_t(width_); }
+  std::uint32_t& at(std::int32_t x, std::int32_t y) const { return row(y)[x]; }
+
+  // Gives up the pixels; the caller frees them with VirtualFree.
+  std::uint32_t* release();
+
+ private:
+  PixelBlock(std::uint32_t* pixels, std::int32_t width, std::int32_t height)
+      : pixels_(pixels), width_(width), height_(height) {}
+
+  std::uint32_t* pixels_ = nullptr;
+  std::int32_t width_ = 0;
+  std::int32_t height_ = 0;
+};
+
+inline constexpr std::uint32_t argb(std::uint32_t a, std::uint32_t r, std::uint32_t g,
+                                    std::uint32_t b) {
+  return (a << 24) | (r << 16) | (g << 8) | b;
+}
+inline constexpr std::uint32_t kOpaqueBlack = 0xFF000000u;
+inline constexpr std::uint32_t kOpaqueWhite = 0xFFFFFFFFu;
+
+}  // namespace host

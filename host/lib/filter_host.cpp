@@ -1,0 +1,254 @@
+#include "host/lib/filter_host.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "filter/boundary/result_codes.h"
+#include "filter/gen/errors.h"
+#include "host/lib/filter_locator.h"
+#include "host/lib/host_stream.h"
+
+namespace host {
+namespace {
+
+// Layers come one per load; a few slots, grown a few at a time.
+constexpr std::uint32_t kLayerGrowStep = 4;
+
+// The records of one request, released whatever the filter did.
+class Request {
+ public:
+  Request(glib::HostServices* services, const Source& source) {
+    context.services = services;
+    context.message = &message;
+    context.layers.growStep = kLayerGrowStep;
+    if (source.bytes != nullptr) {
+      // The filter only reads the memory source.
+      context.memoryData = const_cast<std::uint8_t*>(source.bytes->data());
+      context.memorySize = static_cast<std::uint32_t>(source.bytes->size());
+    }
+  }
+  Request(const Request&) = delete;
+  Request& operator=(const Request&) = delete;
+  ~Request() {
+    for (std::uint32_t i = 0; i < context.layers.count; ++i) {
+      Layer::release(static_cast<glib::LayerRecord*>(context.layers.items[i]));
+    }
+    std::free(context.layers.items);
+  }
+
+  // Takes the newest layer out of the list; the others are released with
+  // the request.
+  glib::LayerRecord* takeLastLayer() {
+    if (context.layers.count == 0) return nullptr;
+    return static_cast<glib::LayerRecord*>(context.layers.items[--context.layers.count]);
+  }
+
+  std::string filterMessage() const { return message.c_str(); }
+
+  glib::HostContext context;
+  gen::basic_string<char> message;
+};
+
+// What the user value of a load points to: the sink, and whether it asked
+// to stop (the filter then answers BADI, which is no damage).
+struct ProgressRelay {
+  ProgressSink* sink;
+  bool stopped = false;
+};
+
+bool relayProgress(glib::ProgressInfo* info) {
+  auto* relay = reinterpret_cast<ProgressRelay*>(info->userValue);
+  if (relay == nullptr || relay->sink == nullptr) return true;
+  if (!relay->sink->report(info->total, info->current, info->message.c_str())) {
+    relay->stopped = true;
+  }
+  return !relay->stopped;
+}
+
+// Why a file cannot be read, in the system's words.
+std::string unreadableReason(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
+  if (S_ISDIR(st.st_mode)) return "is a directory";
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) return std::strerror(errno);
+  ::close(fd);
+  return "cannot be opened";
+}
+
+// A report of the host's own checks made before the filter sees the source:
+// folders (which stdio opens on Linux) and sources too large for the
+// filter's 32-bit sizes.
+bool precheck(const Source& source, Report& report) {
+  if (source.bytes != nullptr) {
+    // An empty block would read as "no memory source" and send the filter
+    // after a file of the source's name.
+    if (source.bytes->empty()) {
+      report = {Outcome::Damaged, "is empty"};
+      return false;
+    }
+    if (source.bytes->size() > UINT32_MAX) {
+      report = {Outcome::Unreadable, "cannot be read: larger than 4 GiB"};
+      return false;
+    }
+    return true;
+  }
+  struct stat st {};
+  if (::stat(source.name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    report = {Outcome::Unreadable, "cannot be read: is a directory"};
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<FilterHost> FilterHost::open(const std::string& explicitPath,
+                                             std::string& error) {
+  const std::string path = locateFilter(explicitPath);
+  if (path.empty()) {
+    const char* variable = std::getenv(kFilterPathVariable);
+    if (!explicitPath.empty()) {
+      error = "no filter module at " + explicitPath;
+    } else if (variable != nullptr && *variable != '\0') {
+      error = std::string("no filter module at ") + variable + " (named by " +
+              kFilterPathVariable + ")";
+    } else {
+      error = std::string("cannot find the filter module ") + kFilterFileName + " (set " +
+              kFilterPathVariable + " to its path)";
+    }
+    return nullptr;
+  }
+  std::unique_ptr<FilterHost> host(new FilterHost);
+  host->module_ = FilterModule::open(path, error);
+  if (!host->module_) return nullptr;
+  if (!host->registrations_.registerFilter(*host->module_)) {
+    error = "the filter at " + path + " registered no format";
+    return nullptr;
+  }
+  host->services_.pictureDecoder = &host->decoder_;
+  return host;
+}
+
+FilterHost::~FilterHost() = default;
+
+Report FilterHost::explain(Report report, const Source& source,
+                           const std::string& filterMessage) {
+  switch (report.outcome) {
+    case Outcome::Unreadable:
+      report.message = source.bytes != nullptr
+                           ? std::string("cannot be read")
+                           : "cannot be read: " + unreadableReason(source.name);
+      break;
+    case Outcome::Unsupported:
+      report.message = filterMessage.empty()
+                           ? std::string("is a WPG picture this filter does not read")
+                           : "is not supported: " + filterMessage;
+      break;
+    case Outcome::Damaged:
+    case Outcome::NotWpg:
+      // The format test tells a file that is no WPG at all from a damaged one.
+      if (source.bytes == nullptr && check(source.name).outcome == Outcome::NotWpg) {
+        report.message = "is not a WPG picture";
+      } else {
+        report.message = "is a damaged WPG picture";
+      }
+      break;
+    default:
+      break;
+  }
+  return report;
+}
+
+Report FilterHost::check(const std::string& path) {
+  Report report;
+  if (!precheck(Source::file(path), report)) return report;
+  FileStream stream;
+  if (!stream.open(path.c_str(), "rb")) {
+    return {Outcome::Unreadable, "cannot be read: " + unreadableReason(path)};
+  }
+  auto* checkFormat = format().entry.checkFormat;
+  if (checkFormat == nullptr) return {Outcome::Failed, "the filter registered no format test"};
+  switch (checkFormat(&stream)) {
+    case glib::RCOK:
+      return {};
+    case glib::NSUP:
+      return {Outcome::NotWpg, "is not a WPG picture"};
+    default:
+      return {Outcome::Damaged, "cannot be searched for a WPG signature"};
+  }
+}
+
+Report FilterHost::info(const Source& source, FileInfo& out) {
+  Report report;
+  if (!precheck(source, report)) return report;
+  Request request(&services_, source);
+  glib::WPGInfo* record = nullptr;
+  std::uint32_t code = glib::BADI;
+  try {
+    code = module_->getFileInfo(source.bytes != nullptr ? "" : source.name.c_str(),
+                                &request.context, &record);
+  } catch (const gen::genlib_out_of_memory&) {
+    delete record;
+    return {Outcome::Failed, "out of memory"};
+  } catch (const gen::genlib_error&) {
+    delete record;
+    return {Outcome::Failed, "the filter failed on this file"};
+  }
+  // The record is ours on every path, filled or not.
+  std::unique_ptr<glib::WPGInfo> info(record);
+  report.outcome = outcomeOfResult(code);
+  if (report.ok() && info) {
+    out.majorVersion = info->majorVersion;
+    out.minorVersion = info->minorVersion;
+    out.widthInches = info->widthInches;
+    out.heightInches = info->heightInches;
+    out.widthPixels = info->widthPixels;
+    out.heightPixels = info->heightPixels;
+    out.fileSize = info->fileSize;
+    out.fileTime = info->fileTime;
+    out.formatName = info->formatName != nullptr ? info->formatName : "";
+    return report;
+  }
+  if (report.ok()) report.outcome = Outcome::Damaged;
+  return explain(report, source, request.filterMessage());
+}
+
+Report FilterHost::load(const Source& source, std::unique_ptr<Layer>& layer,
+                        ProgressSink* progress) {
+  layer.reset();
+  Report report;
+  if (!precheck(source, report)) return report;
+  Request request(&services_, source);
+  ProgressRelay relay{progress};
+  if (progress != nullptr) {
+    request.context.progress = &relayProgress;
+    request.context.userValue = reinterpret_cast<std::uintptr_t>(&relay);
+  }
+  std::uint32_t code = glib::BADI;
+  try {
+    code = module_->loadImageData(source.bytes != nullptr ? "" : source.name.c_str(),
+                                  &request.context);
+  } catch (const gen::genlib_out_of_memory&) {
+    return {Outcome::Failed, "out of memory"};
+  } catch (const gen::genlib_error&) {
+    return {Outcome::Failed, "the filter failed on this file"};
+  }
+  if (relay.stopped && code != glib::RCOK) return {Outcome::Cancelled, "was cancelled"};
+  report.outcome = outcomeOfResult(code);
+  if (!report.ok()) return explain(report, source, request.filterMessage());
+  glib::LayerRecord* record = request.takeLastLayer();
+  if (record == nullptr || record->raster.image == nullptr) {
+    Layer::release(record);
+    return {Outcome::Damaged, "holds no picture"};
+  }
+  layer = std::make_unique<Layer>(record);
+  return report;
+}
+
+}  // namespace host

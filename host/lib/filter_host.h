@@ -1,0 +1,90 @@
+// The host side of the filter contract in one object: it loads a filter
+// module, registers it, and answers format tests, information requests and
+// loads for a file or a block of memory, owning everything the filter hands
+// back. One request at a time (the records of a request are shared).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/lib/filter_module.h"
+#include "host/lib/layer.h"
+#include "host/lib/outcome.h"
+#include "host/lib/picture_decoder.h"
+#include "host/lib/registration.h"
+
+namespace host {
+
+// What GetFileInfo reports, copied out of the filter's record.
+struct FileInfo {
+  std::uint32_t majorVersion = 0;
+  std::uint32_t minorVersion = 0;
+  double widthInches = 0;
+  double heightInches = 0;
+  std::int32_t widthPixels = 0;
+  std::int32_t heightPixels = 0;
+  std::uint32_t fileSize = 0;
+  std::int32_t fileTime = 0;
+  std::string formatName;
+};
+
+// Receives the filter's progress reports: current is -1 first, then the
+// steps done out of total, then -2. Answering false stops the load.
+class ProgressSink {
+ public:
+  virtual ~ProgressSink() = default;
+  virtual bool report(std::uint32_t total, std::int32_t current, const char* message) = 0;
+};
+
+// A file by name, or bytes already in memory (standard input).
+struct Source {
+  static Source file(std::string path) { return Source{std::move(path), nullptr}; }
+  static Source memory(const std::vector<std::uint8_t>& bytes, std::string name) {
+    return Source{std::move(name), &bytes};
+  }
+  std::string name;  // the path, or what messages call the memory source
+  const std::vector<std::uint8_t>* bytes = nullptr;
+};
+
+// The result of one request: the outcome, and for anything but Ok a message
+// that completes "<file> ...", e.g. "cannot be read: No such file or directory".
+struct Report {
+  Outcome outcome = Outcome::Ok;
+  std::string message;
+  bool ok() const { return outcome == Outcome::Ok; }
+};
+
+class FilterHost {
+ public:
+  // Finds the filter (see filter_locator.h), loads and registers it.
+  static std::unique_ptr<FilterHost> open(const std::string& explicitPath, std::string& error);
+  FilterHost(const FilterHost&) = delete;
+  FilterHost& operator=(const FilterHost&) = delete;
+  ~FilterHost();
+
+  const std::string& modulePath() const { return module_->path(); }
+  const RegisteredFormat& format() const { return registrations_.at(0); }
+
+  // The registered format test on a stream of the host's own.
+  Report check(const std::string& path);
+  Report info(const Source& source, FileInfo& info);
+  // On success layer holds the picture.
+  Report load(const Source& source, std::unique_ptr<Layer>& layer, ProgressSink* progress);
+
+  const PictureDecoder& decoder() const { return decoder_; }
+
+ private:
+  FilterHost() = default;
+  // Completes a failed report with a message for the user.
+  Report explain(Report report, const Source& source, const std::string& filterMessage);
+
+  // Declared first, so it is unloaded after everything it handed out.
+  std::unique_ptr<FilterModule> module_;
+  Registrations registrations_;
+  PictureDecoder decoder_;
+  glib::HostServices services_{};
+};
+
+}  // namespace host

@@ -1,0 +1,27 @@
+// Where the host looks for the filter module, first match wins: an explicit
+// path, PIXWRIGHT_FILTER_PATH, the folder of the running binary, the install
+// folder (lib/pixwright/filters, relative to the binary and then absolute),
+// and in a build tree the folder the build puts the module in.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+inline constexpr const char* kFilterFileName = "owpg.so";
+inline constexpr const char* kFilterPathVariable = "PIXWRIGHT_FILTER_PATH";
+// Where a build puts the module, from the top of the build tree.
+inline constexpr const char* kBuildTreeFilterFolder = "filter";
+
+// The candidates in search order. A candidate that names a folder stands
+// for the module file inside it.
+std::vector<std::string> filterCandidates(const std::string& explicitPath);
+
+// The first candidate that exists as a regular file, or empty.
+std::string locateFilter(const std::string& explicitPath);
+
+// The folder of the running binary, or empty when it cannot be told.
+std::string executableFolder();
+
+}  // namespace host

@@ -1,0 +1,37 @@
+// The host's decoder for pictures embedded in a WPG file. The filter names
+// the format by its four-character identifier; TGA, PCX and XBM are decoded
+// here, and whatever carries a BMP, PNG, JPEG or GIF signature (the filter
+// passes those as "unknown") through stb_image. Everything else is null.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "filter/boundary/host_records.h"
+#include "host/lib/decode/pixel_block.h"
+
+namespace host {
+
+inline constexpr std::uint32_t kFormatTga = 0x20544741;  // ' ', 'T', 'G', 'A'
+inline constexpr std::uint32_t kFormatPcx = 0x00504358;  // 0, 'P', 'C', 'X'
+inline constexpr std::uint32_t kFormatXbm = 0x0058424D;  // 0, 'X', 'B', 'M'
+inline constexpr std::uint32_t kFormatUnknown = 0xFFFFFFFF;
+
+// The pixels of an embedded picture, or nothing.
+std::optional<PixelBlock> decodeEmbedded(std::span<const std::uint8_t> data,
+                                         std::uint32_t formatId);
+
+class PictureDecoder final : public glib::PictureDecoder {
+ public:
+  // A new holder that owns its pixels (the filter resets and deletes it),
+  // or null.
+  glib::RasterImage* decode(const std::uint8_t* data, std::uint32_t size, std::uint32_t formatId,
+                            std::uint32_t reserved1, std::uint32_t reserved2) override;
+
+  // Pictures asked for and pictures decoded, for the host's report.
+  std::uint32_t requested = 0;
+  std::uint32_t decoded = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,190 @@
+#include "host/lib/render.h"
+
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "host/lib/png_writer.h"
+#include "platform/graphics/limits.h"
+#include "platform/graphics/playback.h"
+
+namespace host {
+namespace {
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// An output file that is removed again unless the caller commits it, so a
+// failed render leaves no truncated file behind.
+class OutputFile {
+ public:
+  explicit OutputFile(const std::string& path) : path_(path), toStdout_(path == "-") {}
+  ~OutputFile() {
+    if (file_ != nullptr && !toStdout_) {
+      std::fclose(file_);
+      std::remove(path_.c_str());
+    }
+  }
+  bool open(std::string& error) {
+    file_ = toStdout_ ? stdout : std::fopen(path_.c_str(), "wb");
+    if (file_ == nullptr) error = "cannot write " + path_ + ": " + std::strerror(errno);
+    return file_ != nullptr;
+  }
+  std::FILE* get() const { return file_; }
+  bool commit(std::string& error) {
+    bool ok = std::fflush(file_) == 0 && std::ferror(file_) == 0;
+    if (!toStdout_) ok = std::fclose(file_) == 0 && ok;
+    if (!ok && !toStdout_) std::remove(path_.c_str());
+    file_ = nullptr;
+    if (!ok) error = "cannot write " + path_;
+    return ok;
+  }
+
+ private:
+  std::string path_;
+  bool toStdout_;
+  std::FILE* file_ = nullptr;
+};
+
+cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned int length) {
+  auto* file = static_cast<std::FILE*>(closure);
+  return std::fwrite(data, 1, length, file) == length ? CAIRO_STATUS_SUCCESS
+                                                      : CAIRO_STATUS_WRITE_ERROR;
+}
+
+void paintBackground(cairo_t* cr, std::uint32_t argb, double width, double height) {
+  if ((argb >> 24) == 0) return;
+  cairo_save(cr);
+  cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
+                        (argb & 0xFF) / 255.0, (argb >> 24) / 255.0);
+  cairo_rectangle(cr, 0, 0, width, height);
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+bool renderVector(const Layer& layer, OutputFormat format, std::FILE* out, std::int32_t width,
+                  std::int32_t height, std::uint32_t background, std::string& error) {
+  cairo_surface_t* surface = nullptr;
+  if (format == OutputFormat::Svg) {
+    surface = cairo_svg_surface_create_for_stream(writeToFile, out, width, height);
+    // One layer pixel is one CSS pixel.
+    cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
+  } else {
+    surface = cairo_pdf_surface_create_for_stream(writeToFile, out, width, height);
+  }
+  cairo_t* cr = cairo_create(surface);
+  paintBackground(cr, background, width, height);
+  platform::graphics::playImage(cr, layer.nativePicture(),
+                                GpRectF{0, 0, static_cast<REAL>(width), static_cast<REAL>(height)});
+  cairo_show_page(cr);
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  const cairo_status_t status = cairo_surface_status(surface);
+  cairo_surface_destroy(surface);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    error = cairo_status_to_string(status);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<OutputFormat> outputFormatOf(const std::string& nameOrExtension) {
+  const auto dot = nameOrExtension.rfind('.');
+  const auto slash = nameOrExtension.rfind('/');
+  std::string ext = nameOrExtension;
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+    ext = nameOrExtension.substr(dot + 1);
+  }
+  ext = lower(ext);
+  if (ext == "png") return OutputFormat::Png;
+  if (ext == "svg") return OutputFormat::Svg;
+  if (ext == "pdf") return OutputFormat::Pdf;
+  return std::nullopt;
+}
+
+const char* extensionOf(OutputFormat format) {
+  switch (format) {
+    case OutputFormat::Png:
+      return "png";
+    case OutputFormat::Svg:
+      return "svg";
+    case OutputFormat::Pdf:
+      return "pdf";
+  }
+  return "png";
+}
+
+std::optional<std::uint32_t> parseBackground(const std::string& text) {
+  const std::string t = lower(text);
+  if (t == "transparent" || t == "none") return kTransparent;
+  if (t == "white") return 0xFFFFFFFFu;
+  if (t == "black") return 0xFF000000u;
+  if (t.size() != 7 && t.size() != 9) return std::nullopt;
+  if (t[0] != '#') return std::nullopt;
+  std::uint32_t value = 0;
+  for (std::size_t i = 1; i < t.size(); ++i) {
+    const char c = t[i];
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else return std::nullopt;
+    value = (value << 4) | static_cast<std::uint32_t>(d);
+  }
+  return t.size() == 7 ? (0xFF000000u | value) : value;
+}
+
+void fitInto(std::int32_t size, std::int32_t& width, std::int32_t& height) {
+  if (width <= 0 || height <= 0 || size <= 0) return;
+  const double scale = static_cast<double>(size) / std::max(width, height);
+  width = std::max(1, static_cast<std::int32_t>(std::lround(width * scale)));
+  height = std::max(1, static_cast<std::int32_t>(std::lround(height * scale)));
+}
+
+bool renderLayer(const Layer& layer, OutputFormat format, const std::string& path,
+                 const RenderOptions& options, std::string& error) {
+  const std::int32_t width = options.width > 0 ? options.width : layer.width();
+  const std::int32_t height = options.height > 0 ? options.height : layer.height();
+  if (width <= 0 || height <= 0) {
+    error = "the picture has no size (" + std::to_string(width) + " x " + std::to_string(height) +
+            " pixels)";
+    return false;
+  }
+  // Vector outputs obey the same limit: any reader rasterises them at this
+  // size, and a size this large is a damaged file far more often than a
+  // real drawing.
+  if (!platform::graphics::pixelCountAllowed(width, height)) {
+    error = "the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+            " pixels, more than the limit of " +
+            std::to_string(platform::graphics::kMaxPixels) + " pixels";
+    return false;
+  }
+  OutputFile out(path);
+  if (!out.open(error)) return false;
+  if (format == OutputFormat::Png) {
+    const std::vector<std::uint32_t> pixels =
+        platform::graphics::renderToArgb(layer.nativePicture(), width, height, options.background);
+    if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+      error = "cannot render the picture at " + std::to_string(width) + " x " +
+              std::to_string(height) + " pixels";
+      return false;
+    }
+    if (!writePng(out.get(), pixels.data(), width, height, options.dpi, error)) return false;
+  } else if (!renderVector(layer, format, out.get(), width, height, options.background, error)) {
+    return false;
+  }
+  return out.commit(error);
+}
+
+}  // namespace host

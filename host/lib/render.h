@@ -1,0 +1,43 @@
+// Writing a loaded layer as PNG (rasterised at the layer's pixel size), SVG
+// (CSS pixels) or PDF (points, one per layer pixel); vectors stay vectors in
+// the last two.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "host/lib/layer.h"
+
+namespace host {
+
+enum class OutputFormat { Png, Svg, Pdf };
+
+// The format named by a file name's extension (case-insensitive), or by a
+// bare name such as "png".
+std::optional<OutputFormat> outputFormatOf(const std::string& nameOrExtension);
+const char* extensionOf(OutputFormat format);
+
+// A background colour as straight ARGB: "white", "black", "transparent" or
+// "#RRGGBB" / "#AARRGGBB".
+std::optional<std::uint32_t> parseBackground(const std::string& text);
+inline constexpr std::uint32_t kTransparent = 0x00000000;
+
+struct RenderOptions {
+  std::uint32_t background = kTransparent;
+  // The size to draw at; 0 means the layer's own.
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  int dpi = 0;  // written into the PNG when positive
+};
+
+// Writes layer to path ("-" is standard output). On failure error says why,
+// e.g. that the picture is over the pixel limit.
+bool renderLayer(const Layer& layer, OutputFormat format, const std::string& path,
+                 const RenderOptions& options, std::string& error);
+
+// The size that fits width x height into a square of side size, keeping its
+// proportions (each side at least 1).
+void fitInto(std::int32_t size, std::int32_t& width, std::int32_t& height);
+
+}  // namespace host
