@@ -65,14 +65,54 @@ void mapRect(const Affine& t, const GpRectF& r, double& x0, double& y0, double& 
 
 }  // namespace
 
-bool opBounds(const Op& op, double& x0, double& y0, double& x1, double& y1) {
-  if (const auto* s = std::get_if<StrokeOp>(&op)) {
-    if (!pathBounds(s->path, s->state.transform, x0, y0, x1, y1)) return false;
-    // Strokes are at least one device pixel wide.
-    double half = std::max(0.5, penHalfExtent(s->pen) * s->state.transform.maxScale());
-    x0 -= half, y0 -= half, x1 += half, y1 += half;
-    return true;
+// The extent of a stroke in device units: every point of the flattened
+// path grown by half the device width covers the line body, round joins and
+// flat or round caps; square caps reach half a width further diagonally,
+// and a miter tip reaches along the bisector of its corner while within
+// the miter limit (beyond it the join is bevelled).
+bool strokeBounds(const StrokeOp& s, double& x0, double& y0, double& x1, double& y1) {
+  const PenData& pen = s.pen;
+  // Strokes are at least one device pixel wide.
+  const double half = std::max(0.5, pen.width / 2.0 * s.state.transform.maxScale());
+  bool any = false;
+  auto add = [&](double x, double y, double r) {
+    if (!any) {
+      x0 = x - r, y0 = y - r, x1 = x + r, y1 = y + r;
+      any = true;
+      return;
+    }
+    x0 = std::min(x0, x - r), y0 = std::min(y0, y - r);
+    x1 = std::max(x1, x + r), y1 = std::max(y1, y + r);
+  };
+  const bool miter = pen.join == LineJoinMiter || pen.join == LineJoinMiterClipped;
+  const bool squareCaps = pen.startCap == LineCapSquare || pen.endCap == LineCapSquare;
+  for (const FlatFigure& f : flattenPath(s.path, s.state.transform)) {
+    const std::size_t n = f.points.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      const GpPointF p = f.points[i];
+      const bool end = !f.closed && (i == 0 || i + 1 == n);
+      add(p.X, p.Y, end && squareCaps ? half * std::sqrt(2.0) : half);
+      if (!miter || end || n < 3) continue;
+      const GpPointF a = f.points[(i + n - 1) % n], b = f.points[(i + 1) % n];
+      double ux = p.X - a.X, uy = p.Y - a.Y, vx = b.X - p.X, vy = b.Y - p.Y;
+      double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
+      if (lu == 0 || lv == 0) continue;
+      ux /= lu, uy /= lu, vx /= lv, vy /= lv;
+      // The turn's half-angle gives the miter length: half / sin(theta / 2).
+      double cosTheta = std::clamp(-(ux * vx + uy * vy), -1.0, 1.0);
+      double sinHalf = std::sqrt((1 - cosTheta) / 2);
+      if (sinHalf <= 0 || 1 / sinHalf > pen.miterLimit) continue;
+      double bx = ux - vx, by = uy - vy, lb = std::hypot(bx, by);  // outward
+      if (lb == 0) continue;
+      double reach = half / sinHalf;
+      add(p.X + bx / lb * reach, p.Y + by / lb * reach, 0);
+    }
   }
+  return any;
+}
+
+bool opBounds(const Op& op, double& x0, double& y0, double& x1, double& y1) {
+  if (const auto* s = std::get_if<StrokeOp>(&op)) return strokeBounds(*s, x0, y0, x1, y1);
   if (const auto* f = std::get_if<FillOp>(&op))
     return pathBounds(f->path, f->state.transform, x0, y0, x1, y1);
   if (const auto* t = std::get_if<TextOp>(&op)) {
