@@ -79,7 +79,10 @@ struct Run {
 // stand for; it converts point, inch, document and millimetre em sizes.
 // Characters the font lacks come from fontconfig's fallback fonts.
 // Errors: InvalidParameter for null text or font, length < -1, NaN or
-// infinite layout values or a dpi that is not positive.
+// infinite layout values or a dpi that is not positive; ValueOverflow when
+// the em size or the laid-out extents do not fit a float; OutOfMemory for
+// text beyond the length limit (2^20 units) or when memory runs out.
+// A negative layout width or height counts as none.
 Status layoutString(const WCHAR16* text, int length, const GpFont* font, const GpRectF& layout,
                     const GpStringFormat* format, float dpi, Run& out);
 
