@@ -275,7 +275,7 @@ class Wpg1Decoder : public RowAssembler<Wpg1Decoder> {
   // count 0 at the end, which fails; any other code appends nothing but
   // copies of the fill (or, for 0x80, of 0xFF) to the end of the last row.
   bool finishFromFill() {
-    const std::uint8_t fill = in_.fill();
+    const std::uint8_t fill = in_.readFill();
     if (fill == 0) return false;
     const std::uint8_t value = fill == 0x80 ? 0xFF : fill;
     if (buf_ == nullptr) return true;
@@ -394,7 +394,7 @@ class Wpg2Decoder : public RowAssembler<Wpg2Decoder> {
   // and an exclusive-or code would be read for ever: both fail. Repeats of
   // the run value or of the row are left to the ordinary loop (-1).
   int finishFromFill() {
-    const std::uint8_t fill = in_.fill();
+    const std::uint8_t fill = in_.readFill();
     if (fill == kSetElementSize || fill == kExclusiveOrRow) return 0;
     if (fill == kRepeatRunValue || fill == kRepeatRow) return -1;
     const std::uint8_t value = fill == kZeroRun ? 0 : fill;

@@ -39,9 +39,13 @@ class CodeReader {
 
   // True once a byte beyond the data was asked for.
   bool eof() const { return eof_; }
-  // True when no byte of the data is left; every further byte is fill().
+  // True when no byte of the data is left; every further byte is the fill.
   bool exhausted();
-  std::uint8_t fill() const { return fill_; }
+  // The byte every read past the end gives; asking for it is such a read.
+  std::uint8_t readFill() {
+    markEnd();
+    return fill_;
+  }
 
  private:
   std::uint8_t refill();
