@@ -1,0 +1,211 @@
+// Recorded metafiles: bounds, sizes, resolution, the recording's life, the
+// copies it keeps, cloning, and the text dump.
+#include <cstring>
+
+#include "platform/graphics/dump.h"
+#include "tests/platform/graphics/picture_helpers.h"
+
+namespace {
+
+using namespace gfxtest;
+
+GpRectF boundsOf(GpImage* image) {
+  GpRectF r{};
+  Unit u = UnitWorld;
+  EXPECT_EQ(GdipGetImageBounds(image, &r, &u), Ok);
+  EXPECT_EQ(u, UnitPixel);
+  return r;
+}
+
+TEST(Metafile, EmptyRecordingHasNoSize) {
+  Recording rec;
+  GpImage* image = rec.finish();
+  UINT w = 7, h = 7;
+  EXPECT_EQ(GdipGetImageWidth(image, &w), Ok);
+  EXPECT_EQ(GdipGetImageHeight(image, &h), Ok);
+  EXPECT_EQ(w, 0u);
+  EXPECT_EQ(h, 0u);
+  EXPECT_TRUE(renderToArgb(image, 4, 4, kWhite).size() == 16u);  // draws nothing, fails nothing
+}
+
+TEST(Metafile, BoundsCoverWhatWasDrawnInDeviceUnits) {
+  Recording rec;
+  Brush brush = makeSolid(kRed);
+  ASSERT_EQ(GdipFillRectangleI(rec.g(), brush.get(), 10, 20, 30, 40), Ok);
+  GpRectF r = boundsOf(rec.image());
+  EXPECT_EQ(r.X, 10);
+  EXPECT_EQ(r.Y, 20);
+  EXPECT_EQ(r.Width, 30);
+  EXPECT_EQ(r.Height, 40);
+
+  // The world transform applies: the y flip the interpreters set.
+  Matrix flip = makeMatrix(1, 0, 0, -1, 0, 100);
+  ASSERT_EQ(GdipSetWorldTransform(rec.g(), flip.get()), Ok);
+  ASSERT_EQ(GdipFillRectangleI(rec.g(), brush.get(), 0, 0, 5, 5), Ok);  // device y 95 .. 100
+  GpImage* image = rec.finish();
+  r = boundsOf(image);
+  EXPECT_EQ(r.X, 0);
+  EXPECT_EQ(r.Y, 20);
+  EXPECT_EQ(r.Width, 40);
+  EXPECT_EQ(r.Height, 80);
+  UINT w = 0, h = 0;
+  GdipGetImageWidth(image, &w);
+  GdipGetImageHeight(image, &h);
+  EXPECT_EQ(w, 40u);
+  EXPECT_EQ(h, 80u);
+}
+
+// A stroke reaches half its width beyond its path, a miter corner further,
+// and even a hairline counts one device pixel.
+TEST(Metafile, StrokeBoundsIncludeWidthAndCorners) {
+  struct Case {
+    const char* what;
+    REAL width;
+    GpPointF points[3];
+    int count;
+    GpRectF atLeast;  // the painted area the bounds must hold
+    GpRectF atMost;
+  } cases[] = {
+      {"horizontal line", 4, {{10, 50}, {60, 50}}, 2, {10, 48, 50, 4}, {7, 47, 56, 6}},
+      {"hairline", 0, {{10, 50}, {60, 50}}, 2, {10, 49.5f, 50, 1}, {9, 49, 52, 2}},
+      // A right-angle miter reaches the corner's outer point (62, 48).
+      {"right angle", 4, {{10, 50}, {60, 50}, {60, 90}}, 3, {10, 48, 52, 42}, {7, 47, 56, 46}},
+  };
+  for (const Case& c : cases) {
+    Recording rec;
+    Pen pen = makePen(kBlack, c.width);
+    ASSERT_EQ(GdipDrawLines(rec.g(), pen.get(), c.points, c.count), Ok);
+    GpRectF r = boundsOf(rec.finish());
+    EXPECT_LE(r.X, c.atLeast.X) << c.what;
+    EXPECT_LE(r.Y, c.atLeast.Y) << c.what;
+    EXPECT_GE(r.X + r.Width, c.atLeast.X + c.atLeast.Width) << c.what;
+    EXPECT_GE(r.Y + r.Height, c.atLeast.Y + c.atLeast.Height) << c.what;
+    EXPECT_GE(r.X, c.atMost.X) << c.what;
+    EXPECT_GE(r.Y, c.atMost.Y) << c.what;
+    EXPECT_LE(r.X + r.Width, c.atMost.X + c.atMost.Width) << c.what;
+    EXPECT_LE(r.Y + r.Height, c.atMost.Y + c.atMost.Height) << c.what;
+  }
+}
+
+TEST(Metafile, ResolutionIsTheReferenceContexts) {
+  platform::system::setScreenResolution(120, 144);
+  Recording rec;
+  platform::system::setScreenResolution(96, 96);
+  REAL x = 0, y = 0;
+  EXPECT_EQ(GdipGetImageHorizontalResolution(rec.image(), &x), Ok);
+  EXPECT_EQ(GdipGetImageVerticalResolution(rec.image(), &y), Ok);
+  EXPECT_EQ(x, 120);
+  EXPECT_EQ(y, 144);
+}
+
+TEST(Metafile, RecordsOnceThroughOneContext) {
+  Recording rec;
+  GpGraphics* second = nullptr;
+  EXPECT_EQ(GdipGetImageGraphicsContext(rec.image(), &second), ObjectBusy);
+  EXPECT_EQ(second, nullptr);
+  rec.finish();
+  EXPECT_EQ(GdipGetImageGraphicsContext(rec.image(), &second), InvalidParameter);
+  HDC dc = GetDC(nullptr);
+  GpMetafile* m = nullptr;
+  EXPECT_EQ(GdipRecordMetafile(nullptr, EmfTypeEmfPlusDual, nullptr, MetafileFrameUnitGdi,
+                               nullptr, &m),
+            InvalidParameter);
+  EXPECT_EQ(GdipRecordMetafile(dc, static_cast<EmfType>(9), nullptr, MetafileFrameUnitGdi,
+                               nullptr, &m),
+            InvalidParameter);
+  ReleaseDC(nullptr, dc);
+}
+
+// The context keeps the recording alive: disposing the picture first and
+// drawing and deleting the context afterwards is safe.
+TEST(Metafile, ContextOutlivingItsPictureIsSafe) {
+  HDC dc = GetDC(nullptr);
+  GpMetafile* m = nullptr;
+  ASSERT_EQ(GdipRecordMetafile(dc, EmfTypeEmfPlusDual, nullptr, MetafileFrameUnitGdi, nullptr, &m),
+            Ok);
+  GpGraphics* g = nullptr;
+  ASSERT_EQ(GdipGetImageGraphicsContext(asImage(m), &g), Ok);
+  EXPECT_EQ(GdipDisposeImage(asImage(m)), Ok);
+  Brush brush = makeSolid(kRed);
+  EXPECT_EQ(GdipFillRectangleI(g, brush.get(), 0, 0, 4, 4), Ok);
+  EXPECT_EQ(GdipDeleteGraphics(g), Ok);
+}
+
+TEST(Metafile, KeepsACopyOfDrawnPixels) {
+  std::uint32_t pixels[4] = {kRed, kRed, kRed, kRed};
+  GpBitmap* bitmap = nullptr;
+  ASSERT_EQ(GdipCreateBitmapFromScan0(2, 2, 8, PixelFormat32bppARGB,
+                                      reinterpret_cast<BYTE*>(pixels), &bitmap),
+            Ok);
+  Recording rec;
+  ASSERT_EQ(GdipDrawImageRectI(rec.g(), asImage(bitmap), 0, 0, 10, 10), Ok);
+  GdipDisposeImage(asImage(bitmap));
+  std::memset(pixels, 0, sizeof pixels);  // the caller frees its block right after drawing
+  Raster r = render(rec.finish(), 10, 10);
+  EXPECT_TRUE(PixelNear(r, 5, 5, kRed));
+}
+
+TEST(Metafile, DrawsIntoAnotherPictureButNotIntoItself) {
+  Recording inner;
+  Brush blue = makeSolid(kBlue);
+  GdipFillRectangleI(inner.g(), blue.get(), 100, 100, 10, 10);
+  EXPECT_EQ(GdipDrawImageRectI(inner.g(), inner.image(), 0, 0, 10, 10), InvalidParameter);
+  inner.finish();
+
+  Recording outer(40, 40);
+  // The inner picture's bounds (100, 100, 10, 10) map onto the right half.
+  ASSERT_EQ(GdipDrawImageRectRect(outer.g(), inner.image(), 20, 0, 20, 40, 100, 100, 10, 10,
+                                  UnitPixel, nullptr, nullptr, nullptr),
+            Ok);
+  Raster r = render(outer.finish(), 40, 40);
+  EXPECT_TRUE(PixelNear(r, 10, 20, kWhite));
+  EXPECT_TRUE(PixelNear(r, 30, 20, kBlue));
+}
+
+TEST(Metafile, CloneOutlivesTheOriginal) {
+  Recording rec(10, 10);
+  Brush green = makeSolid(kGreen);
+  GdipFillRectangleI(rec.g(), green.get(), 0, 0, 5, 10);
+  GpImage* clone = nullptr;
+  // Cloned while still recording: the clone holds what was drawn so far.
+  ASSERT_EQ(GdipCloneImage(rec.image(), &clone), Ok);
+  GdipFillRectangleI(rec.g(), green.get(), 5, 0, 5, 10);
+  rec.finish();
+  Raster r = render(clone, 10, 10);
+  EXPECT_TRUE(PixelNear(r, 2, 5, kGreen));
+  EXPECT_TRUE(PixelNear(r, 7, 5, kWhite));
+  GdipDisposeImage(clone);
+}
+
+TEST(Metafile, DumpListsEachOperation) {
+  Recording rec;
+  Pen pen = makePen(0xff102030, 2.5f);
+  GdipSetPenDashStyle(pen.get(), DashStyleDot);
+  Brush brush = makeSolid(kRed);
+  GdipDrawLine(rec.g(), pen.get(), 1, 2, 3, 4);
+  Matrix flip = makeMatrix(1, 0, 0, -1, 0, 100);
+  GdipSetWorldTransform(rec.g(), flip.get());
+  GdipFillRectangleI(rec.g(), brush.get(), 0, 0, 10, 20);
+  GpHatch* hatch = nullptr;
+  ASSERT_EQ(GdipCreateHatchBrush(HatchStyleCross, kBlack, kWhite, &hatch), Ok);
+  GpPath* path = nullptr;
+  GdipCreatePath(FillModeAlternate, &path);
+  GdipAddPathEllipse(path, 0, 0, 10, 10);
+  GdipFillPath(rec.g(), asBrush(hatch), path);
+  GdipDeletePath(path);
+  GdipDeleteBrush(asBrush(hatch));
+  std::string text = dumpMetafile(rec.finish());
+  const std::string expected =
+      "metafile bounds=[-1 0 11 100] dpi=96x96 ops=3\n"
+      "drawLine pen(#ff102030 w=2.5 dash=dot cap=flat/flat/flat join=miter) "
+      "path=[M 1 2 L 3 4] fill=alternate transform=[1 0 0 1 0 0]\n"
+      "fillRectangle brush=solid(#ffff0000) path=[M 0 0 L 10 0 L 10 20 L 0 20 Z] "
+      "fill=alternate transform=[1 0 0 -1 0 100]\n";
+  EXPECT_EQ(text.substr(0, expected.size()), expected);
+  EXPECT_NE(text.find("\nfillPath brush=hatch(4 #ff000000 #ffffffff) path=[M 10 5 C "),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(dumpMetafile(nullptr), "not a metafile\n");
+}
+
+}  // namespace
