@@ -1,0 +1,12 @@
+// Leak checking of the text tests: fontconfig keeps a few blocks from
+// parsing its configuration files that it never frees nor points to again.
+// That is the system library's, once per process; suppress it so that a
+// leak of ours still fails the run.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) && !defined(__SANITIZE_ADDRESS__)
+#define __SANITIZE_ADDRESS__ 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
