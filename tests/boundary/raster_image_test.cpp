@@ -1,0 +1,94 @@
+#include "filter/draw/raster_image.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using glib::RasterImage;
+
+TEST(RasterImage, ConstructorAndReset) {
+  RasterImage r;
+  EXPECT_TRUE(r.ownsData);
+  EXPECT_EQ(r.pixels, nullptr);
+  EXPECT_EQ(r.bitmap, nullptr);
+  EXPECT_EQ(r.image, nullptr);
+  EXPECT_TRUE(r.rowsPadded);
+  EXPECT_EQ(r.hostWord1060, 256u);
+  r.width = 5;
+  r.reset();
+  EXPECT_EQ(r.bitsPerPixel, -1);
+  EXPECT_EQ(r.width, 5);  // kept
+  r.reset();              // harmless a second time
+  EXPECT_EQ(r.pixels, nullptr);
+}
+
+TEST(RasterImage, StrideWithAndWithoutRowPadding) {
+  struct Case {
+    std::int32_t bits, width;
+    std::int32_t padded, packed;
+  };
+  const Case cases[] = {
+      {32, 3, 12, 12}, {8, 3, 4, 3}, {1, 9, 4, 2}, {4, 3, 4, 2}, {24, 5, 16, 15}, {1, 0, 0, 0},
+      {32, 0x7FFFFFFF / 4, 0x7FFFFFFC, 0x7FFFFFFC},
+  };
+  for (const Case& c : cases) {
+    RasterImage r;
+    r.bitsPerPixel = c.bits;
+    r.width = c.width;
+    EXPECT_EQ(r.stride(), c.padded) << c.bits << "x" << c.width;
+    r.rowsPadded = false;
+    EXPECT_EQ(r.stride(), c.packed) << c.bits << "x" << c.width;
+  }
+}
+
+TEST(RasterImage, AttachBorrowsOrCopies) {
+  std::vector<std::uint32_t> block = {0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004, 0xFF000005, 0xFF000006};
+  RasterImage borrowed;
+  borrowed.attachPixels(block.data(), 3, 2, false);
+  EXPECT_EQ(borrowed.bitsPerPixel, 32);
+  EXPECT_EQ(borrowed.width, 3);
+  EXPECT_EQ(borrowed.height, 2);
+  EXPECT_EQ(borrowed.pixels, reinterpret_cast<std::uint8_t*>(block.data()));
+  borrowed.ownsData = false;  // the block is the vector's
+
+  RasterImage copied;
+  copied.attachPixels(block.data(), 3, 2, true);
+  ASSERT_NE(copied.pixels, nullptr);
+  EXPECT_NE(copied.pixels, reinterpret_cast<std::uint8_t*>(block.data()));
+  EXPECT_EQ(std::memcmp(copied.pixels, block.data(), 24), 0);
+  // Owned pages are released by reset (and the sanitizer build checks it).
+  copied.reset();
+  EXPECT_EQ(copied.pixels, nullptr);
+}
+
+TEST(RasterImage, AHolderThatOwnsNothingLeavesTheBlockToItsOwner) {
+  auto* pages = static_cast<std::uint8_t*>(VirtualAlloc(nullptr, 64, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  ASSERT_NE(pages, nullptr);
+  {
+    RasterImage r;
+    r.attachPixels(pages, 4, 4, false);
+    r.ownsData = false;
+    r.reset();
+  }
+  pages[63] = 1;  // still ours
+  EXPECT_TRUE(VirtualFree(pages, 0, MEM_RELEASE));
+}
+
+TEST(RasterImage, ThePlatformImageIsPreferredToPixels) {
+  std::uint32_t pixel = 0xFFFFFFFF;
+  RasterImage r;
+  r.attachPixels(&pixel, 1, 1, false);
+  r.ownsData = false;
+  auto* fake = reinterpret_cast<platform::graphics::Image*>(std::uintptr_t{0x2000});
+  r.image = fake;
+  EXPECT_EQ(r.platformImage(), fake);
+  EXPECT_EQ(r.bitmap, nullptr);  // no bitmap made
+
+  RasterImage empty;
+  EXPECT_EQ(empty.platformImage(), nullptr);
+}
+
+}  // namespace
