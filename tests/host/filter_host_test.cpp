@@ -1,0 +1,246 @@
+// The host library against the real filter module: loading and
+// registration, the three requests, ownership of what comes back, progress
+// and cancelling, and rendering a layer.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "filter/boundary/result_codes.h"
+#include "host/lib/filter_host.h"
+#include "host/lib/filter_module.h"
+#include "host/lib/registration.h"
+#include "host/lib/render.h"
+#include "platform/system/windows.h"
+#include "tests/host/fixtures.h"
+
+namespace {
+
+using hosttest::Bytes;
+using host::Outcome;
+
+std::unique_ptr<host::FilterHost> openFilter() {
+  std::string error;
+  auto filter = host::FilterHost::open(OWPG_FILTER_MODULE, error);
+  EXPECT_TRUE(filter) << error;
+  return filter;
+}
+
+TEST(FilterModule, ReportsWhatKeepsAModuleFromLoading) {
+  std::string error;
+  EXPECT_FALSE(host::FilterModule::open("no-such-folder/owpg.so", error));
+  EXPECT_NE(error.find("no-such-folder"), std::string::npos) << error;
+
+  error.clear();
+  EXPECT_FALSE(host::FilterModule::open(INCOMPLETE_FILTER_MODULE, error));
+  EXPECT_EQ(error, "the module does not export CheckImageFormat2");
+
+  error.clear();
+  EXPECT_FALSE(host::FilterHost::open("no-such-folder/owpg.so", error));
+  EXPECT_EQ(error, "no filter module at no-such-folder/owpg.so");
+}
+
+TEST(Registration, KeepsWhatTheFilterRegistered) {
+  std::string error;
+  auto module = host::FilterModule::open(OWPG_FILTER_MODULE, error);
+  ASSERT_TRUE(module) << error;
+  host::Registrations registrations;
+  ASSERT_TRUE(registrations.registerFilter(*module));
+  ASSERT_EQ(registrations.count(), 1u);
+  const host::RegisteredFormat& format = registrations.at(0);
+  EXPECT_EQ(format.formatId, glib::kWpgFormatId);
+  EXPECT_EQ(format.value, -1);
+  ASSERT_EQ(format.signatureLength, 4u);
+  EXPECT_EQ(std::memcmp(format.signature, "\xFFWPC", 4), 0);
+  EXPECT_STREQ(format.extension, "wpg");
+  EXPECT_STREQ(format.dialogFilter, "|WPG - WordPerfect Graphics|*.wpg");
+  EXPECT_STREQ(format.shortName, "owpg");
+  EXPECT_NE(format.entry.checkFormat, nullptr);
+  EXPECT_EQ(registrations.record().hostWord8, 0x703u);
+
+  // Registering again adds a second entry; the list grows by its own step.
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(registrations.registerFilter(*module));
+  EXPECT_EQ(registrations.count(), 6u);
+  EXPECT_EQ(registrations.at(5).formatId, glib::kWpgFormatId);
+}
+
+TEST(FilterHost, TellsWpgFilesFromOthers) {
+  auto filter = openFilter();
+  ASSERT_TRUE(filter);
+  Bytes late(200, 'x');
+  wpgtest::bytes(late, hosttest::cornerSquares());
+  const struct {
+    const char* name;
+    std::string path;
+    Outcome outcome;
+  } cases[] = {
+      {"plain", wpgtest::writeTempFile(hosttest::cornerSquares(), "a.wpg"), Outcome::Ok},
+      {"after junk", wpgtest::writeTempFile(late, "late.wpg"), Outcome::Ok},
+      {"text", wpgtest::writeTempFile(hosttest::textBytes("hello\n"), "t.txt"), Outcome::NotWpg},
+      {"empty", wpgtest::writeTempFile({}, "empty.wpg"), Outcome::NotWpg},
+      {"missing", wpgtest::tempDir() + "/missing.wpg", Outcome::Unreadable},
+      {"folder", wpgtest::tempDir(), Outcome::Unreadable},
+  };
+  for (const auto& c : cases) {
+    const host::Report report = filter->check(c.path);
+    EXPECT_EQ(report.outcome, c.outcome) << c.name << ": " << report.message;
+  }
+}
+
+TEST(FilterHost, DescribesAPicture) {
+  auto filter = openFilter();
+  ASSERT_TRUE(filter);
+  const Bytes data = hosttest::cornerSquares();
+  host::FileInfo fromFile, fromMemory;
+  ASSERT_TRUE(filter->info(host::Source::file(wpgtest::writeTempFile(data, "i.wpg")), fromFile).ok());
+  EXPECT_EQ(fromFile.majorVersion, 1u);
+  EXPECT_EQ(fromFile.minorVersion, 0u);
+  EXPECT_DOUBLE_EQ(fromFile.widthInches, 2.0);
+  EXPECT_DOUBLE_EQ(fromFile.heightInches, 1.0);
+  EXPECT_EQ(fromFile.widthPixels, 192);
+  EXPECT_EQ(fromFile.heightPixels, 96);
+  EXPECT_EQ(fromFile.fileSize, data.size());
+  EXPECT_EQ(fromFile.formatName, "WordPerfect Graphics");
+
+  ASSERT_TRUE(filter->info(host::Source::memory(data, "memory"), fromMemory).ok());
+  EXPECT_EQ(fromMemory.widthPixels, 192);
+  EXPECT_EQ(fromMemory.fileSize, data.size());
+  EXPECT_EQ(fromMemory.fileTime, 0);
+}
+
+TEST(FilterHost, ExplainsFilesItCannotLoad) {
+  auto filter = openFilter();
+  ASSERT_TRUE(filter);
+  const Bytes good = hosttest::cornerSquares();
+  const Bytes truncated(good.begin(), good.begin() + 30);
+  const struct {
+    const char* name;
+    Bytes data;
+    Outcome outcome;
+    const char* message;
+  } cases[] = {
+      {"encrypted", hosttest::cornerSquares(1, 0x1234), Outcome::Unsupported,
+       "is not supported: Encrypted image"},
+      {"version 3", hosttest::cornerSquares(3), Outcome::Unsupported,
+       "is not supported: Unsupported level of WPG image"},
+      {"not a WPG", hosttest::textBytes("just text"), Outcome::Damaged, "is not a WPG picture"},
+      {"truncated", truncated, Outcome::Damaged, "is a damaged WPG picture"},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<host::Layer> layer;
+    const auto path = wpgtest::writeTempFile(c.data, std::string(c.name) + ".wpg");
+    const host::Report report = filter->load(host::Source::file(path), layer, nullptr);
+    EXPECT_EQ(report.outcome, c.outcome) << c.name;
+    EXPECT_EQ(report.message, c.message) << c.name;
+    EXPECT_FALSE(layer) << c.name;
+  }
+
+  std::unique_ptr<host::Layer> layer;
+  const host::Report missing =
+      filter->load(host::Source::file(wpgtest::tempDir() + "/nothing.wpg"), layer, nullptr);
+  EXPECT_EQ(missing.outcome, Outcome::Unreadable);
+  EXPECT_EQ(missing.message, "cannot be read: No such file or directory");
+  const host::Report folder = filter->load(host::Source::file(wpgtest::tempDir()), layer, nullptr);
+  EXPECT_EQ(folder.outcome, Outcome::Unreadable);
+  EXPECT_EQ(folder.message, "cannot be read: is a directory");
+  // An empty memory block must not send the filter after a file by name.
+  const Bytes nothing;
+  EXPECT_EQ(filter->load(host::Source::memory(nothing, "x.wpg"), layer, nullptr).outcome,
+            Outcome::Damaged);
+}
+
+// Records every report; answers false once stopAt reports have been seen.
+class RecordingSink : public host::ProgressSink {
+ public:
+  explicit RecordingSink(std::size_t stopAt = SIZE_MAX) : stopAt_(stopAt) {}
+  bool report(std::uint32_t, std::int32_t current, const char* message) override {
+    steps.push_back(current);
+    lastMessage = message;
+    return steps.size() < stopAt_;
+  }
+  std::vector<std::int32_t> steps;
+  std::string lastMessage;
+
+ private:
+  std::size_t stopAt_;
+};
+
+TEST(FilterHost, LoadsAPictureWithProgressAndCanCancel) {
+  auto filter = openFilter();
+  ASSERT_TRUE(filter);
+  const auto path = wpgtest::writeTempFile(hosttest::cornerSquares(), "p.wpg");
+
+  RecordingSink sink;
+  std::unique_ptr<host::Layer> layer;
+  ASSERT_TRUE(filter->load(host::Source::file(path), layer, &sink).ok());
+  ASSERT_TRUE(layer);
+  EXPECT_NE(layer->nativePicture(), nullptr);
+  EXPECT_GT(layer->width(), 0);
+  EXPECT_GT(layer->height(), 0);
+  ASSERT_GE(sink.steps.size(), 2u);
+  EXPECT_EQ(sink.steps.front(), -1);
+  EXPECT_EQ(sink.steps.back(), -2);
+  EXPECT_EQ(sink.lastMessage, "loading...");
+
+  RecordingSink stopper(1);
+  std::unique_ptr<host::Layer> none;
+  const host::Report cancelled = filter->load(host::Source::file(path), none, &stopper);
+  EXPECT_EQ(cancelled.outcome, Outcome::Cancelled);
+  EXPECT_FALSE(none);
+}
+
+TEST(Render, WritesTheLayerAtItsSizeOverTheBackground) {
+  auto filter = openFilter();
+  ASSERT_TRUE(filter);
+  const Bytes data = hosttest::cornerSquares();
+  std::unique_ptr<host::Layer> layer;
+  ASSERT_TRUE(filter->load(host::Source::memory(data, "memory"), layer, nullptr).ok());
+
+  host::RenderOptions options;
+  options.background = 0xFFFFFFFF;
+  std::string error;
+  const std::string out = wpgtest::tempDir() + "/render.png";
+  ASSERT_TRUE(host::renderLayer(*layer, host::OutputFormat::Png, out, options, error)) << error;
+  const hosttest::Picture png = hosttest::readPng(out);
+  ASSERT_EQ(png.width, static_cast<std::uint32_t>(layer->width()));
+  ASSERT_EQ(png.height, static_cast<std::uint32_t>(layer->height()));
+  EXPECT_EQ(png.at(png.width / 2, png.height / 2), 0xFFFFFFFFu) << "background between the squares";
+  EXPECT_EQ(png.at(2, png.height - 3), 0xFF000000u) << "bottom-left square";
+  EXPECT_EQ(png.at(png.width - 3, 2), 0xFF000000u) << "top-right square";
+
+  // A failed render leaves no file behind.
+  host::RenderOptions tooLarge;
+  tooLarge.width = 1 << 15;
+  tooLarge.height = 1 << 15;
+  const std::string refused = wpgtest::tempDir() + "/refused.png";
+  EXPECT_FALSE(host::renderLayer(*layer, host::OutputFormat::Png, refused, tooLarge, error));
+  EXPECT_NE(error.find("more than the limit"), std::string::npos) << error;
+  struct stat st {};
+  EXPECT_NE(::stat(refused.c_str(), &st), 0);
+}
+
+TEST(Render, ParsesBackgroundsAndFormats) {
+  EXPECT_EQ(host::parseBackground("white"), 0xFFFFFFFFu);
+  EXPECT_EQ(host::parseBackground("Transparent"), 0u);
+  EXPECT_EQ(host::parseBackground("#12aB34"), 0xFF12AB34u);
+  EXPECT_EQ(host::parseBackground("#8012ab34"), 0x8012AB34u);
+  for (const char* bad : {"", "#12", "#12345g", "blue", "12ab34"}) {
+    EXPECT_FALSE(host::parseBackground(bad)) << bad;
+  }
+  EXPECT_EQ(host::outputFormatOf("a/b.SVG"), host::OutputFormat::Svg);
+  EXPECT_EQ(host::outputFormatOf("pdf"), host::OutputFormat::Pdf);
+  EXPECT_FALSE(host::outputFormatOf("dir.png/file"));
+  EXPECT_FALSE(host::outputFormatOf("x.jpg"));
+
+  std::int32_t w = 400, h = 100;
+  host::fitInto(128, w, h);
+  EXPECT_EQ(w, 128);
+  EXPECT_EQ(h, 32);
+  w = 1, h = 1000;
+  host::fitInto(10, w, h);
+  EXPECT_EQ(w, 1);
+  EXPECT_EQ(h, 10);
+}
+
+}  // namespace

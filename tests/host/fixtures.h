@@ -1,0 +1,65 @@
+// WPG files the host tests load, and a reader for the PNGs they write.
+#pragma once
+
+#include <png.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/builder/wpg_builder.h"
+
+namespace hosttest {
+
+using wpgtest::Bytes;
+
+// A version-1 picture 2 x 1 inches: black squares of 1/6 inch in the
+// bottom-left and top-right corners, nothing in between.
+inline Bytes cornerSquares(std::uint8_t major = 1, std::uint16_t key = 0) {
+  auto rect = [](std::uint16_t x, std::uint16_t y, std::uint16_t w, std::uint16_t h) {
+    Bytes b;
+    wpgtest::u16(b, x), wpgtest::u16(b, y), wpgtest::u16(b, w), wpgtest::u16(b, h);
+    return b;
+  };
+  wpgtest::Wpg1File file(wpgtest::prefix(major, 0, 16, key));
+  file.start(2400, 1200).record(7, rect(0, 0, 200, 200)).record(7, rect(2200, 1000, 200, 200)).end();
+  return file.bytes();
+}
+
+// A picture whose recorded extent is 65535 units square: at a high
+// resolution its layer is far larger than any raster may be.
+inline Bytes hugeSquare() {
+  Bytes r;
+  wpgtest::u16(r, 0), wpgtest::u16(r, 0), wpgtest::u16(r, 65535), wpgtest::u16(r, 65535);
+  wpgtest::Wpg1File file;
+  file.start(65535, 65535).record(7, r).end();
+  return file.bytes();
+}
+
+inline Bytes textBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+// A decoded PNG: straight ARGB, rows top first; width 0 when unreadable.
+struct Picture {
+  std::uint32_t width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+  std::uint32_t at(std::uint32_t x, std::uint32_t y) const { return pixels[y * width + x]; }
+};
+
+inline Picture readPng(const std::string& path) {
+  Picture picture;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
+  image.format = PNG_FORMAT_BGRA;  // little-endian words of 0xAARRGGBB
+  std::vector<std::uint32_t> pixels(std::size_t(image.width) * image.height);
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return picture;
+  }
+  picture.width = image.width;
+  picture.height = image.height;
+  picture.pixels = std::move(pixels);
+  return picture;
+}
+
+}  // namespace hosttest

@@ -1,0 +1,23 @@
+// Runs the built pixwright binary as a user would, with its output caught.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace hosttest {
+
+struct CommandResult {
+  int exitCode = -1;  // -1: did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Runs the program with args; stdinData (when given) is its standard input,
+// otherwise it reads from /dev/null. extraEnv entries are "NAME=value";
+// PIXWRIGHT_FILTER_PATH is removed unless extraEnv sets it.
+CommandResult runPixwright(const std::vector<std::string>& args, const std::string* stdinData = nullptr,
+                           const std::vector<std::string>& extraEnv = {});
+
+std::string readFile(const std::string& path);
+
+}  // namespace hosttest
