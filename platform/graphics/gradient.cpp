@@ -153,15 +153,11 @@ void setPenStroke(cairo_t* cr, const PenData& pen) {
   for (double& d : dashes) d *= width;
   cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0);
 
-  // cairo has one cap for both ends and every dash: dashed lines take the
-  // dash cap, solid ones the start cap; triangles fall back to flat.
   cairo_line_cap_t cap = CAIRO_LINE_CAP_BUTT;
-  if (!dashes.empty()) {
-    if (pen.dashCap == DashCapRound) cap = CAIRO_LINE_CAP_ROUND;
-  } else if (pen.startCap == LineCapSquare) {
-    cap = CAIRO_LINE_CAP_SQUARE;
-  } else if (pen.startCap == LineCapRound) {
-    cap = CAIRO_LINE_CAP_ROUND;
+  switch (strokeCap(pen)) {
+    case LineCapSquare: cap = CAIRO_LINE_CAP_SQUARE; break;
+    case LineCapRound: cap = CAIRO_LINE_CAP_ROUND; break;
+    default: break;
   }
   cairo_set_line_cap(cr, cap);
 

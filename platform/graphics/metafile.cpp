@@ -65,11 +65,12 @@ void mapRect(const Affine& t, const GpRectF& r, double& x0, double& y0, double& 
 
 }  // namespace
 
-// The extent of a stroke in device units: every point of the flattened
-// path grown by half the device width covers the line body, round joins and
-// flat or round caps; square caps reach half a width further diagonally,
-// and a miter tip reaches along the bisector of its corner while within
-// the miter limit (beyond it the join is bevelled).
+// The extent of a stroke in device units. Every inner point of the
+// flattened path grown by half the device width covers the line body and
+// its joins; a miter tip reaches further along its corner's outer bisector
+// while within the miter limit (beyond it the join is bevelled). The ends
+// of an open figure reach as their cap does: flat ones only sideways, square
+// ones also half a width on, round ones a half-width disc.
 bool strokeBounds(const StrokeOp& s, double& x0, double& y0, double& x1, double& y1) {
   const PenData& pen = s.pen;
   // Strokes are at least one device pixel wide.
@@ -85,14 +86,32 @@ bool strokeBounds(const StrokeOp& s, double& x0, double& y0, double& x1, double&
     x1 = std::max(x1, x + r), y1 = std::max(y1, y + r);
   };
   const bool miter = pen.join == LineJoinMiter || pen.join == LineJoinMiterClipped;
-  const bool squareCaps = pen.startCap == LineCapSquare || pen.endCap == LineCapSquare;
+  const LineCap cap = strokeCap(pen);
   for (const FlatFigure& f : flattenPath(s.path, s.state.transform)) {
     const std::size_t n = f.points.size();
     for (std::size_t i = 0; i < n; ++i) {
       const GpPointF p = f.points[i];
       const bool end = !f.closed && (i == 0 || i + 1 == n);
-      add(p.X, p.Y, end && squareCaps ? half * std::sqrt(2.0) : half);
-      if (!miter || end || n < 3) continue;
+      if (end) {
+        // The direction pointing out of the figure at this end.
+        std::size_t k = i;
+        double tx = 0, ty = 0, len = 0;
+        while (len == 0 && ((i == 0 && k + 1 < n) || (i != 0 && k > 0))) {
+          const GpPointF q = f.points[i == 0 ? ++k : --k];
+          tx = p.X - q.X, ty = p.Y - q.Y, len = std::hypot(tx, ty);
+        }
+        if (len == 0 || cap == LineCapRound) {
+          add(p.X, p.Y, half);
+          continue;
+        }
+        tx /= len, ty /= len;
+        const double on = cap == LineCapSquare ? half : 0;
+        add(p.X - ty * half + tx * on, p.Y + tx * half + ty * on, 0);
+        add(p.X + ty * half + tx * on, p.Y - tx * half + ty * on, 0);
+        continue;
+      }
+      add(p.X, p.Y, half);
+      if (!miter || n < 3) continue;
       const GpPointF a = f.points[(i + n - 1) % n], b = f.points[(i + 1) % n];
       double ux = p.X - a.X, uy = p.Y - a.Y, vx = b.X - p.X, vy = b.Y - p.Y;
       double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);

@@ -19,6 +19,11 @@ std::vector<double> penDashPattern(const PenData& pen) {
   return {};
 }
 
+LineCap strokeCap(const PenData& pen) {
+  if (!penDashPattern(pen).empty()) return pen.dashCap == DashCapRound ? LineCapRound : LineCapFlat;
+  return pen.startCap == LineCapTriangle ? LineCapFlat : pen.startCap;
+}
+
 double penHalfExtent(const PenData& pen) {
   double half = pen.width / 2.0;
   // A miter can reach out to half the limit times the width; square caps

@@ -24,6 +24,11 @@ struct PenData {
 // The dash pattern of a pen in pen widths; empty for a solid line.
 std::vector<double> penDashPattern(const PenData& pen);
 
+// The one cap a stroke is drawn with at both ends and every dash: dashed
+// lines take the dash cap, solid ones the start cap; a triangle is drawn
+// flat.
+LineCap strokeCap(const PenData& pen);
+
 // How far a stroke can reach beyond its path, in world units.
 double penHalfExtent(const PenData& pen);
 

@@ -66,7 +66,7 @@ TEST(Metafile, StrokeBoundsIncludeWidthAndCorners) {
     GpRectF atLeast;  // the painted area the bounds must hold
     GpRectF atMost;
   } cases[] = {
-      {"horizontal line", 4, {{10, 50}, {60, 50}}, 2, {10, 48, 50, 4}, {7, 47, 56, 6}},
+      {"horizontal line", 4, {{10, 50}, {60, 50}}, 2, {10, 48, 50, 4}, {10, 48, 50, 4}},
       {"hairline", 0, {{10, 50}, {60, 50}}, 2, {10, 49.5f, 50, 1}, {9, 49, 52, 2}},
       // A right-angle miter reaches the corner's outer point (62, 48).
       {"right angle", 4, {{10, 50}, {60, 50}, {60, 90}}, 3, {10, 48, 52, 42}, {7, 47, 56, 46}},
@@ -196,7 +196,7 @@ TEST(Metafile, DumpListsEachOperation) {
   GdipDeleteBrush(asBrush(hatch));
   std::string text = dumpMetafile(rec.finish());
   const std::string expected =
-      "metafile bounds=[-1 0 11 100] dpi=96x96 ops=3\n"
+      "metafile bounds=[0 1 10 99] dpi=96x96 ops=3\n"
       "drawLine pen(#ff102030 w=2.5 dash=dot cap=flat/flat/flat join=miter) "
       "path=[M 1 2 L 3 4] fill=alternate transform=[1 0 0 1 0 0]\n"
       "fillRectangle brush=solid(#ffff0000) path=[M 0 0 L 10 0 L 10 20 L 0 20 Z] "

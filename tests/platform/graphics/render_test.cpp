@@ -1,0 +1,263 @@
+// Playback pixels at chosen points: fills, pens, brushes, transforms.
+#include <array>
+
+#include "tests/platform/graphics/picture_helpers.h"
+
+namespace {
+
+using namespace gfxtest;
+
+GpPath* newPath() {
+  GpPath* p = nullptr;
+  EXPECT_EQ(GdipCreatePath(FillModeAlternate, &p), Ok);
+  return p;
+}
+
+TEST(Render, SolidFillCoversItsRectangleOnly) {
+  Recording rec(40, 40);
+  Brush red = makeSolid(kRed);
+  ASSERT_EQ(GdipFillRectangleI(rec.g(), red.get(), 10, 10, 20, 20), Ok);
+  Raster r = render(rec.finish(), 40, 40);
+  EXPECT_TRUE(PixelNear(r, 10, 10, kRed));
+  EXPECT_TRUE(PixelNear(r, 29, 29, kRed));
+  EXPECT_TRUE(PixelNear(r, 9, 20, kWhite));
+  EXPECT_TRUE(PixelNear(r, 30, 20, kWhite));
+}
+
+TEST(Render, PictureIsScaledFromItsBoundsIntoTheRaster) {
+  Recording rec;
+  Brush red = makeSolid(kRed), blue = makeSolid(kBlue);
+  GdipFillRectangleI(rec.g(), red.get(), 100, 100, 10, 10);
+  GdipFillRectangleI(rec.g(), blue.get(), 110, 100, 10, 10);
+  Raster r = render(rec.finish(), 80, 40);  // bounds 20 x 10 -> 4 pixels a unit
+  EXPECT_TRUE(PixelNear(r, 20, 20, kRed));
+  EXPECT_TRUE(PixelNear(r, 60, 20, kBlue));
+  EXPECT_TRUE(PixelNear(r, 79, 39, kBlue));
+}
+
+// Figures of one path fill by the alternate rule: a rectangle inside
+// another leaves a hole, whichever way it turns.
+TEST(Render, NestedFiguresFillByAlternateRule) {
+  Recording rec(40, 40);
+  GpPath* path = newPath();
+  GdipAddPathRectangle(path, 0, 0, 40, 40);
+  GdipAddPathRectangle(path, 10, 10, 20, 20);
+  Brush black = makeSolid(kBlack);
+  ASSERT_EQ(GdipFillPath(rec.g(), black.get(), path), Ok);
+  GdipDeletePath(path);
+  Raster r = render(rec.finish(), 40, 40);
+  EXPECT_TRUE(PixelNear(r, 5, 5, kBlack));
+  EXPECT_TRUE(PixelNear(r, 20, 20, kWhite));
+}
+
+TEST(Render, PenWidthFollowsTheWorldTransformButStaysOnePixelWide) {
+  Recording rec(40, 40);
+  Pen hair = makePen(kBlack, 0.01f);
+  GdipDrawLine(rec.g(), hair.get(), 0, 10.5f, 40, 10.5f);
+  Matrix scale = makeMatrix(4, 0, 0, 4, 0, 0);
+  GdipSetWorldTransform(rec.g(), scale.get());
+  Pen one = makePen(kBlack, 1);
+  GdipDrawLine(rec.g(), one.get(), 0, 7.5f, 10, 7.5f);  // device y 28 .. 32
+  Raster r = render(rec.finish(), 40, 40);
+  EXPECT_TRUE(PixelNear(r, 20, 10, kBlack, 40));  // the hairline still shows a full pixel
+  EXPECT_TRUE(PixelNear(r, 20, 28, kBlack));
+  EXPECT_TRUE(PixelNear(r, 20, 31, kBlack));
+  EXPECT_TRUE(PixelNear(r, 20, 33, kWhite));
+  EXPECT_TRUE(PixelNear(r, 20, 26, kWhite));
+}
+
+// Dash lengths are in pen widths: dash 3-1 with width 2 is 6 on, 2 off.
+TEST(Render, DashPatternsScaleWithThePenWidth) {
+  Recording rec(40, 20);
+  Pen dashed = makePen(kBlack, 2);
+  ASSERT_EQ(GdipSetPenDashStyle(dashed.get(), DashStyleDash), Ok);
+  GdipDrawLine(rec.g(), dashed.get(), 0, 5, 40, 5);
+  Pen custom = makePen(kBlack, 2);
+  const REAL pattern[2] = {1, 4};  // 2 on, 8 off
+  ASSERT_EQ(GdipSetPenDashArray(custom.get(), pattern, 2), Ok);
+  GdipDrawLine(rec.g(), custom.get(), 0, 15, 40, 15);
+  Raster r = render(rec.finish(), 40, 20);
+  for (int x : {1, 4, 9, 12}) EXPECT_TRUE(PixelNear(r, x, 5, kBlack)) << x;
+  for (int x : {7, 15}) EXPECT_TRUE(PixelNear(r, x, 5, kWhite)) << x;
+  for (int x : {0, 1, 10, 11}) EXPECT_TRUE(PixelNear(r, x, 15, kBlack)) << x;
+  for (int x : {3, 6, 13}) EXPECT_TRUE(PixelNear(r, x, 15, kWhite)) << x;
+}
+
+TEST(Render, RoundCapsReachBeyondTheEnds) {
+  Recording rec(40, 20);
+  Pen flat = makePen(kBlack, 8), round = makePen(kBlack, 8);
+  ASSERT_EQ(GdipSetPenLineCap197819(round.get(), LineCapRound, LineCapRound, DashCapRound), Ok);
+  GdipDrawLine(rec.g(), flat.get(), 10, 5, 30, 5);
+  GdipDrawLine(rec.g(), round.get(), 10, 15, 30, 15);
+  Raster r = render(rec.finish(), 40, 20);
+  EXPECT_TRUE(PixelNear(r, 7, 5, kWhite));
+  EXPECT_TRUE(PixelNear(r, 7, 15, kBlack));
+}
+
+// Hatches are 8 x 8 device cells locked to the device origin: the world
+// transform moves and scales the figure, not the pattern.
+TEST(Render, HatchCellsAlignToTheDeviceOrigin) {
+  Recording rec(64, 64);
+  GpHatch* hatch = nullptr;
+  ASSERT_EQ(GdipCreateHatchBrush(HatchStyleHorizontal, kBlack, kWhite, &hatch), Ok);
+  Brush brush(asBrush(hatch));
+  Matrix scale = makeMatrix(3, 0, 0, 3, 1, 1);
+  GdipSetWorldTransform(rec.g(), scale.get());
+  GdipFillRectangleI(rec.g(), brush.get(), 1, 1, 19, 19);  // device 4 .. 61
+  Raster r = render(rec.finish(), 64, 64);
+  for (int y = 8; y < 56; ++y)
+    EXPECT_TRUE(PixelNear(r, 30, y, y % 8 == 0 ? kBlack : kWhite)) << y;
+}
+
+TEST(Render, HatchUsesForegroundAndBackground) {
+  Recording rec(16, 16);
+  GpHatch* hatch = nullptr;
+  ASSERT_EQ(GdipCreateHatchBrush(HatchStyle50Percent, kRed, kBlue, &hatch), Ok);
+  Brush brush(asBrush(hatch));
+  GdipSetSmoothingMode(rec.g(), SmoothingModeNone);
+  GdipFillRectangleI(rec.g(), brush.get(), 0, 0, 16, 16);
+  Raster r = render(rec.finish(), 16, 16);
+  int red = 0, blue = 0;
+  for (std::uint32_t p : r.pixels) red += p == kRed, blue += p == kBlue;
+  EXPECT_EQ(red, 128);
+  EXPECT_EQ(blue, 128);
+}
+
+// The vertical gradient starts at the rectangle's smallest y and tiles.
+TEST(Render, LinearGradientRunsDownAndTiles) {
+  Recording rec(10, 40);
+  const GpRect rect{0, 0, 10, 20};
+  GpLineGradient* grad = nullptr;
+  ASSERT_EQ(GdipCreateLineBrushFromRectI(&rect, kRed, kBlue, LinearGradientModeVertical,
+                                         WrapModeTile, &grad),
+            Ok);
+  Brush brush(asBrush(grad));
+  GdipFillRectangleI(rec.g(), brush.get(), 0, 0, 10, 40);
+  Raster r = render(rec.finish(), 10, 40);
+  EXPECT_TRUE(PixelNear(r, 5, 0, 0xfff40000 | 0x0b, 12));
+  EXPECT_TRUE(PixelNear(r, 5, 10, 0xff800080, 12));
+  EXPECT_TRUE(PixelNear(r, 5, 19, kBlue, 16));
+  EXPECT_TRUE(PixelNear(r, 5, 20, kRed, 16));  // the next tile
+  EXPECT_TRUE(PixelNear(r, 0, 10, r.at(9, 10), 0));  // no change across
+}
+
+TEST(Render, PathGradientRunsFromCentroidToSurround) {
+  Recording rec(60, 60);
+  GpPath* path = newPath();
+  GdipAddPathRectangle(path, 0, 0, 60, 60);
+  GpPathGradient* grad = nullptr;
+  ASSERT_EQ(GdipCreatePathGradientFromPath(path, &grad), Ok);
+  INT points = 0;
+  ASSERT_EQ(GdipGetPathGradientPointCount(grad, &points), Ok);
+  EXPECT_EQ(points, 4);
+  ASSERT_EQ(GdipSetPathGradientCenterColor(grad, kRed), Ok);
+  INT one = 1;
+  ASSERT_EQ(GdipSetPathGradientSurroundColorsWithCount(grad, &kBlue, &one), Ok);
+  Brush brush(asBrush(grad));
+  GdipFillPath(rec.g(), brush.get(), path);
+  GdipDeletePath(path);
+  Raster r = render(rec.finish(), 60, 60);
+  EXPECT_TRUE(PixelNear(r, 30, 30, kRed, 12));
+  EXPECT_TRUE(PixelNear(r, 30, 0, kBlue, 12));
+  EXPECT_TRUE(PixelNear(r, 15, 30, 0xff800080, 12));  // half way out
+}
+
+TEST(Render, ClonedBrushIsIndependent) {
+  GpSolidFill* solid = nullptr;
+  ASSERT_EQ(GdipCreateSolidFill(kRed, &solid), Ok);
+  GpBrush* clone = nullptr;
+  ASSERT_EQ(GdipCloneBrush(asBrush(solid), &clone), Ok);
+  ASSERT_EQ(GdipSetSolidFillColor(solid, kBlue), Ok);
+  Recording rec(10, 10);
+  GdipFillRectangleI(rec.g(), clone, 0, 0, 10, 10);
+  Raster r = render(rec.finish(), 10, 10);
+  EXPECT_TRUE(PixelNear(r, 5, 5, kRed));
+  GdipDeleteBrush(clone);
+  GdipDeleteBrush(asBrush(solid));
+}
+
+// Changing the pen or brush after drawing does not change what was drawn.
+TEST(Render, OperationsKeepTheirPenAndBrush) {
+  Recording rec(20, 20);
+  Brush brush = makeSolid(kRed);
+  Pen pen = makePen(kGreen, 4);
+  GdipFillRectangleI(rec.g(), brush.get(), 0, 0, 10, 20);
+  GdipDrawLine(rec.g(), pen.get(), 15, 0, 15, 20);
+  GdipSetSolidFillColor(reinterpret_cast<GpSolidFill*>(brush.get()), kBlue);
+  GdipSetPenColor(pen.get(), kBlue);
+  Raster r = render(rec.finish(), 20, 20);
+  EXPECT_TRUE(PixelNear(r, 5, 10, kRed));
+  EXPECT_TRUE(PixelNear(r, 15, 10, kGreen));
+}
+
+TEST(Render, ClearPaintsTheWholePicture) {
+  Recording rec(10, 10);
+  ASSERT_EQ(GdipGraphicsClear(rec.g(), kGreen), Ok);
+  Raster r = render(rec.finish(), 10, 10);
+  EXPECT_TRUE(PixelNear(r, 0, 0, kGreen));
+  EXPECT_TRUE(PixelNear(r, 9, 9, kGreen));
+}
+
+TEST(Render, TransparentBackgroundStaysStraightAlpha) {
+  Recording rec;
+  Brush half = makeSolid(0x80ff0000);
+  GdipFillRectangleI(rec.g(), half.get(), 0, 0, 10, 10);
+  Raster r = render(rec.finish(), 10, 10, 0);
+  EXPECT_TRUE(PixelNear(r, 5, 5, 0x80ff0000));
+}
+
+TEST(Render, BadCallsAreRefusedWithoutDrawing) {
+  Recording rec;
+  Pen pen = makePen(kBlack, 1);
+  Brush brush = makeSolid(kBlack);
+  const GpPointF pts[4] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}};
+  Matrix flat = makeMatrix(0, 0, 0, 0, 0, 0);
+  struct Case {
+    const char* what;
+    Status status;
+  } cases[] = {
+      {"line of NaN", GdipDrawLine(rec.g(), pen.get(), 0, 0, 0.0f / 0.0f, 1)},
+      {"one point", GdipDrawLines(rec.g(), pen.get(), pts, 1)},
+      {"three Bezier points", GdipDrawBeziers(rec.g(), pen.get(), pts, 3)},
+      {"arc of no height", GdipDrawArc(rec.g(), pen.get(), 0, 0, 10, 0, 0, 90)},
+      {"null pen", GdipDrawRectangleI(rec.g(), nullptr, 0, 0, 1, 1)},
+      {"null brush", GdipFillRectangleI(rec.g(), nullptr, 0, 0, 1, 1)},
+      {"null graphics", GdipFillRectangleI(nullptr, brush.get(), 0, 0, 1, 1)},
+      {"flat world transform", GdipSetWorldTransform(rec.g(), flat.get())},
+      {"smoothing mode 9", GdipSetSmoothingMode(rec.g(), static_cast<SmoothingMode>(9))},
+      {"negative pen width", GdipCreatePen1(kBlack, -1, UnitWorld, nullptr)},
+      {"dash array of zeros", GdipSetPenDashArray(pen.get(), std::array<REAL, 2>{0, 0}.data(), 2)},
+      {"hatch style 53", GdipCreateHatchBrush(HatchStyleTotal, kBlack, kWhite, nullptr)},
+      {"null image", GdipDrawImageI(rec.g(), nullptr, 0, 0)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.status, InvalidParameter) << c.what;
+  EXPECT_EQ(GdipDrawRectangleI(rec.g(), pen.get(), 0, 0, -5, 5), Ok);  // empty: nothing drawn
+  GpRectF b{};
+  Unit u{};
+  GdipGetImageBounds(rec.image(), &b, &u);
+  EXPECT_EQ(b.Width, 0);
+  // The world transform refused stays as it was.
+  GpMatrix* now = nullptr;
+  GdipCreateMatrix(&now);
+  GdipGetWorldTransform(rec.g(), now);
+  REAL e[6];
+  GdipGetMatrixElements(now, e);
+  EXPECT_EQ(e[0], 1);
+  EXPECT_EQ(e[3], 1);
+  GdipDeleteMatrix(now);
+}
+
+TEST(Render, MatrixMapsPointsAsDocumented) {
+  Matrix m = makeMatrix(2, 3, 4, 5, 6, 7);
+  GpPointF p[1] = {{1, 10}};
+  ASSERT_EQ(GdipTransformMatrixPoints(m.get(), p, 1), Ok);
+  EXPECT_EQ(p[0].X, 2 * 1 + 4 * 10 + 6);
+  EXPECT_EQ(p[0].Y, 3 * 1 + 5 * 10 + 7);
+  REAL e[6];
+  ASSERT_EQ(GdipGetMatrixElements(m.get(), e), Ok);
+  EXPECT_EQ(e[2], 4);
+  EXPECT_EQ(e[5], 7);
+  EXPECT_EQ(GdipTransformMatrixPoints(m.get(), p, 0), InvalidParameter);
+}
+
+}  // namespace
