@@ -169,7 +169,7 @@ class RecordingSink : public host::ProgressSink {
 TEST(FilterHost, LoadsAPictureWithProgressAndCanCancel) {
   auto filter = openFilter();
   ASSERT_TRUE(filter);
-  const auto path = wpgtest::writeTempFile(hosttest::cornerSquares(), "p.wpg");
+  const auto path = wpgtest::writeTempFile(hosttest::manySquares(300), "p.wpg");
 
   RecordingSink sink;
   std::unique_ptr<host::Layer> layer;

@@ -36,6 +36,21 @@ inline Bytes hugeSquare() {
   return file.bytes();
 }
 
+// A version-1 picture of n small squares: a load long enough (the filter
+// reports progress once it has 100 records or more) to watch and cancel.
+inline Bytes manySquares(int n) {
+  wpgtest::Wpg1File file;
+  file.start(2400, 1200);
+  for (int i = 0; i < n; ++i) {
+    Bytes r;
+    const auto at = static_cast<std::uint16_t>(i * 10);
+    wpgtest::u16(r, at), wpgtest::u16(r, at), wpgtest::u16(r, 10), wpgtest::u16(r, 10);
+    file.record(7, r);
+  }
+  file.end();
+  return file.bytes();
+}
+
 inline Bytes textBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 // A decoded PNG: straight ARGB, rows top first; width 0 when unreadable.
