@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <new>
 
 #include "platform/system/windows.h"
 
@@ -32,11 +33,9 @@ long _filelength(int fd) {
 int _vsnprintf(char* buffer, std::size_t count, const char* format, va_list args) {
   // Windows convention: the length written when it fits (no terminator when
   // it fills the buffer exactly), -1 when the text does not fit.
-  if (count == 0) return -1;
   va_list copy;
   va_copy(copy, args);
-  // The buffer is one larger than count from vsnprintf's view only when we
-  // can afford the terminator; otherwise format into a temporary.
+  // Measure first: only a text shorter than count gets its terminator.
   const int needed = std::vsnprintf(nullptr, 0, format, copy);
   va_end(copy);
   if (needed < 0) return -1;
@@ -47,7 +46,8 @@ int _vsnprintf(char* buffer, std::size_t count, const char* format, va_list args
   }
   // Too long or exactly count: the first count characters, no terminator.
   char stackText[256];
-  char* text = length < sizeof stackText ? stackText : new char[length + 1];
+  char* text = length < sizeof stackText ? stackText : new (std::nothrow) char[length + 1];
+  if (text == nullptr) return -1;
   std::vsnprintf(text, length + 1, format, args);
   for (std::size_t i = 0; i < count; ++i) buffer[i] = text[i];
   if (text != stackText) delete[] text;

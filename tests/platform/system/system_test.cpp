@@ -1,0 +1,135 @@
+#include "platform/system/windows.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdarg>
+#include <cstring>
+#include <string>
+
+#include "tests/builder/wpg_builder.h"
+
+namespace {
+
+TEST(MulDiv, RoundsHalvesAwayFromZeroAndSignalsFailureWithMinusOne) {
+  struct Case {
+    int a, b, c, expected;
+  };
+  const Case cases[] = {
+      {10, 3, 4, 8},            // 7.5
+      {10, 1, 4, 3},            // 2.5
+      {9, 1, 4, 2},             // 2.25
+      {-10, 1, 4, -3},          // -2.5
+      {10, -1, 4, -3},
+      {10, 1, -4, -3},
+      {-10, -1, -4, -3},
+      {-10, -1, 4, 3},
+      {11, 1, 4, 3},            // 2.75
+      {0, 5, 7, 0},
+      {65536, 65536, 65536, 65536},  // the product needs 64 bits
+      {INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+      {INT_MIN, 1, 1, INT_MIN},
+      {5, 5, 0, -1},            // no divisor
+      {INT_MAX, 2, 1, -1},      // too large
+      {INT_MIN, -1, 1, -1},
+      {INT_MIN, 2, 1, -1},      // too small
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.expected) << c.a << "*" << c.b << "/" << c.c;
+}
+
+TEST(Screen, DeviceContextAndResolution) {
+  HDC dc = GetDC(nullptr);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 96);
+  EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 96);
+  EXPECT_EQ(GetDeviceCaps(dc, 12345), 0);
+  EXPECT_EQ(GetDeviceCaps(nullptr, LOGPIXELSX), 0);
+
+  platform::system::setScreenResolution(120, 144);
+  EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 120);
+  EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 144);
+  platform::system::setScreenResolution(0, -5);  // nonsense falls back to the default
+  EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 96);
+  EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 96);
+
+  EXPECT_EQ(ReleaseDC(nullptr, dc), 1);
+  int someWindow = 0;
+  EXPECT_EQ(GetDC(reinterpret_cast<HWND>(&someWindow)), nullptr);
+}
+
+TEST(VirtualMemory, PagesComeZeroFilledAndAreReleasedWhole) {
+  for (SIZE_T size : {SIZE_T{1}, SIZE_T{4096}, SIZE_T{4097}, SIZE_T{1} << 20}) {
+    auto* p = static_cast<unsigned char*>(VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    ASSERT_NE(p, nullptr) << size;
+    for (SIZE_T i = 0; i < size; i += 509) ASSERT_EQ(p[i], 0) << i;
+    EXPECT_EQ(p[size - 1], 0);
+    std::memset(p, 0x5A, size);
+    EXPECT_EQ(VirtualFree(p, 0, MEM_RELEASE), 1) << size;
+  }
+}
+
+TEST(VirtualMemory, RequestsThatCannotBeServedAreRefused) {
+  EXPECT_EQ(VirtualAlloc(nullptr, 0, MEM_COMMIT, PAGE_READWRITE), nullptr);
+  EXPECT_EQ(VirtualAlloc(nullptr, SIZE_MAX, MEM_COMMIT, PAGE_READWRITE), nullptr);
+  EXPECT_EQ(VirtualAlloc(nullptr, SIZE_MAX - 4096, MEM_COMMIT, PAGE_READWRITE), nullptr);
+  EXPECT_EQ(VirtualAlloc(nullptr, 16, MEM_RESERVE, PAGE_READWRITE), nullptr);  // reserved, not committed
+  EXPECT_EQ(VirtualAlloc(nullptr, 16, MEM_COMMIT, 0x02), nullptr);             // read-only
+  int here = 0;
+  EXPECT_EQ(VirtualAlloc(&here, 16, MEM_COMMIT, PAGE_READWRITE), nullptr);
+
+  void* p = VirtualAlloc(nullptr, 16, MEM_COMMIT, PAGE_READWRITE);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(VirtualFree(p, 16, MEM_RELEASE), 0);  // a release takes size 0
+  EXPECT_EQ(VirtualFree(static_cast<char*>(p) + 8, 0, MEM_RELEASE), 0);
+  EXPECT_EQ(VirtualFree(nullptr, 0, MEM_RELEASE), 0);
+  EXPECT_EQ(VirtualFree(p, 0, MEM_RELEASE), 1);
+}
+
+TEST(Runtime, FileLengthOfAnOpenDescriptor) {
+  const std::string path = wpgtest::writeTempFile(wpgtest::Bytes(1234, 1), "length.bin");
+  const int fd = open(path.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(_filelength(fd), 1234);
+  close(fd);
+  EXPECT_EQ(_filelength(-1), -1);
+}
+
+int format(char* buffer, std::size_t count, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
+int format(char* buffer, std::size_t count, const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  const int n = _vsnprintf(buffer, count, fmt, args);
+  va_end(args);
+  return n;
+}
+
+TEST(Runtime, FormattingReportsTextsThatDoNotFit) {
+  struct Case {
+    std::size_t count;
+    int result;
+    std::string stored;  // the bytes written, up to count
+  };
+  // "ab-12" is five characters.
+  const Case cases[] = {
+      {8, 5, std::string("ab-12\0", 6)},  // fits, terminated
+      {5, 5, "ab-12"},                    // exactly: no terminator
+      {3, -1, "ab-"},                     // too long: cut, no terminator
+      {0, -1, ""},
+  };
+  for (const Case& c : cases) {
+    char buffer[16];
+    std::memset(buffer, '#', sizeof buffer);
+    EXPECT_EQ(format(buffer, c.count, "%s-%d", "ab", 12), c.result) << c.count;
+    EXPECT_EQ(std::string(buffer, c.stored.size()), c.stored) << c.count;
+    EXPECT_EQ(buffer[c.stored.size()], '#') << c.count;  // nothing beyond
+  }
+  const std::string longText(600, 'w');
+  char small[300];
+  EXPECT_EQ(format(small, sizeof small, "%s", longText.c_str()), -1);
+  EXPECT_EQ(small[299], 'w');
+}
+
+}  // namespace
