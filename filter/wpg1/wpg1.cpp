@@ -134,6 +134,7 @@ bool WPG1::dispatch(std::uint8_t type) {
     case kRectangle: handleRectangle(); break;
     case kEllipse: handleEllipse(); break;
     case kBitmap: return handleBitmap();
+    case kBitmapType2: return handleBitmapType2();
     case kGraphicsText: handleGraphicsText(); break;
     case kGraphicsTextAttributes: handleGraphicsTextAttributes(); break;
     case kColorMap: handleColorMap(); break;
