@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Builds owpg and runs every test in three configurations: native, i386
-# (-m32, which proves the 32-bit record layouts), and native under
-# AddressSanitizer and UndefinedBehaviorSanitizer. Usage:
-#   scripts/test-all.sh [native|i386|sanitize ...]   (default: all three)
+# Builds owpg and runs every test in three configurations: native (with the
+# benchmarks built), i386 (-m32, which proves the 32-bit record layouts) and
+# native under AddressSanitizer and UndefinedBehaviorSanitizer; then runs
+# every fuzz target for a short fixed time (scripts/fuzz.sh). Usage:
+#   scripts/test-all.sh [native|i386|sanitize|fuzz ...]   (default: all four)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=$(nproc 2>/dev/null || echo 2)
 configs=("$@")
-[ ${#configs[@]} -eq 0 ] && configs=(native i386 sanitize)
+[ ${#configs[@]} -eq 0 ] && configs=(native i386 sanitize fuzz)
 
 stage() {  # stage NAME CMAKE-ARGS... : configure, build, test; print the time taken
   local name=$1; shift
@@ -26,7 +27,7 @@ mkdir -p build
 for config in "${configs[@]}"; do
   case $config in
     native)
-      stage native ;;
+      stage native -DOWPG_BUILD_BENCH=ON ;;
     i386)
       PKG_CONFIG_LIBDIR=/usr/lib/i386-linux-gnu/pkgconfig:/usr/share/pkgconfig \
         stage i386 -DCMAKE_C_FLAGS=-m32 -DCMAKE_CXX_FLAGS=-m32 \
@@ -35,6 +36,8 @@ for config in "${configs[@]}"; do
     sanitize)
       ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
         stage sanitize -DOWPG_SANITIZE=ON ;;
+    fuzz)
+      bash scripts/fuzz.sh ;;
     *)
       echo "unknown configuration: $config" >&2; exit 1 ;;
   esac

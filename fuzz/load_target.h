@@ -1,0 +1,22 @@
+// What the load targets share: running LoadImageData over a memory source
+// the way a host does, with the layers released by the fixture.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "filter/boundary/requests.h"
+#include "tests/builder/wpg_builder.h"
+
+namespace fuzzing {
+
+// A memory source holds at least one byte; an empty one would mean "read
+// the file named by the path" instead.
+inline bool usableInput(std::size_t size) { return size > 0 && size <= (std::size_t{1} << 24); }
+
+// Loads data as a host would; the fixture keeps any layer appended.
+inline glib::ResultCode load(wpgtest::HostFixture& host) {
+  return LoadImageData("", host.context());
+}
+
+}  // namespace fuzzing

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang under AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs each for a fixed time. Any finding
+# (crash, leak, timeout, memory beyond the limit) fails the run and leaves
+# the input in build/fuzz/findings. Usage:
+#   scripts/fuzz.sh [SECONDS-PER-TARGET [TARGET...]]
+# The default, 100 s for each of the seven targets, is the CI stage. A long
+# local run is, for example: scripts/fuzz.sh 3600
+# The corpus grows in build/fuzz/corpus and is reused by the next run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${1:-100}
+shift || true
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=(load_image_data get_file_info check_image_format
+                                     wpg1_bitmap_rle wpg2_bitmap_rle wpg2_text_data playback)
+dir=build/fuzz
+start=$SECONDS
+
+echo "== fuzz: configure and build"
+mkdir -p "$dir"
+CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DOWPG_BUILD_FUZZ=ON -DOWPG_SANITIZE=ON -DOWPG_BUILD_TESTS=OFF >"$dir.configure.log" 2>&1 ||
+  { cat "$dir.configure.log"; exit 1; }
+cmake --build "$dir" --target fuzz_all -j "$(nproc 2>/dev/null || echo 2)"
+
+rm -rf "$dir/seeds"
+"$dir/fuzz/make_seeds" "$dir/seeds"
+for target in load_image_data get_file_info check_image_format playback; do
+  cp examples/*.wpg "$dir/seeds/$target/" 2>/dev/null || true
+done
+
+# Inputs that once failed are replayed first: each must now pass.
+for target in "${targets[@]}"; do
+  if [ -d "tests/regression/inputs/$target" ]; then
+    "$dir/fuzz/replay_$target" "tests/regression/inputs/$target" >/dev/null
+  fi
+done
+
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:allocator_may_return_null=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+mkdir -p "$dir/findings"
+status=0
+summary=()
+for target in "${targets[@]}"; do
+  corpus=$dir/corpus/$target
+  mkdir -p "$corpus"
+  log=$dir/$target.log
+  echo "== fuzz: $target for $seconds s"
+  if ! "$dir/fuzz/fuzz_$target" "$corpus" "$dir/seeds/$target" \
+      -max_total_time="$seconds" -rss_limit_mb=2560 -malloc_limit_mb=2560 -timeout=10 \
+      -max_len=65536 -dict=fuzz/wpg.dict -print_final_stats=1 -report_slow_units=1 \
+      -artifact_prefix="$dir/findings/$target-" >"$log" 2>&1; then
+    status=1
+    echo "!! $target: finding, see $log and $dir/findings"
+    grep -A25 -m1 'ERROR\|Timeout\|out-of-memory\|leak' "$log" || tail -40 "$log"
+  fi
+  stat() { grep -o "stat::$1: *[0-9.]*" "$log" | tail -1 | awk '{print $2}'; }
+  summary+=("$(printf '%-20s %10s execs %8s exec/s corpus %5s peak %5s MB slowest %s s' \
+    "$target" "$(stat number_of_executed_units)" "$(stat average_exec_per_sec)" \
+    "$(find "$corpus" -type f | wc -l)" "$(stat peak_rss_mb)" "$(stat slowest_unit_time_sec)")")
+done
+echo "== fuzz summary"
+printf '%s\n' "${summary[@]}"
+echo "== fuzz: done in $((SECONDS - start)) s"
+exit $status
