@@ -4,6 +4,7 @@
 // drawn (a flat transform, an empty path) is skipped.
 #include "platform/graphics/playback.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/graphics/graphics.h"
@@ -74,17 +75,33 @@ cairo_filter_t filterFor(InterpolationMode mode) {
 void playContent(cairo_t* cr, const MetafileContent& content, const cairo_matrix_t& base,
                  int depth);
 
-void paintBitmap(cairo_t* cr, const BitmapSnapshot& bitmap, cairo_filter_t filter) {
+// Paints the bitmap in its own pixel coordinates. When src is a whole-pixel
+// part of it, only that part is sampled, so scaling does not bleed the
+// neighbouring pixels in at the edges.
+void paintBitmap(cairo_t* cr, const BitmapSnapshot& bitmap, const GpRectF& src,
+                 cairo_filter_t filter) {
   cairo_surface_t* surface = cairo_image_surface_create_for_data(
       reinterpret_cast<unsigned char*>(bitmap.pixels.get()), CAIRO_FORMAT_ARGB32, bitmap.width,
       bitmap.height, bitmap.width * 4);
-  cairo_pattern_t* p = cairo_pattern_create_for_surface(surface);
+  double x0 = std::min<double>(src.X, double(src.X) + src.Width);
+  double y0 = std::min<double>(src.Y, double(src.Y) + src.Height);
+  double w = std::fabs(src.Width), h = std::fabs(src.Height);
+  bool part = x0 >= 0 && y0 >= 0 && x0 + w <= bitmap.width && y0 + h <= bitmap.height &&
+              x0 == std::floor(x0) && y0 == std::floor(y0) && w == std::floor(w) &&
+              h == std::floor(h) && (w < bitmap.width || h < bitmap.height);
+  cairo_surface_t* source = surface;
+  if (part) {
+    source = cairo_surface_create_for_rectangle(surface, x0, y0, w, h);
+    cairo_translate(cr, x0, y0);
+  }
+  cairo_pattern_t* p = cairo_pattern_create_for_surface(source);
   // Padding keeps scaled edges crisp; the clip decides where the image ends.
   cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
   cairo_pattern_set_filter(p, filter);
   cairo_set_source(cr, p);
   cairo_paint(cr);
   cairo_pattern_destroy(p);
+  if (part) cairo_surface_destroy(source);
   cairo_surface_destroy(surface);
 }
 
@@ -132,7 +149,7 @@ void playOp(cairo_t* cr, const Op& op, const cairo_matrix_t& base, int depth) {
   } else if (const auto* i = std::get_if<ImageOp>(&op)) {
     if (enter(cr, i->state, base) && mapSourceToDest(cr, i->src, i->dest)) {
       if (i->bitmap) {
-        paintBitmap(cr, *i->bitmap, filterFor(i->state.interpolation));
+        paintBitmap(cr, *i->bitmap, i->src, filterFor(i->state.interpolation));
       } else if (i->metafile && depth < kMaxNesting) {
         cairo_matrix_t inner;
         cairo_get_matrix(cr, &inner);
@@ -176,7 +193,7 @@ void playImage(cairo_t* cr, GpImage* image, const GpRectF& dest) {
   if (GpBitmap* b = asBitmap(image)) {
     auto snap = snapshotBitmap(*b);
     GpRectF src{0, 0, static_cast<REAL>(b->width), static_cast<REAL>(b->height)};
-    if (snap && mapSourceToDest(cr, src, dest)) paintBitmap(cr, *snap, CAIRO_FILTER_GOOD);
+    if (snap && mapSourceToDest(cr, src, dest)) paintBitmap(cr, *snap, src, CAIRO_FILTER_GOOD);
   } else if (GpMetafile* m = asMetafile(image)) {
     GpRectF frame = m->content->frame();
     if (mapSourceToDest(cr, frame, dest)) {
