@@ -1,0 +1,118 @@
+#include "tests/draw/picture_fixture.h"
+
+#include <sstream>
+
+#include "filter/wpg1/wpg1.h"
+#include "filter/wpg2/wpg2.h"
+#include "platform/graphics/dump.h"
+#include "platform/graphics/playback.h"
+
+namespace drawtest {
+
+using wpgtest::Bytes;
+
+namespace {
+// The prefix is 16 bytes; the tests' files start their records right after it.
+constexpr std::int32_t kFirstRecord = 16;
+}  // namespace
+
+LoadedPicture::LoadedPicture(const Bytes& file) : data_(file) {
+  stream_ = std::make_unique<VMemStream>(data_.data(), static_cast<std::uint32_t>(data_.size()));
+  stream_->seek(kFirstRecord, VStream::kFromStart);
+  if (data_.size() > 10 && data_[10] == 2)
+    loader_ = std::make_unique<glib::WPG2>(stream_.get(), nullptr, 0, nullptr);
+  else
+    loader_ = std::make_unique<glib::WPG1>(stream_.get(), nullptr, 0);
+  loaded_ = loader_->load();
+}
+
+LoadedPicture::~LoadedPicture() = default;
+
+void LoadedPicture::feed(const Bytes& data) {
+  fed_ = data;
+  fedStream_ = std::make_unique<VMemStream>(fed_.data(), static_cast<std::uint32_t>(fed_.size()));
+  loader_->stream = fedStream_.get();
+}
+
+std::string LoadedPicture::heading() {
+  endRecording();
+  if (loader_->picture == nullptr) return {};
+  const std::string text = platform::graphics::dumpMetafile(loader_->picture->native());
+  return text.substr(0, text.find('\n'));
+}
+
+void LoadedPicture::endRecording() {
+  delete loader_->graphics;
+  loader_->graphics = nullptr;
+}
+
+std::vector<std::string> LoadedPicture::operations() {
+  endRecording();
+  std::vector<std::string> lines;
+  if (loader_->picture == nullptr) return lines;
+  std::istringstream text(platform::graphics::dumpMetafile(loader_->picture->native()));
+  std::string line;
+  bool heading = true;
+  while (std::getline(text, line)) {
+    if (heading) {
+      heading = false;
+      continue;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::vector<std::string> LoadedPicture::images() {
+  std::vector<std::string> found;
+  for (const std::string& line : operations())
+    if (line.rfind("drawImage", 0) == 0) found.push_back(line);
+  return found;
+}
+
+std::vector<std::uint32_t> LoadedPicture::render(int width, int height) {
+  endRecording();
+  if (loader_->picture == nullptr) return {};
+  return platform::graphics::renderToArgb(loader_->picture->native(), width, height, 0);
+}
+
+Bytes wpg1Bitmap(std::uint16_t width, std::uint16_t height, std::uint16_t depth,
+                 const Bytes& coded) {
+  Bytes b;
+  wpgtest::u16(b, width);
+  wpgtest::u16(b, height);
+  wpgtest::u16(b, depth);
+  wpgtest::zeros(b, 4);
+  wpgtest::bytes(b, coded);
+  return b;
+}
+
+Bytes wpg1BitmapType2(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
+                      std::uint16_t width, std::uint16_t height, std::uint16_t depth,
+                      const Bytes& coded) {
+  Bytes b;
+  wpgtest::zeros(b, 2);
+  wpgtest::i16(b, x1);
+  wpgtest::i16(b, y1);
+  wpgtest::i16(b, x2);
+  wpgtest::i16(b, y2);
+  wpgtest::u16(b, width);
+  wpgtest::u16(b, height);
+  wpgtest::u16(b, depth);
+  wpgtest::zeros(b, 4);
+  wpgtest::bytes(b, coded);
+  return b;
+}
+
+Bytes wpg2BitmapData(std::uint16_t width, std::uint16_t height, std::uint8_t depthCode,
+                     std::uint8_t compression, const Bytes& rows) {
+  Bytes b;
+  wpgtest::u16(b, width);
+  wpgtest::u16(b, height);
+  wpgtest::u8(b, depthCode);
+  wpgtest::u8(b, compression);
+  wpgtest::bytes(b, rows);
+  return b;
+}
+
+}  // namespace drawtest

@@ -1,0 +1,64 @@
+// Loads a version-1 or version-2 file built by a test through its
+// interpreter over a memory stream, and shows what the picture recorded: as
+// dump lines, and as rendered pixels.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "filter/boundary/wpg_loader.h"
+#include "filter/stream/vmem_stream.h"
+#include "tests/builder/wpg_builder.h"
+
+namespace drawtest {
+
+class LoadedPicture {
+ public:
+  // Interprets file (prefix included) with the interpreter of its version.
+  explicit LoadedPicture(const wpgtest::Bytes& file);
+  ~LoadedPicture();
+  LoadedPicture(const LoadedPicture&) = delete;
+  LoadedPicture& operator=(const LoadedPicture&) = delete;
+
+  bool loaded() const { return loaded_; }
+  // Points the loader's stream at data, as a bitmap record would leave it
+  // standing at its pixel data.
+  void feed(const wpgtest::Bytes& data);
+  // The dump's heading line: the picture's bounds and resolution.
+  std::string heading();
+  glib::WPGLoader& loader() { return *loader_; }
+
+  // The recorded operations, one a line, the heading line left out. Ends
+  // the recording.
+  std::vector<std::string> operations();
+  // Only the lines of drawn images.
+  std::vector<std::string> images();
+  // The picture rendered into width x height over a transparent background.
+  std::vector<std::uint32_t> render(int width, int height);
+
+ private:
+  void endRecording();
+
+  wpgtest::Bytes data_;
+  std::unique_ptr<VMemStream> stream_;
+  wpgtest::Bytes fed_;
+  std::unique_ptr<VMemStream> fedStream_;
+  std::unique_ptr<glib::WPGLoader> loader_;
+  bool loaded_ = false;
+};
+
+// The bytes of a Bitmap record (type 11): width, height, depth, two unused
+// words, then the coded data.
+wpgtest::Bytes wpg1Bitmap(std::uint16_t width, std::uint16_t height, std::uint16_t depth,
+                          const wpgtest::Bytes& coded);
+// The bytes of a BitmapType2 record (type 20), placed in (x1, y1)-(x2, y2).
+wpgtest::Bytes wpg1BitmapType2(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
+                               std::uint16_t width, std::uint16_t height, std::uint16_t depth,
+                               const wpgtest::Bytes& coded);
+// The bytes of a version-2 bitmap data record (type 14).
+wpgtest::Bytes wpg2BitmapData(std::uint16_t width, std::uint16_t height, std::uint8_t depthCode,
+                              std::uint8_t compression, const wpgtest::Bytes& rows);
+
+}  // namespace drawtest
