@@ -11,25 +11,16 @@
 #include "host/lib/decode/xbm.h"
 #include "host/lib/picture_decoder.h"
 #include "tests/builder/wpg_builder.h"
-
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBI_WRITE_NO_STDIO
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wall"
-#pragma GCC diagnostic ignored "-Wextra"
-#pragma GCC diagnostic ignored "-Wshadow"
-#pragma GCC diagnostic ignored "-Wpedantic"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wcast-align"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
+#include "tests/host/picture_files.h"
 
 namespace {
 
 using wpgtest::Bytes;
 using wpgtest::u16;
 using wpgtest::u8;
+using hosttest::bgr;
+using hosttest::pcxHeader;
+using hosttest::tgaHeader;
 
 constexpr std::uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF;
 constexpr std::uint32_t kWhite = 0xFFFFFFFF, kBlack = 0xFF000000;
@@ -53,31 +44,6 @@ void expectPixels(const std::optional<host::PixelBlock>& block, const Expected& 
 }
 
 // ---- TGA
-
-Bytes tgaHeader(std::uint8_t type, std::uint16_t width, std::uint16_t height, std::uint8_t depth,
-                std::uint8_t descriptor, std::uint8_t mapType = 0, std::uint16_t mapLength = 0,
-                std::uint8_t mapBits = 0) {
-  Bytes b;
-  u8(b, 0);  // no id
-  u8(b, mapType);
-  u8(b, type);
-  u16(b, 0);
-  u16(b, mapLength);
-  u8(b, mapBits);
-  u16(b, 0);
-  u16(b, 0);
-  u16(b, width);
-  u16(b, height);
-  u8(b, depth);
-  u8(b, descriptor);
-  return b;
-}
-
-void bgr(Bytes& b, std::uint32_t argb) {
-  u8(b, argb & 0xFF);
-  u8(b, (argb >> 8) & 0xFF);
-  u8(b, (argb >> 16) & 0xFF);
-}
 
 TEST(TgaDecoder, ReadsEveryLayoutTheWritersUse) {
   // Bottom-up 24-bit: the first row in the file is the bottom one.
@@ -127,23 +93,6 @@ TEST(TgaDecoder, RefusesDamagedFiles) {
 }
 
 // ---- PCX
-
-Bytes pcxHeader(std::uint8_t bits, std::uint8_t planes, std::uint16_t width, std::uint16_t height,
-                std::uint16_t bytesPerLine, std::uint8_t encoding = 1) {
-  Bytes b(128, 0);
-  b[0] = 0x0A;
-  b[1] = 5;
-  b[2] = encoding;
-  b[3] = bits;
-  b[8] = static_cast<std::uint8_t>(width - 1);
-  b[9] = static_cast<std::uint8_t>((width - 1) >> 8);
-  b[10] = static_cast<std::uint8_t>(height - 1);
-  b[11] = static_cast<std::uint8_t>((height - 1) >> 8);
-  b[65] = planes;
-  b[66] = static_cast<std::uint8_t>(bytesPerLine);
-  b[67] = static_cast<std::uint8_t>(bytesPerLine >> 8);
-  return b;
-}
 
 TEST(PcxDecoder, ReadsPalettedTrueColourAndMonochrome) {
   // 256 colours, run-length: row 0 is a run of two index 1, row 1 two raw
@@ -220,29 +169,18 @@ TEST(XbmDecoder, RefusesIncompleteText) {
 
 // ---- through stb_image, and the decoder object the filter calls
 
-void collect(void* context, void* data, int size) {
-  auto* out = static_cast<Bytes*>(context);
-  const auto* p = static_cast<const std::uint8_t*>(data);
-  out->insert(out->end(), p, p + size);
-}
-
-// A 2 x 1 RGB picture: red, blue.
-const std::uint8_t kTwoPixels[] = {0xFF, 0, 0, 0, 0, 0xFF};
-
 TEST(PictureDecoder, DecodesLibraryFormatsBySignature) {
-  Bytes png, bmp, jpg;
-  ASSERT_TRUE(stbi_write_png_to_func(collect, &png, 2, 1, 3, kTwoPixels, 6));
-  ASSERT_TRUE(stbi_write_bmp_to_func(collect, &bmp, 2, 1, 3, kTwoPixels));
-  ASSERT_TRUE(stbi_write_jpg_to_func(collect, &jpg, 2, 1, 3, kTwoPixels, 100));
+  const Bytes png = hosttest::quadPng(), bmp = hosttest::quadBmp(), jpg = hosttest::quadJpeg();
   // The filter passes these as unknown formats; the signature decides.
-  expectPixels(host::decodeEmbedded(png, host::kFormatUnknown), {2, 1, {kRed, kBlue}});
-  expectPixels(host::decodeEmbedded(bmp, host::kFormatUnknown), {2, 1, {kRed, kBlue}});
+  const Expected quad = {2, 2, {kRed, kGreen, kBlue, kWhite}};
+  expectPixels(host::decodeEmbedded(png, host::kFormatUnknown), quad);
+  expectPixels(host::decodeEmbedded(bmp, host::kFormatUnknown), quad);
   const auto jpeg = host::decodeEmbedded(jpg, host::kFormatUnknown);
   ASSERT_TRUE(jpeg);
   ASSERT_EQ(jpeg->width(), 2);
-  // Lossy: the left pixel is mostly red, the right mostly blue.
+  // Lossy: the top-left pixel is mostly red, the bottom-left mostly blue.
   EXPECT_GT((jpeg->at(0, 0) >> 16) & 0xFF, 0x80u);
-  EXPECT_GT(jpeg->at(1, 0) & 0xFF, 0x80u);
+  EXPECT_GT(jpeg->at(0, 1) & 0xFF, 0x80u);
 
   Bytes cut(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2));
   EXPECT_FALSE(host::decodeEmbedded(cut, host::kFormatUnknown)) << "truncated PNG";

@@ -1,0 +1,103 @@
+// Pictures embedded in a version-2 file reach the host's decoder with the
+// identifier of their format and come back drawn into the capsule's box.
+#include <gtest/gtest.h>
+
+#include "host/lib/filter_host.h"
+#include "host/lib/render.h"
+#include "tests/host/fixtures.h"
+#include "tests/host/picture_files.h"
+
+namespace {
+
+using hosttest::Bytes;
+
+constexpr std::uint8_t kObjectClass = 4;
+constexpr std::uint8_t kObjectImage = 18;
+constexpr std::uint8_t kObjectCapsule = 33;
+
+// A 1-inch picture whose only content is one embedded picture of the given
+// format code, placed over the whole picture.
+Bytes embedding(std::uint8_t formatCode, const Bytes& picture) {
+  Bytes capsule;
+  wpgtest::u16(capsule, 0);  // object flags: no transform
+  wpgtest::i16(capsule, 0), wpgtest::i16(capsule, 0);        // first corner (lower left)
+  wpgtest::i16(capsule, 1200), wpgtest::i16(capsule, 1200);  // second corner
+  wpgtest::u16(capsule, 1);                                  // one descriptor
+  wpgtest::u8(capsule, formatCode);
+  wpgtest::zeros(capsule, 7);
+  Bytes image;
+  wpgtest::u16(image, 0);  // a coordinate the record carries unused
+  wpgtest::bytes(image, picture);
+  wpgtest::Wpg2File file;
+  file.start(1200, 1200, 0, 0, 1200, 1200)
+      .record(kObjectClass, kObjectCapsule, capsule)
+      .record(kObjectClass, kObjectImage, image)
+      .end();
+  return file.bytes();
+}
+
+// Smooth scaling of a 2 x 2 picture mixes a little of the neighbours even
+// into the middle of each quarter.
+constexpr int kTolerance = 16;
+
+::testing::AssertionResult near(std::uint32_t actual, std::uint32_t expected) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    const int a = static_cast<int>((actual >> shift) & 0xFF);
+    const int e = static_cast<int>((expected >> shift) & 0xFF);
+    if (a - e > kTolerance || e - a > kTolerance) {
+      return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x"
+                                           << expected;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(EmbeddedPictures, EachFormatIsDecodedAndDrawnUpright) {
+  constexpr std::uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF,
+                          kWhite = 0xFFFFFFFF, kBlack = 0xFF000000;
+  const struct {
+    const char* name;
+    std::uint8_t code;
+    Bytes picture;
+    std::uint32_t topLeft, topRight, bottomLeft, bottomRight;
+  } cases[] = {
+      {"TGA", 28, hosttest::quadTga(), kRed, kGreen, kBlue, kWhite},
+      {"PCX", 19, hosttest::quadPcx(), kRed, kGreen, kBlue, kWhite},
+      {"XBM", 32, hosttest::quadXbm(), kBlack, kWhite, kWhite, kBlack},
+      // Formats the filter has no code for come as "unknown".
+      {"PNG", 99, hosttest::quadPng(), kRed, kGreen, kBlue, kWhite},
+      {"BMP", 99, hosttest::quadBmp(), kRed, kGreen, kBlue, kWhite},
+  };
+  std::string error;
+  auto filter = host::FilterHost::open(OWPG_FILTER_MODULE, error);
+  ASSERT_TRUE(filter) << error;
+  std::uint32_t decodedBefore = filter->decoder().decoded;
+  for (const auto& c : cases) {
+    const Bytes file = embedding(c.code, c.picture);
+    std::unique_ptr<host::Layer> layer;
+    const host::Report report = filter->load(host::Source::memory(file, c.name), layer, nullptr);
+    ASSERT_TRUE(report.ok()) << c.name << ": " << report.message;
+    EXPECT_EQ(filter->decoder().decoded, ++decodedBefore) << c.name;
+
+    const std::string out = wpgtest::tempDir() + "/embedded.png";
+    host::RenderOptions options;
+    options.width = 64;
+    options.height = 64;
+    ASSERT_TRUE(host::renderLayer(*layer, host::OutputFormat::Png, out, options, error)) << error;
+    const hosttest::Picture png = hosttest::readPng(out);
+    ASSERT_EQ(png.width, 64u) << c.name;
+    // The middle of each quarter; scaling blurs only the borders between.
+    EXPECT_TRUE(near(png.at(16, 16), c.topLeft)) << c.name;
+    EXPECT_TRUE(near(png.at(48, 16), c.topRight)) << c.name;
+    EXPECT_TRUE(near(png.at(16, 48), c.bottomLeft)) << c.name;
+    EXPECT_TRUE(near(png.at(48, 48), c.bottomRight)) << c.name;
+  }
+
+  // A picture no decoder reads draws nothing and fails nothing.
+  const Bytes unknown = embedding(31 /* WMF */, hosttest::textBytes("not decodable"));
+  std::unique_ptr<host::Layer> layer;
+  EXPECT_TRUE(filter->load(host::Source::memory(unknown, "WMF"), layer, nullptr).ok());
+  EXPECT_EQ(filter->decoder().decoded, decodedBefore);
+}
+
+}  // namespace
