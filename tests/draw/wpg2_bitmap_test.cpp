@@ -1,0 +1,152 @@
+// Version-2 bitmap data drawn into a recorded picture: the header's
+// refusals, plain and coded rows, the palette, counting and the transform.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "filter/draw/pixel_budget.h"
+#include "filter/draw/wpg2_bitmap.h"
+#include "filter/wpg2/wpg2.h"
+#include "tests/draw/picture_fixture.h"
+
+namespace {
+
+using drawtest::LoadedPicture;
+using drawtest::wpg2BitmapData;
+using wpgtest::Bytes;
+
+constexpr std::uint8_t kDrawing = glib::WPG2::kDrawingClass;
+constexpr std::uint8_t kDepth1 = 1, kDepth8 = 4, kDepth24 = 8;
+constexpr std::uint8_t kPlain = 0, kCoded = 1;
+
+// A version-2 picture with the given records between start and end.
+LoadedPicture picture(const std::vector<Bytes>& bitmapRecords, const Bytes& palette = {}) {
+  wpgtest::Wpg2File f;
+  f.start();
+  if (!palette.empty()) f.record(kDrawing, glib::WPG2::kPalette, palette);
+  for (const Bytes& r : bitmapRecords) f.record(kDrawing, glib::WPG2::kBitmapData, r);
+  f.end();
+  return LoadedPicture(f.bytes());
+}
+
+std::string imageAtOrigin(int w, int h) {
+  const std::string size = std::to_string(w) + " " + std::to_string(h);
+  return "drawImage image=bitmap(" + std::to_string(w) + "x" + std::to_string(h) +
+         " 26200a) src=[0 0 " + size + "] dest=[0 0 " + size + "] transform=[1 0 0 1 0 0]";
+}
+
+TEST(Wpg2Bitmap, PlainRowsTakeTheDefaultPalette) {
+  LoadedPicture p = picture({wpg2BitmapData(4, 2, kDepth8, kPlain, {0, 1, 2, 3, 4, 5, 6, 7})});
+  ASSERT_TRUE(p.loaded());
+  EXPECT_EQ(p.loader().bitmapCount, 1);
+  EXPECT_EQ(p.images(), std::vector<std::string>{imageAtOrigin(4, 2)});
+  const auto px = p.render(4, 2);
+  ASSERT_EQ(px.size(), 8u);
+  for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(px[i], glib::kWpg2DefaultPalette[i]) << i;
+}
+
+TEST(Wpg2Bitmap, TwentyFourBitPixelsAreOpaqueRgb) {
+  struct Rows {
+    const char* name;
+    std::uint8_t compression;
+    Bytes rows;
+  };
+  for (const Rows& r : {Rows{"plain", kPlain, {0x10, 0x20, 0x30, 0x10, 0x20, 0x30}},
+                        Rows{"3-byte element run", kCoded, {0x7D, 0x03, 0x81, 0x10, 0x20, 0x30}}}) {
+    SCOPED_TRACE(r.name);
+    LoadedPicture p = picture({wpg2BitmapData(2, 1, kDepth24, r.compression, r.rows)});
+    EXPECT_EQ(p.render(2, 1), (std::vector<std::uint32_t>{0xFF102030, 0xFF102030}));
+  }
+}
+
+TEST(Wpg2Bitmap, OneBitPixelsTakePaletteEntriesZeroAndOne) {
+  // Palette record: first entry 0, two entries, red then blue (r g b transparency).
+  const Bytes palette = {0, 0, 2, 0, 0xFF, 0, 0, 0, 0, 0, 0xFF, 0};
+  LoadedPicture p = picture({wpg2BitmapData(3, 1, kDepth1, kPlain, {0x40})}, palette);
+  EXPECT_EQ(p.render(3, 1), (std::vector<std::uint32_t>{0xFFFF0000, 0xFF0000FF, 0xFFFF0000}));
+}
+
+TEST(Wpg2Bitmap, RefusedHeadersAreNeitherCountedNorDrawn) {
+  struct Refusal {
+    const char* name;
+    Bytes record;
+  };
+  const std::vector<Refusal> cases = {
+      {"depth code 5", wpg2BitmapData(1, 1, 5, kPlain, {0})},
+      {"depth code 0", wpg2BitmapData(1, 1, 0, kPlain, {0})},
+      {"compression 2", wpg2BitmapData(1, 1, kDepth8, 2, {0})},
+      {"header cut short", {0x01, 0x00, 0x01, 0x00, kDepth8}},
+  };
+  for (const Refusal& r : cases) {
+    SCOPED_TRACE(r.name);
+    LoadedPicture p = picture({r.record});
+    EXPECT_TRUE(p.loaded());  // a broken bitmap never fails the load
+    EXPECT_EQ(p.loader().bitmapCount, 0);
+    EXPECT_TRUE(p.images().empty());
+  }
+}
+
+TEST(Wpg2Bitmap, CountedButAbsentWhenTheBlockOrTheRowsFail) {
+  struct Broken {
+    const char* name;
+    Bytes record;
+    int maxWidth, maxHeight;
+  };
+  const std::vector<Broken> cases = {
+      {"0x7E as the very first code", wpg2BitmapData(3, 2, kDepth8, kCoded, {0x7E, 0x00, 0x01}), 3,
+       2},
+      {"width 0", wpg2BitmapData(0, 7, kDepth8, kPlain, {}), 0, 7},
+      {"beyond the pixel limit", wpg2BitmapData(65535, 65535, kDepth8, kCoded, {0x7E}), 65535,
+       65535},
+  };
+  for (const Broken& b : cases) {
+    SCOPED_TRACE(b.name);
+    LoadedPicture p = picture({b.record});
+    EXPECT_TRUE(p.loaded());
+    EXPECT_EQ(p.loader().bitmapCount, 1);
+    EXPECT_EQ(p.loader().maxBitmapWidth, b.maxWidth);
+    EXPECT_EQ(p.loader().maxBitmapHeight, b.maxHeight);
+    EXPECT_TRUE(p.images().empty());
+  }
+}
+
+TEST(Wpg2Bitmap, DrawsAtTheOriginAndPutsTheTransformBack) {
+  LoadedPicture p = picture({});
+  ASSERT_NE(p.loader().graphics, nullptr);
+  auto transform = [&] {
+    std::array<float, 6> m{};
+    GpMatrix* matrix = nullptr;
+    GdipCreateMatrix(&matrix);
+    GdipGetWorldTransform(p.loader().graphics->get(), matrix);
+    GdipGetMatrixElements(matrix, m.data());
+    GdipDeleteMatrix(matrix);
+    return m;
+  };
+  const std::array<float, 6> before = transform();
+  ASSERT_NE(before, (std::array<float, 6>{1, 0, 0, 1, 0, 0}));  // the start record turns y over
+  p.feed(wpg2BitmapData(2, 2, kDepth8, kCoded, {0x83, 0x0D}));
+  EXPECT_TRUE(glib::wpg2::drawBitmap(static_cast<glib::WPG2&>(p.loader())));
+  EXPECT_EQ(transform(), before);
+  EXPECT_EQ(p.images(), std::vector<std::string>{imageAtOrigin(2, 2)});
+}
+
+TEST(Wpg2Bitmap, PictureBudgetRefusesTheBitmapThatWouldPassIt) {
+  // Two halves of the budget; their rows fail at once, so the blocks are
+  // mapped and never written. The third is counted and refused.
+  const std::uint16_t w = 16384, h = static_cast<std::uint16_t>(glib::kPicturePixelBudget / 2 / 16384);
+  LoadedPicture p = picture({wpg2BitmapData(w, h, kDepth8, kCoded, {0x7E}),
+                             wpg2BitmapData(w, h, kDepth8, kCoded, {0x7E}),
+                             wpg2BitmapData(1, 1, kDepth8, kPlain, {0x05})});
+  EXPECT_TRUE(p.loaded());
+  EXPECT_EQ(p.loader().bitmapCount, 3);
+  EXPECT_TRUE(p.images().empty());
+
+  // A picture of its own has a budget of its own.
+  LoadedPicture q = picture({wpg2BitmapData(1, 1, kDepth8, kPlain, {0x05})});
+  EXPECT_EQ(q.images().size(), 1u);
+}
+
+}  // namespace
