@@ -3,6 +3,7 @@
 // any decoded picture, so that what the outer picture drew so far stays.
 #include <cstdint>
 
+#include "filter/draw/pixel_budget.h"
 #include "filter/stream/vmem_stream.h"
 #include "filter/wpg2/embedded_picture.h"
 #include "filter/wpg2/wpg2.h"
@@ -54,7 +55,22 @@ void drawEmbeddedWpg2(WPG2& loader, const std::uint8_t* data, std::uint32_t size
 
   delete inner.graphics;  // ends the recording
   inner.graphics = nullptr;
-  if (inner.picture != nullptr) drawIntoCapsule(loader, inner.picture->native());
+  if (inner.picture == nullptr) return;
+
+  // The inner picture's bitmaps were claimed against a budget of its own;
+  // drawn here they stay with this picture, so they count against this
+  // picture's budget too (at most its bitmaps times the largest of each
+  // side). A picture over budget is dropped with its loader.
+  const auto width = static_cast<std::uint32_t>(inner.maxBitmapWidth);
+  const auto height = static_cast<std::uint32_t>(inner.maxBitmapHeight);
+  if (width != 0 && height != 0) {
+    for (std::int32_t i = 0; i < inner.bitmapCount; ++i) {
+      if (claimBitmapPixels(loader, width, height)) continue;
+      for (std::int32_t k = 0; k < i; ++k) returnBitmapPixels(loader, width, height);
+      return;
+    }
+  }
+  drawIntoCapsule(loader, inner.picture->native());
 }
 
 }  // namespace glib
