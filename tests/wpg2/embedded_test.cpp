@@ -95,6 +95,39 @@ TEST(ObjectImage, EachImageTakesTheOldestDescriptorsFormat) {
   EXPECT_EQ(decoder.calls[1].data, (Bytes{'d', 'x', 'f', '!'}));
 }
 
+TEST(ObjectImage, InThirtyTwoBitPrecisionValuesAndDescriptorsAreWider) {
+  wpgtest::Wpg2File head;
+  head.start(1200, 1200, 0, 0, 100, 100, 1);
+  Picture f(head);
+  Bytes capsule32 = flagsOnly(0);
+  for (std::int16_t v : {0, 0, 100, 50}) {  // each coordinate: fraction, then whole
+    wpgtest::u16(capsule32, 0x8000);
+    wpgtest::i16(capsule32, v);
+  }
+  wpgtest::u16(capsule32, 2);
+  for (std::uint8_t code : {kPcx, kDxf}) {
+    wpgtest::u8(capsule32, code);
+    wpgtest::zeros(capsule32, 7 + 4);
+  }
+  f.rec(kCapsule, capsule32);
+  f.rec(kImage, {0, 0, 0, 0, 'p'});
+  f.rec(kImage, {0, 0, 0, 0, 'd'});
+  FakeDecoder decoder;
+  decoder.answer(2, 2, kRed, kRed);
+  wpgtest::HostFixture host;
+  host.setDecoder(&decoder);
+  auto l = load(f.bytes(), nullptr, 0, host.context());
+  ASSERT_TRUE(l->ok);
+  ASSERT_EQ(decoder.calls.size(), 2u);
+  EXPECT_EQ(decoder.calls[0].formatId, 0x00504358u);
+  EXPECT_EQ(decoder.calls[0].data, Bytes{'p'});
+  EXPECT_EQ(decoder.calls[1].formatId, 0x80445846u);
+  EXPECT_EQ(decoder.calls[1].data, Bytes{'d'});
+  const auto images = l->ops("drawImage");
+  ASSERT_EQ(images.size(), 2u);
+  EXPECT_TRUE(has(images[0], "dest=[0 50 100 -50]")) << images[0];
+}
+
 TEST(ObjectImage, FormatCodesSelectTheHostsIdentifiers) {
   const std::pair<std::uint8_t, std::uint32_t> table[] = {
       {9, 0x80445846},  {13, 0x80485047}, {14, 0x00494D47}, {16, 0x004D5350},
