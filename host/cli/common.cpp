@@ -75,6 +75,15 @@ bool sourceFor(const std::string& operand, std::vector<std::uint8_t>& bytes, Sou
   return true;
 }
 
+void sizeEmptyLayer(FilterHost& host, const Source& source, const Layer& layer,
+                    std::int32_t& width, std::int32_t& height) {
+  if (layer.width() > 0 && layer.height() > 0) return;
+  FileInfo info;
+  const bool known = host.info(source, info).ok();
+  width = known && info.widthPixels > 0 ? info.widthPixels : 1;
+  height = known && info.heightPixels > 0 ? info.heightPixels : 1;
+}
+
 std::string jsonString(const std::string& text) {
   std::string out = "\"";
   for (const char ch : text) {

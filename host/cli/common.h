@@ -9,6 +9,7 @@
 
 #include "host/cli/arguments.h"
 #include "host/lib/filter_host.h"
+#include "host/lib/layer.h"
 
 namespace host::cli {
 
@@ -42,6 +43,11 @@ bool readStandardInput(std::vector<std::uint8_t>& bytes);
 // A source for an operand: "-" reads standard input (once) into bytes.
 bool sourceFor(const std::string& operand, std::vector<std::uint8_t>& bytes, Source& source,
                Report& report);
+
+// A picture that draws nothing records no extent, so its layer is 0 x 0;
+// it is written blank at the size the file declares (1 x 1 at least).
+void sizeEmptyLayer(FilterHost& host, const Source& source, const Layer& layer,
+                    std::int32_t& width, std::int32_t& height);
 
 // Text in JSON string notation, quotes included.
 std::string jsonString(const std::string& text);

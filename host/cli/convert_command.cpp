@@ -31,8 +31,10 @@ Outcome convertOne(FilterHost& host, const Source& source, const std::string& ou
     printFailure(source.name, report);
     return report.outcome;
   }
+  RenderOptions sized = options;
+  sizeEmptyLayer(host, source, *layer, sized.width, sized.height);
   std::string error;
-  if (!renderLayer(*layer, format, output, options, error)) {
+  if (!renderLayer(*layer, format, output, sized, error)) {
     printError(source.name + ": " + error);
     return Outcome::Failed;
   }

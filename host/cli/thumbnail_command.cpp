@@ -56,6 +56,7 @@ int runThumbnail(const Args& argv) {
   }
   render.width = layer->width();
   render.height = layer->height();
+  sizeEmptyLayer(*host, source, *layer, render.width, render.height);
   fitInto(static_cast<std::int32_t>(size), render.width, render.height);
   if (!renderLayer(*layer, OutputFormat::Png, out, render, error)) {
     printError(in + ": " + error);

@@ -161,6 +161,18 @@ TEST(Cli, PngHasTheLayerSizeTheBackgroundAndTheDpi) {
   EXPECT_EQ(png.height, 192u);
 }
 
+TEST(Cli, WritesAPictureThatDrawsNothingBlankAtItsDeclaredSize) {
+  wpgtest::Wpg1File empty;
+  empty.start(2400, 1200).end();
+  const std::string out = wpgtest::tempDir() + "/empty.png";
+  const auto r = runPixwright({"convert", "--background", "white", file(empty.bytes(), "e.wpg"), out});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto png = hosttest::readPng(out);
+  ASSERT_EQ(png.width, 192u);
+  ASSERT_EQ(png.height, 96u);
+  EXPECT_EQ(png.at(96, 48), 0xFFFFFFFFu);
+}
+
 TEST(Cli, RefusesRastersOverThePixelLimit) {
   const auto in = file(hosttest::hugeSquare(), "huge.wpg");
   const std::string out = wpgtest::tempDir() + "/huge.png";
