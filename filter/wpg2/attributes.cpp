@@ -58,11 +58,10 @@ std::uint16_t WPG2::readObjectAttributes() {
     flags = compoundFlags;
   }
 
-  // Two negative scales are a half turn; it is not applied.
-  if (transform.sxWhole < 0 && transform.syWhole < 0) {
-    transform.sxWhole = static_cast<std::int16_t>(-transform.sxWhole);
-    transform.syWhole = static_cast<std::int16_t>(-transform.syWhole);
-  }
+  // Two negative scales are a half turn, and it is applied like any other
+  // transform: drawings place objects that way (a border band flipped into
+  // the top edge, say), and dropping the turn by negating the whole parts
+  // alone would move them off the picture, fractions and all.
   return flags;
 }
 

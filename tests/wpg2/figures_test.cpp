@@ -100,9 +100,14 @@ TEST(Wpg2Attributes, TransformsPlaceTheFigure) {
        "path=[M 20 20 L 60 20 L 60 40 L 20 40 Z]"},
       {"translation of 10.5 and -5", cat({word(0x2002), word(0x8000), dword(10), word(0), dword(static_cast<std::uint32_t>(-5))}),
        "path=[M 20.5 5 L 40.5 5 L 40.5 15 L 20.5 15 Z]"},
-      // Two negative scales would turn the figure half round; they are not applied.
+      // Two negative scales turn the figure half round.
       {"both scales negative", cat({word(0x2008), word(0), word(0xFFFF), word(0), word(0xFFFF)}),
-       kBox10x10to30x20},
+       "path=[M -30 -20 L -10 -20 L -10 -10 L -30 -10 Z]"},
+      // -1 + 0.5 in both, moved back into the picture: a half turn at half size.
+      {"negative scales with fractions and a translation",
+       cat({word(0x200A), word(0x8000), word(0xFFFF), word(0x8000), word(0xFFFF),
+            word(0), dword(100), word(0), dword(100)}),
+       "path=[M 85 90 L 95 90 L 95 95 L 85 95 Z]"},
       {"one scale negative mirrors", cat({word(0x2008), word(0), word(0xFFFF), word(0), word(1)}),
        "path=[M -30 10 L -10 10 L -10 20 L -30 20 Z]"},
   };
