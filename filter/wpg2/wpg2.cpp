@@ -41,6 +41,15 @@ const WCHAR16* description() {
   return text.chars;
 }
 
+// Inches at a screen resolution, truncated; a host may set any resolution,
+// so sizes beyond the field's range are held at its largest value.
+std::int32_t screenPixels(double inches, int dpi) {
+  const double pixels = inches * dpi;
+  if (!(pixels >= 0)) return 0;
+  if (pixels >= static_cast<double>(INT32_MAX)) return INT32_MAX;
+  return static_cast<std::int32_t>(pixels);
+}
+
 }  // namespace
 
 WPG2::WPG2(VStream* source, ProgressCallback callback, std::uintptr_t user,
@@ -275,8 +284,8 @@ bool WPG2::getInfo(WPGInfo* info) {
   const int dpiX = GetDeviceCaps(screen, LOGPIXELSX);
   const int dpiY = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
-  info->widthPixels = static_cast<std::int32_t>(info->widthInches * dpiX);
-  info->heightPixels = static_cast<std::int32_t>(info->heightInches * dpiY);
+  info->widthPixels = screenPixels(info->widthInches, dpiX);
+  info->heightPixels = screenPixels(info->heightInches, dpiY);
   return true;
 }
 

@@ -354,6 +354,24 @@ TEST(Wpg2Info, SizeFollowsTheExtentAtItsUnits) {
   }
 }
 
+// A host may set any screen resolution; the pixel sizes stay in range.
+TEST(Wpg2Info, PixelSizesAtAHugeResolution) {
+  wpgtest::Wpg2File f(wpgtest::prefix(2, 0));
+  f.start(1, 1, 0, 0, 32767, 1);
+  f.end();
+  Bytes data = f.bytes();
+  VMemStream stream(data.data(), static_cast<std::uint32_t>(data.size()));
+  stream.seek(kFirstRecord, VStream::kFromStart);
+  WPG2 wpg2(&stream, nullptr, 0, nullptr);
+  glib::WPGInfo info;
+  platform::system::setScreenResolution(1000000, 1000000);
+  const bool ok = wpg2.getInfo(&info);
+  platform::system::setScreenResolution(platform::system::kDefaultScreenDpi, platform::system::kDefaultScreenDpi);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(info.widthPixels, INT32_MAX);
+  EXPECT_EQ(info.heightPixels, 1000000);
+}
+
 TEST(Wpg2Info, RefusesAFirstRecordThatIsNoStart) {
   const struct {
     const char* name;
