@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/graphics/playback.h"
+
 namespace {
 
 using glib::RasterImage;
@@ -89,6 +91,74 @@ TEST(RasterImage, ThePlatformImageIsPreferredToPixels) {
 
   RasterImage empty;
   EXPECT_EQ(empty.platformImage(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The bitmap made over indexed pixels takes its colours from the palette.
+TEST(RasterImage, BitmapsOfIndexedPixelsUseThePalette) {
+  struct Case {
+    std::int32_t bits;
+    std::vector<std::uint8_t> row;  // one padded row of two pixels
+    std::uint8_t first, second;     // their palette indices
+  };
+  const Case cases[] = {
+      {1, {0x40, 0, 0, 0}, 0, 1},
+      {4, {0x0F, 0, 0, 0}, 0, 15},
+      {8, {200, 7, 0, 0}, 200, 7},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> row = c.row;
+    glib::RasterImage r;
+    r.bitsPerPixel = c.bits;
+    r.width = 2;
+    r.height = 1;
+    r.pixels = row.data();
+    r.ownsData = false;
+    for (int i = 0; i < 256; ++i) r.palette[i] = 0xFF000000u | static_cast<std::uint32_t>(i);
+    r.palette[c.first] = 0xFFFF0000;
+    r.palette[c.second] = 0xFF0000FF;
+    platform::graphics::Image* image = r.platformImage();
+    ASSERT_NE(image, nullptr) << c.bits;
+    EXPECT_EQ(image, r.bitmap);
+    EXPECT_EQ(r.platformImage(), image);  // made once
+    EXPECT_EQ(image->lastStatus, Ok) << c.bits;
+    const auto argb = platform::graphics::renderToArgb(image->native(), 2, 1, 0);
+    ASSERT_EQ(argb.size(), 2u) << c.bits;
+    EXPECT_EQ(argb[0], 0xFFFF0000u) << c.bits;
+    EXPECT_EQ(argb[1], 0xFF0000FFu) << c.bits;
+    delete r.bitmap;  // not owned by the holder in this test
+    r.bitmap = nullptr;
+  }
+}
+
+TEST(RasterImage, ThirtyTwoBitPixelsAreDrawnAsTheyAre) {
+  std::uint32_t pixels[2] = {0xFF00FF00, 0xFFFFFFFF};
+  glib::RasterImage r;
+  r.attachPixels(pixels, 2, 1, true);
+  platform::graphics::Image* image = r.platformImage();
+  ASSERT_NE(image, nullptr);
+  const auto argb = platform::graphics::renderToArgb(image->native(), 2, 1, 0);
+  ASSERT_EQ(argb.size(), 2u);
+  EXPECT_EQ(argb[0], 0xFF00FF00u);
+  EXPECT_EQ(argb[1], 0xFFFFFFFFu);
+}
+
+TEST(RasterImage, AnUnknownDepthLeavesTheRefusalInTheBitmap) {
+  std::uint8_t row[8] = {};
+  glib::RasterImage r;
+  r.bitsPerPixel = 3;
+  r.width = 2;
+  r.height = 1;
+  r.pixels = row;
+  r.ownsData = false;
+  platform::graphics::Image* image = r.platformImage();
+  ASSERT_NE(image, nullptr);
+  EXPECT_NE(image->lastStatus, Ok);
+  delete r.bitmap;
+  r.bitmap = nullptr;
 }
 
 }  // namespace
