@@ -10,6 +10,17 @@
 #include <tuple>
 #include <utility>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define OWPG_TEXT_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OWPG_TEXT_LSAN 1
+#endif
+#endif
+#if defined(OWPG_TEXT_LSAN)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace platform::graphics::text {
 
 namespace {
@@ -19,7 +30,25 @@ namespace {
 // characters cannot grow it without end.
 constexpr std::size_t kMaxFallbackEntries = 4096;
 
+// Loads fontconfig's configuration once, before the first lookup. Parsing
+// it leaves a few blocks that fontconfig never frees nor points to again;
+// under the leak checker they are not counted against whoever asked for a
+// font first.
+void loadFontconfig() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+#if defined(OWPG_TEXT_LSAN)
+    __lsan_disable();
+#endif
+    FcInit();
+#if defined(OWPG_TEXT_LSAN)
+    __lsan_enable();
+#endif
+  });
+}
+
 std::mutex& lookupMutex() {
+  loadFontconfig();
   static std::mutex m;
   return m;
 }

@@ -1,7 +1,9 @@
-// Leak checking of the text tests: fontconfig keeps a few blocks from
-// parsing its configuration files that it never frees nor points to again.
-// That is the system library's, once per process; suppress it so that a
-// leak of ours still fails the run.
+// Leak checking of tests that use fonts: fontconfig keeps a few blocks from
+// parsing its configuration that it never frees nor points to again. The
+// platform loads the configuration with the leak checker paused; a test
+// that reaches fontconfig first (through its own query, say) loads it
+// here, so those blocks, and only those, are not counted. A leak of ours
+// allocated through any other fontconfig call still fails the run.
 #if defined(__SANITIZE_ADDRESS__)
 #define TEXT_TESTS_ASAN 1
 #elif defined(__has_feature)
@@ -11,5 +13,5 @@
 #endif
 
 #if defined(TEXT_TESTS_ASAN)
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:FcInitLoadConfigAndFonts\n"; }
 #endif
