@@ -1,0 +1,103 @@
+// The pieces of the command: option parsing, the worker pool and the
+// interrupt that stops a load.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
+
+#include "host/cli/arguments.h"
+#include "host/cli/progress_bar.h"
+#include "host/cli/worker_pool.h"
+#include "host/lib/outcome.h"
+
+namespace {
+
+using host::cli::Arguments;
+using host::cli::OptionSpec;
+
+const std::vector<OptionSpec> kOptions = {
+    {"size", 's', true}, {"json", 0, false}, {"quiet", 'q', false}, {"output", 'o', true}};
+
+TEST(Arguments, ReadsEveryFormOfOption) {
+  const struct {
+    std::vector<std::string> args;
+    std::string size;  // "" when absent
+    bool json;
+    std::vector<std::string> operands;
+  } cases[] = {
+      {{"--size", "64", "a"}, "64", false, {"a"}},
+      {{"--size=64", "a"}, "64", false, {"a"}},
+      {{"-s", "64", "a"}, "64", false, {"a"}},
+      {{"-s64", "a", "--json"}, "64", true, {"a"}},
+      {{"a", "-", "b"}, "", false, {"a", "-", "b"}},
+      {{"--", "--json", "-s"}, "", false, {"--json", "-s"}},
+      {{"--size=", "x"}, "", false, {"x"}},
+  };
+  for (const auto& c : cases) {
+    Arguments args;
+    std::string error;
+    ASSERT_TRUE(args.parse(c.args, kOptions, error)) << c.args[0] << ": " << error;
+    EXPECT_EQ(args.value("size").value_or(""), c.size) << c.args[0];
+    EXPECT_EQ(args.has("json"), c.json) << c.args[0];
+    EXPECT_EQ(args.operands(), c.operands) << c.args[0];
+  }
+}
+
+TEST(Arguments, RefusesWhatItDoesNotKnow) {
+  const struct {
+    std::vector<std::string> args;
+    const char* error;
+  } cases[] = {
+      {{"--colour"}, "unknown option --colour"},
+      {{"-x"}, "unknown option -x"},
+      {{"--size"}, "option --size needs a value"},
+      {{"a", "-s"}, "option -s needs a value"},
+      {{"--json=yes"}, "option --json takes no value"},
+  };
+  for (const auto& c : cases) {
+    Arguments args;
+    std::string error;
+    EXPECT_FALSE(args.parse(c.args, kOptions, error)) << c.args[0];
+    EXPECT_EQ(error, c.error);
+  }
+  EXPECT_EQ(host::cli::parseNumber("300", 1, 9600), 300);
+  for (const char* bad : {"", "0", "9601", "-5", "12x", "99999999999999"}) {
+    EXPECT_FALSE(host::cli::parseNumber(bad, 1, 9600)) << bad;
+  }
+}
+
+TEST(WorkerPool, ReturnsTheWorstCodeOfAllJobs) {
+  const std::vector<int> codes = {0, 3, 0, 4, 2, 0};
+  for (int jobs : {1, 3}) {
+    const int worst = host::cli::runInWorkers(
+        codes.size(), jobs, [&](std::size_t i) { return codes[i]; }, [] { return false; });
+    EXPECT_EQ(worst, 4) << jobs << " jobs";
+  }
+  // A worker that dies of a signal counts as a failure of the host.
+  const int crashed = host::cli::runInWorkers(
+      2, 2,
+      [](std::size_t i) {
+        if (i == 1) ::raise(SIGKILL);
+        return 0;
+      },
+      [] { return false; });
+  EXPECT_EQ(crashed, host::kExitFailed);
+  // Once stop() says so, nothing more starts.
+  int started = 0;
+  host::cli::runInWorkers(
+      5, 1, [&](std::size_t) { return ++started, 0; }, [&] { return started == 2; });
+  EXPECT_EQ(started, 2);
+}
+
+TEST(ProgressBar, InterruptStopsTheLoad) {
+  host::cli::ProgressBar bar("file.wpg", false);
+  EXPECT_TRUE(bar.report(100, -1, "loading..."));
+  EXPECT_TRUE(bar.report(100, 50, "loading..."));
+  host::cli::watchInterrupts();
+  ASSERT_FALSE(host::cli::interrupted());
+  ::raise(SIGINT);
+  EXPECT_TRUE(host::cli::interrupted());
+  EXPECT_FALSE(bar.report(100, 60, "loading..."));
+}
+
+}  // namespace
