@@ -97,6 +97,22 @@ void reversePackedRow(const std::uint8_t* in, std::uint8_t* out, std::uint32_t b
   }
 }
 
+// Exchanges two rows through a small scratch area: whole blocks move at the
+// speed of memcpy, where a byte-wise swap runs at a fraction of it.
+void exchangeRows(std::uint8_t* a, std::uint8_t* b, std::size_t n) {
+  constexpr std::size_t kScratch = 2048;
+  alignas(16) std::uint8_t scratch[kScratch];
+  while (n != 0) {
+    const std::size_t take = std::min(n, kScratch);
+    std::memcpy(scratch, a, take);
+    std::memcpy(a, b, take);
+    std::memcpy(b, scratch, take);
+    a += take;
+    b += take;
+    n -= take;
+  }
+}
+
 class Flipper {
  public:
   Flipper(std::uint8_t* pixels, std::uint32_t bits, std::uint32_t stride, std::uint32_t width,
@@ -140,7 +156,7 @@ class Flipper {
         bits_ >= 8 ? std::size_t{width_} * (bits_ / 8) : std::size_t{stride_};
     for (std::uint32_t i = 0; i < height_ / 2; ++i) {
       if (!progress_.before(i)) return false;
-      std::swap_ranges(row(i), row(i) + bytes, row(height_ - 1 - i));
+      exchangeRows(row(i), row(height_ - 1 - i), bytes);
     }
     return true;
   }
