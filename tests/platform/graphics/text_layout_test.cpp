@@ -193,6 +193,20 @@ TEST(TextLayout, EachLineIsAlignedOnItsOwn) {
   }
 }
 
+TEST(TextLayout, TrailingSpacesDoNotShiftAlignedTextUnlessMeasured) {
+  auto font = makeFont(u"Arial", 30);
+  auto centred = makeFormat(StringAlignmentCenter, StringAlignmentNear);
+  auto measured = makeFormat(StringAlignmentCenter, StringAlignmentNear, StringFormatFlagsMeasureTrailingSpaces);
+  const TextRun bare = layOut(u"ab", font.get(), 100, 0, centred.get());
+  const TextRun spaced = layOut(u"ab   ", font.get(), 100, 0, centred.get());
+  const TextRun counted = layOut(u"ab   ", font.get(), 100, 0, measured.get());
+  EXPECT_NEAR(spaced.glyphs[0].x, bare.glyphs[0].x, 1e-3);
+  EXPECT_LT(counted.glyphs[0].x, bare.glyphs[0].x - 5);
+  // Leading spaces always count.
+  const TextRun leading = layOut(u"   ab", font.get(), 100, 0, centred.get());
+  EXPECT_LT(leading.glyphs[0].x, bare.glyphs[0].x - 5);
+}
+
 TEST(TextLayout, WrapsAtSpacesInARectangleWithAWidth) {
   auto font = makeFont(u"Arial", 20);
   auto text = u16(u"alpha beta gamma");
