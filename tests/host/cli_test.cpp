@@ -248,4 +248,28 @@ TEST(Cli, CheckThumbnailAndDump) {
   EXPECT_TRUE(contains(r.out, "fillRectangle")) << r.out;
 }
 
+TEST(Cli, WorksFromTheInstalledLayout) {
+  const std::string prefix = wpgtest::tempDir() + "/prefix";
+  const auto install =
+      hosttest::runProgram({CMAKE_COMMAND, "--install", OWPG_BUILD_DIR, "--prefix", prefix});
+  ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
+
+  // The installed binary finds the installed filter, not the build's.
+  const std::string installed = prefix + "/bin/pixwright";
+  const auto r = hosttest::runProgram({installed, "info", good()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(contains(r.out, "192 x 96 px")) << r.out;
+
+  for (const char* path :
+       {"/" OWPG_INSTALL_LIBDIR "/pixwright/filters/owpg.so", "/share/man/man1/pixwright.1",
+        "/share/thumbnailers/pixwright.thumbnailer", "/share/mime/packages/pixwright-wpg.xml",
+        "/include/owpg/filter/boundary/host_records.h", "/include/owpg/filter/draw/raster_image.h",
+        "/include/owpg/platform/graphics/playback.h", "/" OWPG_INSTALL_LIBDIR "/pkgconfig/owpg.pc"}) {
+    struct stat st {};
+    EXPECT_EQ(::stat((prefix + path).c_str(), &st), 0) << path;
+  }
+  EXPECT_TRUE(contains(hosttest::readFile(prefix + "/share/thumbnailers/pixwright.thumbnailer"),
+                       "Exec=pixwright thumbnail -s %s %i %o"));
+}
+
 }  // namespace

@@ -24,6 +24,13 @@ std::string readFile(const std::string& path) {
 
 CommandResult runPixwright(const std::vector<std::string>& args, const std::string* stdinData,
                            const std::vector<std::string>& extraEnv) {
+  std::vector<std::string> all = {PIXWRIGHT_BINARY};
+  all.insert(all.end(), args.begin(), args.end());
+  return runProgram(all, stdinData, extraEnv);
+}
+
+CommandResult runProgram(const std::vector<std::string>& args, const std::string* stdinData,
+                         const std::vector<std::string>& extraEnv) {
   static int serial = 0;
   const std::string stem = wpgtest::tempDir() + "/run" + std::to_string(++serial);
   const std::string inPath = stem + ".in", outPath = stem + ".out", errPath = stem + ".err";
@@ -31,8 +38,7 @@ CommandResult runPixwright(const std::vector<std::string>& args, const std::stri
     std::ofstream(inPath, std::ios::binary) << *stdinData;
   }
 
-  std::vector<std::string> argStore = {PIXWRIGHT_BINARY};
-  argStore.insert(argStore.end(), args.begin(), args.end());
+  std::vector<std::string> argStore = args;
   std::vector<char*> argv;
   for (auto& a : argStore) argv.push_back(a.data());
   argv.push_back(nullptr);

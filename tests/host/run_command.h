@@ -17,6 +17,9 @@ struct CommandResult {
 // PIXWRIGHT_FILTER_PATH is removed unless extraEnv sets it.
 CommandResult runPixwright(const std::vector<std::string>& args, const std::string* stdinData = nullptr,
                            const std::vector<std::string>& extraEnv = {});
+// The same for any program (args[0] is the program's path).
+CommandResult runProgram(const std::vector<std::string>& args, const std::string* stdinData = nullptr,
+                         const std::vector<std::string>& extraEnv = {});
 
 std::string readFile(const std::string& path);
 
