@@ -93,13 +93,12 @@ Status GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics) {
   if (g == nullptr) return OutOfMemory;
   if (GpMetafile* m = asMetafile(image)) {
     // A metafile is recorded once, by one context.
-    if (m->recording || m->content->finished) {
+    if (m->content->recording || m->content->finished) {
       delete g;
-      return m->recording ? ObjectBusy : InvalidParameter;
+      return m->content->recording ? ObjectBusy : InvalidParameter;
     }
-    m->recording = true;
+    m->content->recording = true;
     g->recording = m->content;
-    g->metafile = m;
     g->dpiX = m->content->dpiX;
     g->dpiY = m->content->dpiY;
   } else {
@@ -122,8 +121,7 @@ Status GdipDeleteGraphics(GpGraphics* graphics) {
   if (graphics == nullptr) return InvalidParameter;
   if (graphics->recording) {
     graphics->recording->finished = true;
-    if (graphics->metafile != nullptr && graphics->metafile->content == graphics->recording)
-      graphics->metafile->recording = false;
+    graphics->recording->recording = false;
   }
   delete graphics;
   return Ok;

@@ -10,7 +10,6 @@
 struct GpGraphics {
   // Exactly one target.
   std::shared_ptr<platform::graphics::MetafileContent> recording;
-  GpMetafile* metafile = nullptr;
   GpBitmap* bitmap = nullptr;
 
   platform::graphics::Affine world;

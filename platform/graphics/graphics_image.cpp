@@ -44,6 +44,7 @@ Status drawImage(GpGraphics* g, GpImage* image, GpRectF dest, GpRectF src) {
       } else {
         auto copy = std::make_shared<MetafileContent>(*m->content);
         copy->finished = true;
+        copy->recording = false;
         op.metafile = std::move(copy);
       }
     }

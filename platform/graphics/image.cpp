@@ -46,6 +46,7 @@ GpMetafile* cloneMetafile(const GpMetafile& src) {
   } else {
     m->content = std::make_shared<MetafileContent>(*src.content);
     m->content->finished = true;
+    m->content->recording = false;
   }
   return m;
 }

@@ -39,8 +39,8 @@ struct GpBitmap : GpImage {
 
 struct GpMetafile : GpImage {
   GpMetafile() : GpImage(platform::graphics::ImageKind::Metafile) {}
+  // Shared with the context recording into it, which may outlive this.
   std::shared_ptr<platform::graphics::MetafileContent> content;
-  bool recording = false;  // a context records into it now
 };
 
 namespace platform::graphics {

@@ -92,7 +92,8 @@ struct MetafileContent {
   bool hasBounds = false;
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // union of what was drawn
   float dpiX = 96, dpiY = 96;
-  bool finished = false;  // the recording context was deleted
+  bool recording = false;  // a context records into it now
+  bool finished = false;   // the recording context was deleted
   std::u16string description;
 
   // Whole device pixels covering what was drawn; 0 x 0 when nothing was.
