@@ -1,0 +1,86 @@
+#include "bench/figure_files.h"
+
+namespace bench {
+namespace {
+
+using wpgtest::Bytes;
+
+constexpr std::uint16_t kExtent = 9600;  // 8 inches at 1200 units per inch
+constexpr std::uint32_t kAttributeEvery = 16;
+
+// A position on the picture for figure i, deterministic and well spread.
+std::int16_t coordinate(std::uint32_t i, std::uint32_t salt) {
+  return static_cast<std::int16_t>((i * 7919u + salt * 104729u) % (kExtent - 400));
+}
+
+}  // namespace
+
+Bytes version1Figures(std::uint32_t figures) {
+  constexpr std::uint8_t kFillAttributes = 1;
+  constexpr std::uint8_t kLineAttributes = 2;
+  constexpr std::uint8_t kPolyline = 6;
+  constexpr std::uint8_t kRectangle = 7;
+  wpgtest::Wpg1File file;
+  file.start(kExtent, kExtent);
+  for (std::uint32_t i = 0; i < figures; ++i) {
+    if (i % kAttributeEvery == 0) {
+      file.record(kFillAttributes, wpgtest::le({1, static_cast<std::uint8_t>(i / kAttributeEvery)}));
+      Bytes line = wpgtest::le({1, static_cast<std::uint8_t>(i)});
+      wpgtest::u16(line, 12);
+      file.record(kLineAttributes, line);
+    }
+    const std::int16_t x = coordinate(i, 1);
+    const std::int16_t y = coordinate(i, 2);
+    Bytes data;
+    if (i % 2 == 0) {
+      for (std::int16_t v : {x, y, std::int16_t{300}, std::int16_t{200}}) wpgtest::i16(data, v);
+      file.record(kRectangle, data);
+    } else {
+      wpgtest::u16(data, 4);
+      for (std::int16_t v : {x, y, std::int16_t(x + 300), y, std::int16_t(x + 150), std::int16_t(y + 300),
+                             x, std::int16_t(y + 100)}) {
+        wpgtest::i16(data, v);
+      }
+      file.record(kPolyline, data);
+    }
+  }
+  file.end();
+  return file.bytes();
+}
+
+Bytes version2Figures(std::uint32_t figures) {
+  constexpr std::uint8_t kClass = 4;
+  constexpr std::uint8_t kPolyline = 21;
+  constexpr std::uint8_t kRectangle = 24;
+  constexpr std::uint8_t kPenColor = 37;
+  constexpr std::uint8_t kBrushColor = 49;
+  constexpr std::uint16_t kFilledClosedFramed = 0xE000;
+  wpgtest::Wpg2File file;
+  file.start(1200, 1200, 0, 0, kExtent, kExtent);
+  for (std::uint32_t i = 0; i < figures; ++i) {
+    if (i % kAttributeEvery == 0) {
+      const auto shade = static_cast<std::uint8_t>(i / kAttributeEvery);
+      file.record(kClass, kPenColor, wpgtest::le({shade, 0x40, 0x80, 0x00}));
+      file.record(kClass, kBrushColor, wpgtest::le({0x00, 0x01, 0x20, shade, 0xC0, 0x00}));
+    }
+    const std::int16_t x = coordinate(i, 1);
+    const std::int16_t y = coordinate(i, 2);
+    Bytes data;
+    wpgtest::u16(data, kFilledClosedFramed);
+    if (i % 2 == 0) {
+      for (std::int16_t v : {x, y, std::int16_t(x + 300), std::int16_t(y + 200)}) wpgtest::i16(data, v);
+      file.record(kClass, kRectangle, data);
+    } else {
+      wpgtest::u16(data, 4);
+      for (std::int16_t v : {x, y, std::int16_t(x + 300), y, std::int16_t(x + 150), std::int16_t(y + 300),
+                             x, std::int16_t(y + 100)}) {
+        wpgtest::i16(data, v);
+      }
+      file.record(kClass, kPolyline, data);
+    }
+  }
+  file.end();
+  return file.bytes();
+}
+
+}  // namespace bench
