@@ -90,7 +90,9 @@ TEST(Wpg2Framing, NextRecordStartsAtTheDataEnd) {
     auto run = load(p.bytes());
     ASSERT_TRUE(run->ok) << c.name;
     EXPECT_EQ(run->wpg2().penWidth, 7u) << c.name;
-    if (c.penColorData.size() == 4) EXPECT_EQ(run->wpg2().penColor, 0xFF112233u) << c.name;
+    if (c.penColorData.size() == 4) {
+      EXPECT_EQ(run->wpg2().penColor, 0xFF112233u) << c.name;
+    }
   }
 }
 
