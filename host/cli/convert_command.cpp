@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 #include "host/cli/commands.h"
 #include "host/cli/common.h"
@@ -122,6 +123,18 @@ int runConvert(const Args& argv) {
   for (const auto& operand : operands) {
     if (operand == "-") return usageError("convert", "standard input cannot be one of many inputs");
   }
+  // Inputs of the same name from different folders would overwrite each
+  // other's output; say so before anything is written.
+  std::vector<std::string> outputs;
+  std::map<std::string, std::string> writtenBy;
+  for (const auto& operand : operands) {
+    outputs.push_back(outputPathFor(*folder, operand, *format));
+    const auto [it, fresh] = writtenBy.emplace(outputs.back(), operand);
+    if (!fresh) {
+      return usageError("convert", "'" + it->second + "' and '" + operand +
+                                       "' would both be written to " + outputs.back());
+    }
+  }
   auto host = openHost(args);
   if (!host) return kExitFailed;
   watchInterrupts();
@@ -129,7 +142,7 @@ int runConvert(const Args& argv) {
   const int worst = runInWorkers(
       operands.size(), static_cast<int>(jobs),
       [&](std::size_t i) {
-        const std::string output = outputPathFor(*folder, operands[i], *format);
+        const std::string& output = outputs[i];
         const Outcome outcome = convertOne(*host, Source::file(operands[i]), output, *format,
                                            render, false);
         if (outcome == Outcome::Ok && !quiet) {

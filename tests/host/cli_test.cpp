@@ -77,6 +77,7 @@ TEST(Cli, ExitCodesAndMessagesNameTheFileAndTheTrouble) {
 }
 
 TEST(Cli, UsageErrorsExitWithOne) {
+  ::mkdir((wpgtest::tempDir() + "/sub").c_str(), 0700);
   const std::vector<std::vector<std::string>> cases = {
       {},
       {"frobnicate"},
@@ -87,6 +88,8 @@ TEST(Cli, UsageErrorsExitWithOne) {
       {"convert", "--jobs", "many", "-o", wpgtest::tempDir(), good()},
       {"info", "--no-such-option", good()},
       {"thumbnail", "-s", "0", good(), "t.png"},
+      // Two inputs called good.wpg would overwrite each other's output.
+      {"convert", "-o", wpgtest::tempDir(), good(), file(hosttest::cornerSquares(), "sub/good.wpg")},
   };
   for (const auto& args : cases) {
     const auto r = runPixwright(args);
@@ -137,6 +140,20 @@ TEST(Cli, ConvertsToEachFormat) {
   EXPECT_TRUE(contains(svg, "height=\"96")) << svg.substr(0, 300);
   EXPECT_TRUE(contains(svg, "</svg>"));
   EXPECT_TRUE(contains(hosttest::readFile(dir + "/each.pdf"), "%%EOF"));
+
+  // Other programs read them: an XML parser the SVG, pdfinfo the PDF.
+  const auto xml = hosttest::runProgram(
+      {"python3", "-c", "import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])",
+       dir + "/each.svg"});
+  if (xml.exitCode != hosttest::kNotFound) {
+    EXPECT_EQ(xml.exitCode, 0) << xml.err;
+  }
+  const auto pdf = hosttest::runProgram({"pdfinfo", dir + "/each.pdf"});
+  if (pdf.exitCode != hosttest::kNotFound) {
+    EXPECT_EQ(pdf.exitCode, 0) << pdf.err;
+    // 192 x 96 layer pixels are as many points.
+    EXPECT_TRUE(contains(pdf.out, "192 x 96 pts")) << pdf.out;
+  }
 }
 
 TEST(Cli, PngHasTheLayerSizeTheBackgroundAndTheDpi) {

@@ -60,11 +60,14 @@ CommandResult runProgram(const std::vector<std::string>& args, const std::string
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = 0;
   CommandResult result;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+  // A bare name is looked up in PATH, as a shell would.
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
     }
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  } else {
+    result.exitCode = kNotFound;
   }
   posix_spawn_file_actions_destroy(&actions);
   result.out = readFile(outPath);

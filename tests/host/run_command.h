@@ -6,6 +6,9 @@
 
 namespace hosttest {
 
+// The exit code a shell gives for a program it cannot find.
+inline constexpr int kNotFound = 127;
+
 struct CommandResult {
   int exitCode = -1;  // -1: did not exit normally
   std::string out;
@@ -17,7 +20,7 @@ struct CommandResult {
 // PIXWRIGHT_FILTER_PATH is removed unless extraEnv sets it.
 CommandResult runPixwright(const std::vector<std::string>& args, const std::string* stdinData = nullptr,
                            const std::vector<std::string>& extraEnv = {});
-// The same for any program (args[0] is the program's path).
+// The same for any program: args[0] is its path, or a name looked up in PATH.
 CommandResult runProgram(const std::vector<std::string>& args, const std::string* stdinData = nullptr,
                          const std::vector<std::string>& extraEnv = {});
 
