@@ -26,4 +26,19 @@ void returnBitmapPixels(const WPGLoader& loader, std::uint32_t width, std::uint3
 // largest width and height, which the layer assembly reads.
 void countBitmap(WPGLoader& loader, std::uint32_t width, std::uint32_t height);
 
+// While it lives, the bitmaps of a picture embedded in another are claimed
+// against the budget of the outermost picture, so that nesting does not
+// multiply the budget. Create it before the embedded picture loads and let
+// it end before either loader does.
+class SharedPixelBudget {
+ public:
+  SharedPixelBudget(const WPGLoader& embedded, const WPGLoader& embedding);
+  ~SharedPixelBudget();
+  SharedPixelBudget(const SharedPixelBudget&) = delete;
+  SharedPixelBudget& operator=(const SharedPixelBudget&) = delete;
+
+ private:
+  const WPGLoader& embedded_;
+};
+
 }  // namespace glib

@@ -1,0 +1,78 @@
+// The picture budget: claims, refusals, a fresh budget for every loader and
+// one budget shared by a picture and the pictures embedded in it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "filter/draw/pixel_budget.h"
+#include "filter/wpg1/wpg1.h"
+
+namespace {
+
+using glib::claimBitmapPixels;
+using glib::countBitmap;
+
+// A quarter of the budget, as a square-ish bitmap.
+constexpr std::uint32_t kSide = 8192;  // 8192 x 8192 = 2^26 pixels
+static_assert(std::int64_t{kSide} * kSide * 4 == glib::kPicturePixelBudget);
+
+std::unique_ptr<glib::WPG1> loader() { return std::make_unique<glib::WPG1>(nullptr, nullptr, 0); }
+
+// Claims and counts as a drawer does: a claim is always followed by the
+// bitmap's count, or given back.
+bool draw(glib::WPGLoader& l, std::uint32_t w, std::uint32_t h) {
+  if (!claimBitmapPixels(l, w, h)) return false;
+  countBitmap(l, w, h);
+  return true;
+}
+
+TEST(PixelBudget, RefusesSidesOfZeroAndBitmapsBeyondThePlatformLimit) {
+  auto l = loader();
+  EXPECT_FALSE(claimBitmapPixels(*l, 0, 5));
+  EXPECT_FALSE(claimBitmapPixels(*l, 5, 0));
+  EXPECT_FALSE(claimBitmapPixels(*l, 65535, 65535));
+  EXPECT_TRUE(draw(*l, 1, 1));
+}
+
+TEST(PixelBudget, ThePicturesBitmapsShareOneBudget) {
+  auto l = loader();
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(draw(*l, kSide, kSide)) << i;
+  EXPECT_FALSE(draw(*l, 1, 1));
+  // A returned claim makes room again.
+  glib::returnBitmapPixels(*l, kSide, kSide);
+  EXPECT_TRUE(draw(*l, kSide, kSide));
+  EXPECT_EQ(l->bitmapCount, 5);
+}
+
+TEST(PixelBudget, EveryLoaderStartsAfresh) {
+  for (int round = 0; round < 3; ++round) {
+    // Each round's loader may well take the address of the last one.
+    auto l = loader();
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(draw(*l, kSide, kSide)) << round << " " << i;
+    EXPECT_FALSE(draw(*l, 1, 1));
+  }
+}
+
+TEST(PixelBudget, EmbeddedPicturesDrawOnTheOutermostBudget) {
+  auto outer = loader();
+  EXPECT_TRUE(draw(*outer, kSide, kSide));
+  {
+    auto inner = loader();
+    glib::SharedPixelBudget share(*inner, *outer);
+    EXPECT_TRUE(draw(*inner, kSide, kSide));
+    {
+      auto innermost = loader();
+      glib::SharedPixelBudget deeper(*innermost, *inner);
+      EXPECT_TRUE(draw(*innermost, kSide, kSide));
+    }
+    EXPECT_TRUE(draw(*inner, kSide, kSide));
+    EXPECT_FALSE(draw(*inner, 1, 1));
+  }
+  EXPECT_FALSE(draw(*outer, 1, 1));
+  // Once the share has ended, a new picture has its own budget.
+  auto later = loader();
+  EXPECT_TRUE(draw(*later, kSide, kSide));
+}
+
+}  // namespace
