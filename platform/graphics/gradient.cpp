@@ -59,9 +59,10 @@ ARGB surroundAt(const BrushData& b, GpPointF q) {
 
 // Triangles from the centre to each edge of the flattened boundary, centre
 // colour at the centre and surround colours on the boundary.
-cairo_pattern_t* pathGradientPattern(const BrushData& b) {
+// tolerance is in world units: a quarter device pixel.
+cairo_pattern_t* pathGradientPattern(const BrushData& b, double tolerance) {
   cairo_pattern_t* p = cairo_pattern_create_mesh();
-  for (const FlatFigure& f : flattenPath(b.path, Affine{}, 0.5)) {
+  for (const FlatFigure& f : flattenPath(b.path, Affine{}, tolerance)) {
     const std::size_t n = f.points.size();
     if (n < 2) continue;
     for (std::size_t i = 0; i < n; ++i) {
@@ -133,7 +134,10 @@ void setBrushSource(cairo_t* cr, const BrushData& b) {
       return;
     }
     case BrushKind::PathGradient: {
-      cairo_pattern_t* p = pathGradientPattern(b);
+      cairo_matrix_t m;
+      cairo_get_matrix(cr, &m);
+      const double scale = std::sqrt(std::fabs(m.xx * m.yy - m.xy * m.yx));
+      cairo_pattern_t* p = pathGradientPattern(b, scale > 0 ? 0.25 / scale : 0.25);
       cairo_set_source(cr, p);
       cairo_pattern_destroy(p);
       return;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <vector>
 
 #include "platform/graphics/image.h"
 #include "platform/system/windows.h"
@@ -65,16 +66,21 @@ void mapRect(const Affine& t, const GpRectF& r, double& x0, double& y0, double& 
 
 }  // namespace
 
-// The extent of a stroke in device units. Every inner point of the
-// flattened path grown by half the device width covers the line body and
-// its joins; a miter tip reaches further along its corner's outer bisector
-// while within the miter limit (beyond it the join is bevelled). The ends
-// of an open figure reach as their cap does: flat ones only sideways, square
-// ones also half a width on, round ones a half-width disc.
+// The extent of a stroke in device units, from the path's own segments so
+// that its cost follows the path's size. A curve's extreme box grown by half
+// the device width covers its body; every on-curve point grown by the same
+// covers straight bodies and joins; a miter tip reaches further along its
+// corner's outer bisector while within the miter limit (beyond it the join
+// is bevelled). The ends of an open figure reach as their cap does: flat
+// ones only sideways, square ones also half a width on, round ones a
+// half-width disc.
 bool strokeBounds(const StrokeOp& s, double& x0, double& y0, double& x1, double& y1) {
   const PenData& pen = s.pen;
+  const Affine& t = s.state.transform;
   // Strokes are at least one device pixel wide.
-  const double half = std::max(0.5, pen.width / 2.0 * s.state.transform.maxScale());
+  const double half = std::max(0.5, pen.width / 2.0 * t.maxScale());
+  const bool miter = pen.join == LineJoinMiter || pen.join == LineJoinMiterClipped;
+  const LineCap cap = strokeCap(pen);
   bool any = false;
   auto add = [&](double x, double y, double r) {
     if (!any) {
@@ -85,38 +91,51 @@ bool strokeBounds(const StrokeOp& s, double& x0, double& y0, double& x1, double&
     x0 = std::min(x0, x - r), y0 = std::min(y0, y - r);
     x1 = std::max(x1, x + r), y1 = std::max(y1, y + r);
   };
-  const bool miter = pen.join == LineJoinMiter || pen.join == LineJoinMiterClipped;
-  const LineCap cap = strokeCap(pen);
-  for (const FlatFigure& f : flattenPath(s.path, s.state.transform)) {
-    const std::size_t n = f.points.size();
+
+  // One figure's on-curve points with the tangent arriving at and leaving
+  // each (zero where a segment has no length).
+  struct Vertex {
+    double x, y, inX = 0, inY = 0, outX = 0, outY = 0;
+  };
+  std::vector<Vertex> figure;
+  auto direction = [](double fx, double fy, double tx, double ty, double& dx, double& dy) {
+    dx = tx - fx, dy = ty - fy;
+    double len = std::hypot(dx, dy);
+    if (len > 0) dx /= len, dy /= len;
+    return len > 0;
+  };
+  auto finish = [&](bool closed) {
+    const std::size_t n = figure.size();
+    if (n == 0) return;
+    if (closed && n > 1) {
+      // The closing line, and the corner where it meets the first segment.
+      Vertex& first = figure.front();
+      Vertex& last = figure.back();
+      double dx, dy;
+      if (direction(last.x, last.y, first.x, first.y, dx, dy)) {
+        last.outX = dx, last.outY = dy;
+        first.inX = dx, first.inY = dy;
+      } else {
+        first.inX = last.inX, first.inY = last.inY;
+      }
+    }
     for (std::size_t i = 0; i < n; ++i) {
-      const GpPointF p = f.points[i];
-      const bool end = !f.closed && (i == 0 || i + 1 == n);
-      if (end) {
-        // The direction pointing out of the figure at this end.
-        std::size_t k = i;
-        double tx = 0, ty = 0, len = 0;
-        while (len == 0 && ((i == 0 && k + 1 < n) || (i != 0 && k > 0))) {
-          const GpPointF q = f.points[i == 0 ? ++k : --k];
-          tx = p.X - q.X, ty = p.Y - q.Y, len = std::hypot(tx, ty);
-        }
-        if (len == 0 || cap == LineCapRound) {
-          add(p.X, p.Y, half);
+      const Vertex& v = figure[i];
+      const bool isEnd = !closed && (i == 0 || i + 1 == n);
+      if (isEnd && n > 1) {
+        // Pointing out of the figure at this end.
+        double tx = i == 0 ? -v.outX : v.inX, ty = i == 0 ? -v.outY : v.inY;
+        if ((tx != 0 || ty != 0) && cap != LineCapRound) {
+          const double on = cap == LineCapSquare ? half : 0;
+          add(v.x - ty * half + tx * on, v.y + tx * half + ty * on, 0);
+          add(v.x + ty * half + tx * on, v.y - tx * half + ty * on, 0);
           continue;
         }
-        tx /= len, ty /= len;
-        const double on = cap == LineCapSquare ? half : 0;
-        add(p.X - ty * half + tx * on, p.Y + tx * half + ty * on, 0);
-        add(p.X + ty * half + tx * on, p.Y - tx * half + ty * on, 0);
-        continue;
       }
-      add(p.X, p.Y, half);
-      if (!miter || n < 3) continue;
-      const GpPointF a = f.points[(i + n - 1) % n], b = f.points[(i + 1) % n];
-      double ux = p.X - a.X, uy = p.Y - a.Y, vx = b.X - p.X, vy = b.Y - p.Y;
-      double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
-      if (lu == 0 || lv == 0) continue;
-      ux /= lu, uy /= lu, vx /= lv, vy /= lv;
+      add(v.x, v.y, half);
+      if (!miter || isEnd) continue;
+      const double ux = v.inX, uy = v.inY, vx = v.outX, vy = v.outY;
+      if ((ux == 0 && uy == 0) || (vx == 0 && vy == 0)) continue;
       // The turn's half-angle gives the miter length: half / sin(theta / 2).
       double cosTheta = std::clamp(-(ux * vx + uy * vy), -1.0, 1.0);
       double sinHalf = std::sqrt((1 - cosTheta) / 2);
@@ -124,9 +143,60 @@ bool strokeBounds(const StrokeOp& s, double& x0, double& y0, double& x1, double&
       double bx = ux - vx, by = uy - vy, lb = std::hypot(bx, by);  // outward
       if (lb == 0) continue;
       double reach = half / sinHalf;
-      add(p.X + bx / lb * reach, p.Y + by / lb * reach, 0);
+      add(v.x + bx / lb * reach, v.y + by / lb * reach, 0);
+    }
+    figure.clear();
+  };
+
+  const std::size_t n = s.path.points.size();
+  auto at = [&](std::size_t i, double& x, double& y) {
+    t.apply(s.path.points[i].X, s.path.points[i].Y, x, y);
+  };
+  bool closed = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint8_t type = s.path.types[i] & kPointTypeMask;
+    if (type == kPointStart || figure.empty()) {
+      finish(closed);
+      Vertex v{};
+      at(i, v.x, v.y);
+      figure.push_back(v);
+      closed = (s.path.types[i] & kPointCloseFigure) != 0;
+      continue;
+    }
+    Vertex& prev = figure.back();
+    Vertex v{};
+    if (type == kPointBezier && i + 2 < n) {
+      double c1x, c1y, c2x, c2y;
+      at(i, c1x, c1y);
+      at(i + 1, c2x, c2y);
+      at(i + 2, v.x, v.y);
+      double lx = std::min(prev.x, v.x), hx = std::max(prev.x, v.x);
+      double ly = std::min(prev.y, v.y), hy = std::max(prev.y, v.y);
+      cubicExtent(prev.x, c1x, c2x, v.x, lx, hx);
+      cubicExtent(prev.y, c1y, c2y, v.y, ly, hy);
+      add(lx, ly, half);
+      add(hx, hy, half);
+      // Tangents run to the first control point that differs.
+      if (!direction(prev.x, prev.y, c1x, c1y, prev.outX, prev.outY) &&
+          !direction(prev.x, prev.y, c2x, c2y, prev.outX, prev.outY))
+        direction(prev.x, prev.y, v.x, v.y, prev.outX, prev.outY);
+      if (!direction(c2x, c2y, v.x, v.y, v.inX, v.inY) &&
+          !direction(c1x, c1y, v.x, v.y, v.inX, v.inY))
+        direction(prev.x, prev.y, v.x, v.y, v.inX, v.inY);
+      i += 2;
+    } else {
+      at(i, v.x, v.y);
+      direction(prev.x, prev.y, v.x, v.y, prev.outX, prev.outY);
+      v.inX = prev.outX, v.inY = prev.outY;
+    }
+    figure.push_back(v);
+    closed = (s.path.types[i] & kPointCloseFigure) != 0;
+    if (closed) {
+      finish(true);
+      closed = false;
     }
   }
+  finish(closed);
   return any;
 }
 

@@ -12,6 +12,7 @@ namespace platform::graphics {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+constexpr int kMaxFlattenDepth = 10;
 
 bool finite(REAL v) { return std::isfinite(v); }
 bool finitePoints(const GpPointF* p, INT n) {
@@ -41,7 +42,9 @@ void flattenBezier(const GpPointF p[4], double tolerance, std::vector<GpPointF>&
     if (len == 0) return std::hypot(q.X - p[0].X, q.Y - p[0].Y);
     return std::fabs((q.X - p[0].X) * dy - (q.Y - p[0].Y) * dx) / len;
   };
-  if (depth >= 16 || (dist(p[1]) <= tolerance && dist(p[2]) <= tolerance)) {
+  // The depth bound keeps a curve at 1024 segments however large the file
+  // makes it.
+  if (depth >= kMaxFlattenDepth || (dist(p[1]) <= tolerance && dist(p[2]) <= tolerance)) {
     out.push_back(p[3]);
     return;
   }
@@ -126,24 +129,57 @@ std::vector<FlatFigure> flattenPath(const PathData& path, const Affine& transfor
   return figures;
 }
 
-bool pathBounds(const PathData& path, const Affine& transform, double& x0, double& y0, double& x1,
-                double& y1) {
-  bool any = false;
-  for (const FlatFigure& f : flattenPath(path, transform)) {
-    for (GpPointF p : f.points) {
-      if (!any) {
-        x0 = x1 = p.X;
-        y0 = y1 = p.Y;
-        any = true;
-      } else {
-        x0 = std::min<double>(x0, p.X);
-        y0 = std::min<double>(y0, p.Y);
-        x1 = std::max<double>(x1, p.X);
-        y1 = std::max<double>(y1, p.Y);
-      }
+void cubicExtent(double p0, double p1, double p2, double p3, double& lo, double& hi) {
+  const double a = -p0 + 3 * p1 - 3 * p2 + p3, b = 2 * (p0 - 2 * p1 + p2), c = p1 - p0;
+  double roots[2];
+  int n = 0;
+  if (std::fabs(a) < 1e-12) {
+    if (b != 0) roots[n++] = -c / b;
+  } else {
+    double d = b * b - 4 * a * c;
+    if (d >= 0) {
+      double sq = std::sqrt(d);
+      roots[n++] = (-b + sq) / (2 * a);
+      roots[n++] = (-b - sq) / (2 * a);
     }
   }
-  return any;
+  for (int i = 0; i < n; ++i) {
+    double t = roots[i];
+    if (!(t > 0 && t < 1)) continue;
+    double u = 1 - t;
+    double v = u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3;
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+  }
+}
+
+bool pathBounds(const PathData& path, const Affine& transform, double& x0, double& y0, double& x1,
+                double& y1) {
+  const std::size_t n = path.points.size();
+  if (n == 0) return false;
+  auto at = [&](std::size_t i, double& x, double& y) {
+    transform.apply(path.points[i].X, path.points[i].Y, x, y);
+  };
+  at(0, x0, y0);
+  x1 = x0, y1 = y0;
+  double px = x0, py = y0;  // the previous on-curve point
+  for (std::size_t i = 0; i < n; ++i) {
+    double x, y;
+    if ((path.types[i] & kPointTypeMask) == kPointBezier && i + 2 < n && i > 0) {
+      double cx1, cy1, cx2, cy2;
+      at(i, cx1, cy1);
+      at(i + 1, cx2, cy2);
+      at(i + 2, x, y);
+      cubicExtent(px, cx1, cx2, x, x0, x1);
+      cubicExtent(py, cy1, cy2, y, y0, y1);
+      i += 2;
+    } else {
+      at(i, x, y);
+    }
+    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    px = x, py = y;
+  }
+  return true;
 }
 
 }  // namespace platform::graphics

@@ -45,7 +45,12 @@ struct FlatFigure {
 std::vector<FlatFigure> flattenPath(const PathData& path, const Affine& transform,
                                     double tolerance = 0.25);
 
-// Bounding box of the transformed, flattened path; false when it is empty.
+// Widens [lo, hi] by the extrema of one coordinate of a cubic Bézier: the
+// roots in (0, 1) of its derivative, a quadratic.
+void cubicExtent(double p0, double p1, double p2, double p3, double& lo, double& hi);
+
+// Exact bounding box of the transformed path (curves by their extrema);
+// false when it is empty.
 bool pathBounds(const PathData& path, const Affine& transform, double& x0, double& y0,
                 double& x1, double& y1);
 

@@ -55,6 +55,24 @@ TEST(Metafile, BoundsCoverWhatWasDrawnInDeviceUnits) {
   EXPECT_EQ(h, 80u);
 }
 
+// Curves count by their extreme points, not their control points.
+TEST(Metafile, CurveBoundsAreExact) {
+  Recording rec;
+  GpPath* path = nullptr;
+  ASSERT_EQ(GdipCreatePath(FillModeAlternate, &path), Ok);
+  GdipAddPathEllipse(path, 10.5f, 20, 30, 40);
+  const GpPointF bump[4] = {{100, 100}, {110, 0}, {120, 0}, {130, 100}};  // peaks at y = 25
+  GdipAddPathBeziers(path, bump, 4);
+  Brush brush = makeSolid(kRed);
+  ASSERT_EQ(GdipFillPath(rec.g(), brush.get(), path), Ok);
+  GdipDeletePath(path);
+  GpRectF r = boundsOf(rec.finish());
+  EXPECT_EQ(r.X, 10);
+  EXPECT_EQ(r.Y, 20);
+  EXPECT_EQ(r.Width, 120);
+  EXPECT_EQ(r.Height, 80);
+}
+
 // A stroke reaches half its width beyond its path, a miter corner further,
 // and even a hairline counts one device pixel.
 TEST(Metafile, StrokeBoundsIncludeWidthAndCorners) {

@@ -247,6 +247,27 @@ TEST(Render, BadCallsAreRefusedWithoutDrawing) {
   GdipDeleteMatrix(now);
 }
 
+// Curves as large as 32-bit file coordinates allow flatten into a bounded
+// number of segments, for stroking, bounds and path gradients alike.
+TEST(Render, HugeCurvesStayCheap) {
+  Recording rec;
+  GpPath* path = newPath();
+  for (int i = 0; i < 200; ++i) {
+    const REAL s = 2e9f;
+    const GpPointF pts[4] = {{-s, -s}, {s, -s}, {-s, s}, {s + i, s}};
+    GdipAddPathBeziers(path, pts, 4);
+  }
+  Pen pen = makePen(kBlack, 3);
+  ASSERT_EQ(GdipDrawPath(rec.g(), pen.get(), path), Ok);
+  GpPathGradient* grad = nullptr;
+  ASSERT_EQ(GdipCreatePathGradientFromPath(path, &grad), Ok);
+  Brush brush(asBrush(grad));
+  ASSERT_EQ(GdipFillPath(rec.g(), brush.get(), path), Ok);
+  GdipDeletePath(path);
+  Raster r = render(rec.finish(), 50, 50);
+  EXPECT_EQ(r.pixels.size(), 2500u);
+}
+
 TEST(Render, MatrixMapsPointsAsDocumented) {
   Matrix m = makeMatrix(2, 3, 4, 5, 6, 7);
   GpPointF p[1] = {{1, 10}};
