@@ -9,6 +9,7 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/graphics/text/flat_text.h"
@@ -386,6 +387,38 @@ TEST(TextLayout, RefusesStringsBeyondTheLengthLimit) {
   EXPECT_EQ(platform::graphics::text::layoutString(huge.data(), static_cast<int>(huge.size() - 1), font.get(),
                                                    {0, 0, 0, 0}, nullptr, 96, run),
             OutOfMemory);
+}
+
+// Hosts may load pictures on several threads: lookups, faces and their
+// caches are shared, and every thread must see the same layout.
+TEST(TextLayout, ConcurrentLayoutsAgree) {
+  const std::u16string text = u"Quartz \u2603 glyph";
+  auto expectedFont = makeFont(u"Times", 20, FontStyleItalic);
+  const TextRun expected = layOut(text, expectedFont.get());
+  std::vector<int> mismatches(4, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 50; ++i) {
+        GpFontFamily* family = nullptr;
+        GpFont* font = nullptr;
+        if (GdipCreateFontFamilyFromName(u16(u"Times").data(), nullptr, &family) != Ok ||
+            GdipCreateFont(family, 20, FontStyleItalic, UnitPixel, &font) != Ok) {
+          ++mismatches[t];
+        } else {
+          auto units = u16(text);
+          TextRun run;
+          if (platform::graphics::text::layoutString(units.data(), -1, font, {0, 0, 0, 0}, nullptr, 96, run) != Ok ||
+              run.glyphs.size() != expected.glyphs.size() || run.ink.Width != expected.ink.Width)
+            ++mismatches[t];
+        }
+        if (font != nullptr) GdipDeleteFont(font);
+        if (family != nullptr) GdipDeleteFontFamily(family);
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  for (int t = 0; t < 4; ++t) EXPECT_EQ(mismatches[t], 0) << "thread " << t;
 }
 
 }  // namespace
