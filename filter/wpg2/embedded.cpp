@@ -17,11 +17,6 @@ namespace glib {
 
 namespace {
 
-// Descriptors waiting for their object image. Real files queue one or two;
-// every object image shifts the queue, so a file that queues thousands
-// would cost time for nothing.
-constexpr std::uint32_t kMaxQueuedObjects = 1024;
-
 constexpr std::uint32_t kDescriptorBytes = sizeof(ObjectDesc::bytes);
 constexpr std::uint32_t kWideDescriptorPadding = 4;  // after each descriptor in 32-bit precision
 

@@ -10,6 +10,11 @@ namespace glib {
 
 class WPG2;
 
+// Descriptors waiting for their object image; later ones are dropped. Real
+// files queue one or two, and every object image shifts the queue, so a
+// file that queued thousands would cost time for nothing.
+inline constexpr std::uint32_t kMaxQueuedObjects = 1024;
+
 // Embedded pictures larger than this are not decoded.
 inline constexpr std::uint32_t kMaxEmbeddedPictureBytes = 64u << 20;
 

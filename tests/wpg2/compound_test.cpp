@@ -85,6 +85,27 @@ TEST(CompoundPolygon, ASecondCompoundRecordStartsOverWithTheOpenCompoundsFlags) 
   EXPECT_TRUE(has(ops[1], "M 70 70")) << ops[1];
 }
 
+// An attribute block moving by (dx, dy) whole units.
+Bytes moved(std::uint16_t flags, std::int32_t dx, std::int32_t dy) {
+  Bytes d = flagsOnly(static_cast<std::uint16_t>(flags | glib::WPG2::kFlagTranslation));
+  wpgtest::u16(d, 0);
+  wpgtest::i32(d, dx);
+  wpgtest::u16(d, 0);
+  wpgtest::i32(d, dy);
+  return d;
+}
+
+TEST(CompoundPolygon, MembersArePlacedByTheCompoundsTransform) {
+  Picture f = redAndGreen();
+  f.rec(kCompound, moved(kFill, 10, 20), 1);
+  f.rec(glib::WPG2::kRectangle, cat({moved(0, 500, 500), points({{0, 0}, {30, 30}})}));
+  auto l = load(f.bytes());
+  ASSERT_TRUE(l->ok);
+  const auto fills = l->ops("fillPath");
+  ASSERT_EQ(fills.size(), 1u);
+  EXPECT_TRUE(has(fills[0], "M 10 20 L 40 20 L 40 50 L 10 50 Z")) << fills[0];
+}
+
 TEST(CompoundPolygon, FigureInsideAnotherIsAHoleAndNoMemberPaintsAlone) {
   Picture f;
   f.background(kWhite, 0, 0, 100, 100);

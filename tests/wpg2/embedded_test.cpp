@@ -221,6 +221,28 @@ TEST(ObjectImage, ACapsuleCountBeyondItsRecordQueuesOnlyItsOwnDescriptors) {
   EXPECT_EQ(l->wpg2().objects.count, 0u);
 }
 
+TEST(ObjectImage, TheQueueHoldsAtMostItsLimitOfDescriptors) {
+  // One capsule with more descriptors than the queue keeps, then an image
+  // for each: those past the limit were never queued.
+  constexpr std::uint32_t kLimit = glib::kMaxQueuedObjects;
+  constexpr std::uint32_t kQueued = kLimit + 10;
+  Bytes many = cat({flagsOnly(0), points({{0, 0}, {10, 10}})});
+  wpgtest::u16(many, kQueued);
+  for (std::uint32_t i = 0; i < kQueued; ++i) {
+    wpgtest::u8(many, kPcx);
+    wpgtest::zeros(many, 7);
+  }
+  Picture f;
+  f.rec(kCapsule, many);
+  for (std::uint32_t i = 0; i < kQueued; ++i) f.rec(kImage, objectImage({1}));
+  FakeDecoder decoder;
+  wpgtest::HostFixture host;
+  host.setDecoder(&decoder);
+  auto l = load(f.bytes(), nullptr, 0, host.context());
+  ASSERT_TRUE(l->ok);
+  EXPECT_EQ(decoder.calls.size(), kLimit);
+}
+
 // The records of a version-2 picture without its prefix: extent 0..100, one
 // filled rectangle over all of it.
 Bytes innerRecords(std::uint32_t color) {
