@@ -1,6 +1,6 @@
 // The shipped version-1 example: a small picture that shows what the
 // version-1 interpreter draws: a hatched panel, a compound polygon with a
-// hole, a run-length coded bitmap, a dashed Bezier wave, a pie, a polygon
+// hole, a run-length coded bitmap landscape, a dashed Bezier wave, a pie, a polygon
 // with a linear gradient, an ellipse with a path gradient, and a title.
 //
 // Units are 1200 per inch; the picture is 4 by 3 inches, y grows upwards.
@@ -36,7 +36,6 @@ constexpr std::uint8_t kRenditionAttributes = 36;
 
 // Palette entries: the default palette's, and four of our own.
 constexpr std::uint8_t kBlack = 0;
-constexpr std::uint8_t kWhite = 15;
 constexpr std::uint8_t kGreen = 2;
 constexpr std::uint8_t kOrange = 42;  // 4,2,0 of the saturated block
 constexpr std::uint8_t kPaper = 250;
@@ -268,16 +267,26 @@ class Picture {
   std::size_t compoundField_ = 0;
 };
 
-// A 16 x 16 tile: a diagonal sweep through the saturated colour wheel of
-// the default palette, with a white border and a repeated middle band.
+// A 64 x 40 landscape: sky, a sun at the upper right, green hills. Rows
+// are listed top first, so the sun shows whether the bitmap is upright.
+constexpr std::uint16_t kBitmapWidth = 64;
+constexpr int kBitmapHeight = 40;
+constexpr std::uint8_t kSky = 101;     // pale blue of the light block
+constexpr std::uint8_t kSun = 44;      // yellow
+constexpr std::uint8_t kGrass = 48;    // green
+constexpr std::uint8_t kShadow = 120;  // dark green
+
 std::vector<Bytes> bitmapRows() {
   std::vector<Bytes> rows;
-  for (int r = 0; r < 16; ++r) {
-    Bytes row(16);
-    for (int c = 0; c < 16; ++c) {
-      const bool border = r == 0 || r == 15 || c == 0 || c == 15;
-      const int band = (r >= 6 && r <= 9) ? 6 : r;
-      row[c] = border ? kWhite : static_cast<std::uint8_t>(32 + (band + c) % 24);
+  for (int r = 0; r < kBitmapHeight; ++r) {
+    Bytes row(kBitmapWidth, kSky);
+    for (int c = 0; c < kBitmapWidth; ++c) {
+      const int dx = c - 48, dy = r - 11;
+      if (dx * dx + dy * dy <= 49) row[c] = kSun;
+      // Two hills: the ground starts lower towards the middle.
+      const int d = c < 32 ? c - 14 : c - 50;
+      const int ground = 22 + (d * d) / 24;
+      if (r >= ground) row[c] = r >= 34 ? kShadow : kGrass;
     }
     rows.push_back(row);
   }
@@ -309,7 +318,7 @@ Bytes buildShapesV1() {
   p.closeCompound();
 
   // Lower right: the bitmap, its first row at the top (y1 below y2).
-  p.bitmap8(3300, 300, 4500, 1200, 16, bitmapRows());
+  p.bitmap8(3300, 300, 4500, 1200, kBitmapWidth, bitmapRows());
 
   // A dashed Bezier wave across the middle.
   p.line(kLineDash, kPlum, 30);
