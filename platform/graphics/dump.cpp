@@ -3,11 +3,21 @@
 
 #include <charconv>
 #include <cstdio>
+#include <initializer_list>
+#include <string_view>
 
 #include "platform/graphics/image.h"
 
 namespace platform::graphics {
 namespace {
+
+// Joins pieces by appending (no operator+ chains, whose inserts some
+// compilers misreport as overlapping copies).
+std::string cat(std::initializer_list<std::string_view> parts) {
+  std::string s;
+  for (std::string_view p : parts) s.append(p);
+  return s;
+}
 
 // Shortest text that reads back as the same float; no negative zero.
 std::string num(double v) {
@@ -25,12 +35,12 @@ std::string color(ARGB c) {
 }
 
 std::string rect(const GpRectF& r) {
-  return "[" + num(r.X) + " " + num(r.Y) + " " + num(r.Width) + " " + num(r.Height) + "]";
+  return cat({"[", num(r.X), " ", num(r.Y), " ", num(r.Width), " ", num(r.Height), "]"});
 }
 
 std::string transform(const Affine& a) {
-  return "transform=[" + num(a.m11) + " " + num(a.m12) + " " + num(a.m21) + " " + num(a.m22) +
-         " " + num(a.dx) + " " + num(a.dy) + "]";
+  return cat({"transform=[", num(a.m11), " ", num(a.m12), " ", num(a.m21), " ", num(a.m22), " ",
+              num(a.dx), " ", num(a.dy), "]"});
 }
 
 std::string pathText(const PathData& path) {
@@ -40,24 +50,27 @@ std::string pathText(const PathData& path) {
     if (i > 0) s += ' ';
     const std::uint8_t type = path.types[i] & kPointTypeMask;
     std::uint8_t last = path.types[i];
-    auto pt = [&](std::size_t k) { return num(path.points[k].X) + " " + num(path.points[k].Y); };
+    auto pt = [&](std::size_t k) {
+      return cat({num(path.points[k].X), " ", num(path.points[k].Y)});
+    };
     if (type == kPointStart) {
-      s += "M " + pt(i);
+      s.append("M ").append(pt(i));
     } else if (type == kPointBezier && i + 2 < n) {
-      s += "C " + pt(i) + " " + pt(i + 1) + " " + pt(i + 2);
+      s.append(cat({"C ", pt(i), " ", pt(i + 1), " ", pt(i + 2)}));
       i += 2;
       last = path.types[i];
     } else {
-      s += "L " + pt(i);
+      s.append("L ").append(pt(i));
     }
     if (last & kPointCloseFigure) s += " Z";
   }
-  return s + "]";
+  s.append("]");
+  return s;
 }
 
 std::string geometry(const PathData& path) {
-  return "path=" + pathText(path) +
-         (path.fillMode == FillModeWinding ? " fill=winding" : " fill=alternate");
+  return cat({"path=", pathText(path),
+              path.fillMode == FillModeWinding ? " fill=winding" : " fill=alternate"});
 }
 
 const char* dashName(DashStyle d) {
@@ -93,32 +106,34 @@ const char* joinName(LineJoin j) {
 }
 
 std::string pen(const PenData& p) {
-  std::string s = "pen(" + color(p.color) + " w=" + num(p.width) + " dash=" + dashName(p.dashStyle);
+  std::string s = cat({"pen(", color(p.color), " w=", num(p.width), " dash=", dashName(p.dashStyle)});
   if (p.dashStyle == DashStyleCustom) {
     s += "(";
-    for (std::size_t i = 0; i < p.dashes.size(); ++i) s += (i ? "," : "") + num(p.dashes[i]);
+    for (std::size_t i = 0; i < p.dashes.size(); ++i) s.append(i ? "," : "").append(num(p.dashes[i]));
     s += ")";
   }
-  s += std::string(" cap=") + capName(p.startCap) + "/" + capName(p.endCap) + "/" +
-       capName(p.dashCap) + " join=" + joinName(p.join) + ")";
+  s.append(cat({" cap=", capName(p.startCap), "/", capName(p.endCap), "/", capName(p.dashCap),
+                 " join=", joinName(p.join), ")"}));
   return s;
 }
 
 std::string brush(const BrushData& b) {
   switch (b.kind) {
-    case BrushKind::Solid: return "solid(" + color(b.color) + ")";
+    case BrushKind::Solid: return cat({"solid(", color(b.color), ")"});
     case BrushKind::Hatch:
-      return "hatch(" + std::to_string(b.hatchStyle) + " " + color(b.color) + " " +
-             color(b.backColor) + ")";
+      return cat({"hatch(", std::to_string(b.hatchStyle), " ", color(b.color), " ",
+                  color(b.backColor), ")"});
     case BrushKind::LinearGradient:
-      return "linear(" + num(b.rect.X) + " " + num(b.rect.Y) + " " + num(b.rect.Width) + " " +
-             num(b.rect.Height) + " " + color(b.color) + " " + color(b.color2) +
-             " mode=" + std::to_string(b.mode) + " wrap=" + std::to_string(b.wrap) + ")";
+      return cat({"linear(", num(b.rect.X), " ", num(b.rect.Y), " ", num(b.rect.Width), " ",
+                  num(b.rect.Height), " ", color(b.color), " ", color(b.color2),
+                  " mode=", std::to_string(b.mode), " wrap=", std::to_string(b.wrap), ")"});
     case BrushKind::PathGradient: {
-      std::string s = "pathgradient(center=" + color(b.color) + " at=(" + num(b.center.X) + " " +
-                      num(b.center.Y) + ") surround=[";
-      for (std::size_t i = 0; i < b.surround.size(); ++i) s += (i ? " " : "") + color(b.surround[i]);
-      return s + "] path=" + pathText(b.path) + ")";
+      std::string s = cat({"pathgradient(center=", color(b.color), " at=(", num(b.center.X), " ",
+                           num(b.center.Y), ") surround=["});
+      for (std::size_t i = 0; i < b.surround.size(); ++i)
+        s.append(i ? " " : "").append(color(b.surround[i]));
+      s.append(cat({"] path=", pathText(b.path), ")"}));
+      return s;
     }
   }
   return "?";
@@ -138,36 +153,37 @@ std::string quoted(const std::string& s) {
     }
     q += c;
   }
-  return q + "\"";
+  q.append("\"");
+  return q;
 }
 
 std::string opLine(const Op& op) {
   if (const auto* s = std::get_if<StrokeOp>(&op))
-    return std::string(callName(s->call)) + " " + pen(s->pen) + " " + geometry(s->path) + " " +
-           transform(s->state.transform);
+    return cat({callName(s->call), " ", pen(s->pen), " ", geometry(s->path), " ",
+                transform(s->state.transform)});
   if (const auto* f = std::get_if<FillOp>(&op))
-    return std::string(callName(f->call)) + " brush=" + brush(f->brush) + " " + geometry(f->path) +
-           " " + transform(f->state.transform);
+    return cat({callName(f->call), " brush=", brush(f->brush), " ", geometry(f->path), " ",
+                transform(f->state.transform)});
   if (const auto* t = std::get_if<TextOp>(&op))
-    return "drawString text=" + quoted(t->run.utf8) + " family=" + quoted(t->run.family) +
-           " em=" + num(t->run.emSize) + " style=" + std::to_string(t->run.style) +
-           " at=" + rect(t->run.layout) + " brush=" + brush(t->brush) + " " +
-           transform(t->state.transform);
+    return cat({"drawString text=", quoted(t->run.utf8), " family=", quoted(t->run.family),
+                " em=", num(t->run.emSize), " style=", std::to_string(t->run.style),
+                " at=", rect(t->run.layout), " brush=", brush(t->brush), " ",
+                transform(t->state.transform)});
   if (const auto* i = std::get_if<ImageOp>(&op)) {
     std::string what;
     if (i->bitmap) {
       char fmt[16];
       std::snprintf(fmt, sizeof fmt, "%x", static_cast<unsigned>(i->bitmap->format));
-      what = "bitmap(" + std::to_string(i->bitmap->width) + "x" + std::to_string(i->bitmap->height) +
-             " " + fmt + ")";
+      what = cat({"bitmap(", std::to_string(i->bitmap->width), "x",
+                  std::to_string(i->bitmap->height), " ", fmt, ")"});
     } else {
-      what = "metafile(" + std::to_string(i->metafile->ops.size()) + " ops " +
-             rect(i->metafile->frame()) + ")";
+      what = cat({"metafile(", std::to_string(i->metafile->ops.size()), " ops ",
+                  rect(i->metafile->frame()), ")"});
     }
-    return "drawImage image=" + what + " src=" + rect(i->src) + " dest=" + rect(i->dest) + " " +
-           transform(i->state.transform);
+    return cat({"drawImage image=", what, " src=", rect(i->src), " dest=", rect(i->dest), " ",
+                transform(i->state.transform)});
   }
-  if (const auto* c = std::get_if<ClearOp>(&op)) return "clear " + color(c->color);
+  if (const auto* c = std::get_if<ClearOp>(&op)) return cat({"clear ", color(c->color)});
   return "?";
 }
 
@@ -177,9 +193,9 @@ std::string dumpMetafile(GpImage* image) {
   GpMetafile* m = asMetafile(image);
   if (m == nullptr) return "not a metafile\n";
   const MetafileContent& c = *m->content;
-  std::string out = "metafile bounds=" + rect(c.frame()) + " dpi=" + num(c.dpiX) + "x" +
-                    num(c.dpiY) + " ops=" + std::to_string(c.ops.size()) + "\n";
-  for (const Op& op : c.ops) out += opLine(op) + "\n";
+  std::string out = cat({"metafile bounds=", rect(c.frame()), " dpi=", num(c.dpiX), "x",
+                         num(c.dpiY), " ops=", std::to_string(c.ops.size()), "\n"});
+  for (const Op& op : c.ops) out.append(opLine(op)).append("\n");
   return out;
 }
 

@@ -1,0 +1,91 @@
+// Playback of recorded pictures of N figures into a 1024 x 768 raster at
+// 96 dpi (filled ellipses, hatched rectangles, dashed polylines in turn),
+// and the recording of the same figures, beside memcpy of the raster bytes.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "bench/baseline.h"
+#include "platform/graphics/objects.h"
+#include "platform/graphics/playback.h"
+#include "platform/system/windows.h"
+
+namespace {
+
+using namespace platform::graphics;
+
+constexpr int kWidth = 1024, kHeight = 768;
+constexpr std::int64_t kRasterBytes = std::int64_t{kWidth} * kHeight * 4;
+
+// A picture of n figures spread over the raster; the caller disposes it.
+GpImage* recordFigures(int n) {
+  HDC dc = GetDC(nullptr);
+  GpMetafile* m = nullptr;
+  GdipRecordMetafile(dc, EmfTypeEmfPlusDual, nullptr, MetafileFrameUnitGdi, nullptr, &m);
+  ReleaseDC(nullptr, dc);
+  GpImage* image = reinterpret_cast<GpImage*>(m);
+  GpGraphics* g = nullptr;
+  GdipGetImageGraphicsContext(image, &g);
+  GdipSetSmoothingMode(g, SmoothingModeAntiAlias);
+  GpSolidFill* solid = nullptr;
+  GdipCreateSolidFill(0xff3060c0, &solid);
+  GpHatch* hatch = nullptr;
+  GdipCreateHatchBrush(HatchStyleDiagonalCross, 0xff000000, 0xffffffff, &hatch);
+  GpPen* pen = nullptr;
+  GdipCreatePen1(0xffc03000, 3, UnitWorld, &pen);
+  GdipSetPenDashStyle(pen, DashStyleDash);
+  GdipFillRectangleI(g, reinterpret_cast<GpBrush*>(solid), 0, 0, kWidth, kHeight);
+  GpPath* path = nullptr;
+  GdipCreatePath(FillModeAlternate, &path);
+  for (int i = 0; i < n; ++i) {
+    const REAL x = static_cast<REAL>(i * 37 % (kWidth - 100));
+    const REAL y = static_cast<REAL>(i * 53 % (kHeight - 100));
+    switch (i % 3) {
+      case 0:
+        GdipResetPath(path);
+        GdipAddPathEllipse(path, x, y, 90, 60);
+        GdipFillPath(g, reinterpret_cast<GpBrush*>(solid), path);
+        break;
+      case 1:
+        GdipFillRectangleI(g, reinterpret_cast<GpBrush*>(hatch), static_cast<INT>(x),
+                           static_cast<INT>(y), 80, 80);
+        break;
+      default: {
+        const GpPointF pts[4] = {{x, y}, {x + 90, y + 20}, {x + 10, y + 70}, {x + 95, y + 95}};
+        GdipDrawLines(g, pen, pts, 4);
+      }
+    }
+  }
+  GdipDeletePath(path);
+  GdipDeletePen(pen);
+  GdipDeleteBrush(reinterpret_cast<GpBrush*>(hatch));
+  GdipDeleteBrush(reinterpret_cast<GpBrush*>(solid));
+  GdipDeleteGraphics(g);
+  return image;
+}
+
+void playback(benchmark::State& state) {
+  GpImage* image = recordFigures(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    auto pixels = renderToArgb(image, kWidth, kHeight, 0xffffffff);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  state.SetBytesProcessed(state.iterations() * kRasterBytes);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  GdipDisposeImage(image);
+}
+
+void recording(benchmark::State& state) {
+  for (auto _ : state) {
+    GpImage* image = recordFigures(static_cast<int>(state.range(0)));
+    benchmark::DoNotOptimize(image);
+    GdipDisposeImage(image);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+}  // namespace
+
+BENCHMARK(bench::memcpyBaseline)->Name("memcpy/raster")->Arg(kRasterBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(playback)->Name("playback")->ArgName("figures")->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(recording)->Name("recording")->ArgName("figures")->Arg(1000)->Unit(benchmark::kMillisecond);
