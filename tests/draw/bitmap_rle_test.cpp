@@ -253,3 +253,41 @@ TEST(Wpg1Rle, AbsurdDepthNeedsNoRowBuffer) {
 }
 
 }  // namespace
+
+namespace {
+
+// Past the end of the data the decoders finish the rows at once instead of
+// reading fill bytes one code at a time; the pixels must be those that
+// reading the same fill bytes as data would give.
+TEST(RleEndOfData, FinishesAsExplicitFillBytesWould) {
+  struct Prefix {
+    const char* name;
+    Coder coder;
+    std::uint32_t bits;
+    Bytes data;
+    std::uint8_t fill;
+  };
+  const std::vector<Prefix> cases = {
+      {"version 1, file, mid-row", Coder::Wpg1Rle, 8, {0x02, 0x07, 0x08, 0x01, 0x09}, kFileFill},
+      {"version 1, file, depth 4", Coder::Wpg1Rle, 4, {0x81, 0x12}, kFileFill},
+      {"version 1, file, cut inside a literal", Coder::Wpg1Rle, 24, {0x05, 0x10, 0x20}, kFileFill},
+      {"version 2, memory, mid-row", Coder::Wpg2Rle, 8, {0x01, 0x07, 0x08}, kMemoryFill},
+      {"version 2, memory, exclusive or pending", Coder::Wpg2Rle, 8,
+       {0x84, 0x03, 0x7E}, kMemoryFill},
+      {"version 2, file, element size 3", Coder::Wpg2Rle, 24, {0x7D, 0x03, 0x80, 1, 2, 3},
+       kFileFill},
+      {"version 2, file, exclusive or pending", Coder::Wpg2Rle, 4, {0x81, 0x5A, 0x7E}, kFileFill},
+  };
+  const std::uint32_t width = 5, height = 6;
+  for (const Prefix& p : cases) {
+    SCOPED_TRACE(p.name);
+    Bytes padded = p.data;
+    padded.insert(padded.end(), 4096, p.fill);
+    const Decoded cut = decode(p.coder, width, height, p.bits, p.data, p.fill);
+    const Decoded full = decode(p.coder, width, height, p.bits, padded, p.fill);
+    EXPECT_EQ(cut.ok, full.ok);
+    EXPECT_EQ(cut.pixels, full.pixels);
+  }
+}
+
+}  // namespace
