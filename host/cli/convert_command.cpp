@@ -28,6 +28,8 @@ Outcome convertOne(FilterHost& host, const Source& source, const std::string& ou
     ProgressBar bar(source.name, drawProgress);
     report = host.load(source, layer, &bar);
   }
+  // Ctrl-C after the last progress report still means: write nothing.
+  if (report.ok() && interrupted()) report = {Outcome::Cancelled, "was cancelled"};
   if (!report.ok()) {
     printFailure(source.name, report);
     return report.outcome;
