@@ -288,6 +288,28 @@ INSTANTIATE_TEST_SUITE_P(Forms, EmbeddedWpg2, testing::Values(false, true),
                            return param.param ? "BehindItsOwnPrefix" : "AsBareRecords";
                          });
 
+TEST(EmbeddedWpg2, BehindAPrefixItCannotLoadDrawsNothing) {
+  struct Case {
+    const char* name;
+    Bytes head;
+  };
+  const Case cases[] = {
+      {"OtherVersion", wpgtest::prefix(1, 0)},
+      {"Encrypted", wpgtest::prefix(2, 0, 16, 0x1234)},
+      {"DataBeyondTheBytes", wpgtest::prefix(2, 0, 4096)},
+  };
+  for (const Case& c : cases) {
+    Bytes payload = c.head;
+    wpgtest::bytes(payload, innerRecords(kGreen));
+    Picture f;
+    f.rec(kCapsule, capsule({0, 0}, {100, 50}, {kWpg2Data}));
+    f.rec(kImage, objectImage(payload));
+    auto l = load(f.bytes());
+    ASSERT_TRUE(l->ok) << c.name;
+    EXPECT_TRUE(l->ops("drawImage").empty()) << c.name;
+  }
+}
+
 // A picture whose object image holds the next picture down, depth times;
 // the deepest holds a picture the host decodes.
 Bytes nested(std::uint32_t depth) {

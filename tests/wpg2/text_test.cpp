@@ -256,6 +256,20 @@ TEST(TextPlacement, TextStartsAtThePagePositionOfItsOriginUpright) {
   }
 }
 
+TEST(TextData, AGroupReachingPastTheRecordLeavesTheNextRecordIntact) {
+  // The group's size runs into the following records; the loop still reads
+  // the next record at the text record's end.
+  Picture p;
+  p.rec(kTextData, {0x41, 0x42, 0xD0, 0x05, 0x00, 0x01});
+  p.rectangle(kFill, {10, 10}, {20, 20});
+  auto l = load(p.bytes());
+  ASSERT_TRUE(l->ok);
+  const auto op = drawnText(*l);
+  ASSERT_TRUE(op);
+  EXPECT_EQ(field(*op, "text"), "AB");
+  EXPECT_EQ(l->ops("fillPath").size(), 1u);
+}
+
 TEST(TextSize, TwelvePointCapitalsStandASixthOfAnInchTallAtMost) {
   // A square inch at 1200 units, rendered at 300 pixels: an em of 12
   // points is 200 units, 50 pixels, of which a capital H takes most.
