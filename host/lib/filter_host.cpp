@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "filter/boundary/result_codes.h"
 #include "filter/gen/errors.h"
@@ -196,6 +197,9 @@ Report FilterHost::info(const Source& source, FileInfo& out) {
   } catch (const gen::genlib_out_of_memory&) {
     delete record;
     return {Outcome::Failed, "out of memory"};
+  } catch (const std::bad_alloc&) {
+    delete record;
+    return {Outcome::Failed, "out of memory"};
   } catch (const gen::genlib_error&) {
     delete record;
     return {Outcome::Failed, "the filter failed on this file"};
@@ -235,6 +239,8 @@ Report FilterHost::load(const Source& source, std::unique_ptr<Layer>& layer,
     code = module_->loadImageData(source.bytes != nullptr ? "" : source.name.c_str(),
                                   &request.context);
   } catch (const gen::genlib_out_of_memory&) {
+    return {Outcome::Failed, "out of memory"};
+  } catch (const std::bad_alloc&) {
     return {Outcome::Failed, "out of memory"};
   } catch (const gen::genlib_error&) {
     return {Outcome::Failed, "the filter failed on this file"};

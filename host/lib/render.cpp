@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "host/lib/png_writer.h"
 #include "platform/graphics/limits.h"
@@ -173,8 +174,14 @@ bool renderLayer(const Layer& layer, OutputFormat format, const std::string& pat
   OutputFile out(path);
   if (!out.open(error)) return false;
   if (format == OutputFormat::Png) {
-    const std::vector<std::uint32_t> pixels =
-        platform::graphics::renderToArgb(layer.nativePicture(), width, height, options.background);
+    std::vector<std::uint32_t> pixels;
+    try {
+      pixels = platform::graphics::renderToArgb(layer.nativePicture(), width, height,
+                                                options.background);
+    } catch (const std::bad_alloc&) {
+      // Within the pixel limit, yet more than this process can have.
+      pixels.clear();
+    }
     if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
       error = "cannot render the picture at " + std::to_string(width) + " x " +
               std::to_string(height) + " pixels";

@@ -41,6 +41,24 @@ TEST(FilterModule, ReportsWhatKeepsAModuleFromLoading) {
   EXPECT_EQ(error, "no filter module at no-such-folder/owpg.so");
 }
 
+TEST(FilterHost, TurnsTheFiltersExceptionsIntoFailures) {
+  std::string error;
+  auto filter = host::FilterHost::open(THROWING_FILTER_MODULE, error);
+  ASSERT_TRUE(filter) << error;
+  EXPECT_STREQ(filter->format().shortName, "throwing");
+  const auto path = wpgtest::writeTempFile(hosttest::cornerSquares(), "throw.wpg");
+  std::unique_ptr<host::Layer> layer;
+  const host::Report load = filter->load(host::Source::file(path), layer, nullptr);
+  EXPECT_EQ(load.outcome, Outcome::Failed);
+  EXPECT_EQ(load.message, "out of memory");
+  // The information record handed out before the throw is released too
+  // (the leak checker sees to that under the sanitizers).
+  host::FileInfo info;
+  const host::Report described = filter->info(host::Source::file(path), info);
+  EXPECT_EQ(described.outcome, Outcome::Failed);
+  EXPECT_EQ(described.message, "the filter failed on this file");
+}
+
 TEST(Registration, KeepsWhatTheFilterRegistered) {
   std::string error;
   auto module = host::FilterModule::open(OWPG_FILTER_MODULE, error);

@@ -1,0 +1,37 @@
+// A filter whose requests throw the containers' exceptions, as the real one
+// does when memory runs out: the host must catch them across the module
+// boundary and report a failure instead of ending.
+#include <cstdint>
+
+#include "filter/boundary/host_records.h"
+#include "filter/boundary/result_codes.h"
+#include "filter/gen/errors.h"
+
+#define EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+glib::ResultCode checkFormat(VStream*) { return glib::RCOK; }
+
+}  // namespace
+
+EXPORT std::uint32_t GetFilterInfo(std::uint32_t selector, glib::FilterRegistration* registration) {
+  if (selector != 0) return glib::RCOK;
+  static const std::uint8_t signature[] = {0xFF, 'W', 'P', 'C', 0};
+  glib::FilterEntry* entry = registration->registerFormat(glib::kWpgFormatId, 4, -1, signature,
+                                                          "wpg", "|test|*.wpg", "throwing");
+  registration->filterList->append(entry);
+  entry->checkFormat = &checkFormat;
+  return glib::RCOK;
+}
+
+EXPORT std::uint32_t CheckImageFormat2(VStream* stream) { return checkFormat(stream); }
+
+EXPORT std::uint32_t GetFileInfo(const char*, glib::HostContext*, glib::WPGInfo** info) {
+  *info = new glib::WPGInfo;
+  throw gen::genlib_out_of_range(7, 3);
+}
+
+EXPORT std::uint32_t LoadImageData(const char*, glib::HostContext*) {
+  throw gen::genlib_out_of_memory();
+}
