@@ -287,6 +287,26 @@ TEST(Cli, WorksFromTheInstalledLayout) {
   }
   EXPECT_TRUE(contains(hosttest::readFile(prefix + "/share/thumbnailers/pixwright.thumbnailer"),
                        "Exec=pixwright thumbnail -s %s %i %o"));
+
+  // The installed headers and pkg-config file are enough for another host.
+  const std::vector<std::string> env = {"PKG_CONFIG_PATH=" + prefix + "/" OWPG_INSTALL_LIBDIR "/pkgconfig"};
+  const auto flags = hosttest::runProgram({"pkg-config", "--cflags", "owpg"}, nullptr, env);
+  if (flags.exitCode == hosttest::kNotFound) GTEST_SKIP() << "no pkg-config";
+  ASSERT_EQ(flags.exitCode, 0) << flags.err;
+  EXPECT_TRUE(contains(flags.out, "-I" + prefix + "/")) << flags.out;
+  std::vector<std::string> compile = {CXX_COMPILER, "-std=c++20", "-fsyntax-only"};
+  std::string word;
+  for (char c : flags.out + " ") {
+    if (c == ' ' || c == '\n') {
+      if (!word.empty()) compile.push_back(word);
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  compile.push_back(THIRD_PARTY_HOST_SOURCE);
+  const auto compiled = hosttest::runProgram(compile);
+  EXPECT_EQ(compiled.exitCode, 0) << compiled.err;
 }
 
 }  // namespace
