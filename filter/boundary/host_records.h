@@ -52,8 +52,10 @@ struct HostPointerList {
     if (capacity <= count) {
       // A step of 0 would never make room; one slot at a time still does.
       const std::uint32_t step = growStep != 0 ? growStep : 1;
-      if (step > UINT32_MAX - capacity) throw gen::genlib_out_of_memory();
-      const std::uint32_t grown = capacity + step;
+      // Grown from the count should a host's list claim more items than slots.
+      const std::uint32_t used = count > capacity ? count : capacity;
+      if (step > UINT32_MAX - used) throw gen::genlib_out_of_memory();
+      const std::uint32_t grown = used + step;
       if (static_cast<std::uint64_t>(grown) * sizeof(void*) > SIZE_MAX)
         throw gen::genlib_out_of_memory();
       void* block = std::realloc(static_cast<void*>(items), std::size_t{grown} * sizeof(void*));
