@@ -342,27 +342,32 @@ TEST(Wpg2Arcs, OpenArcIsOutlinedOnly) {
 }
 
 // A quarter arc from 0 to 90 degrees runs counter-clockwise in the upright
-// picture (through its upper right); flag 0x0800 runs the other way round.
+// picture (through its upper right); flag 0x0800 runs the other way round,
+// and a mirroring transform mirrors the arc with the figure.
 TEST(Wpg2Arcs, DirectionOfOpenArcs) {
+  const Bytes mirrorX = cat({word(0), word(0xFFFF), word(0), word(1), word(0), dword(100), word(0), dword(0)});
   const struct {
     const char* name;
-    std::uint16_t flags;
-    bool upperRight, lowerLeft;
+    Bytes block;
+    bool upperRight, lowerLeft, upperLeft;
   } cases[] = {
-      {"counter-clockwise", kFrame, true, false},
-      {"clockwise", kFrame | WPG2::kFlagClockwise, false, true},
+      {"counter-clockwise", word(kFrame), true, false, false},
+      {"clockwise", word(kFrame | WPG2::kFlagClockwise), false, true, true},
+      {"mirrored", cat({word(kFrame | 0x000A), mirrorX}), false, false, true},
+      {"mirrored clockwise", cat({word(kFrame | WPG2::kFlagClockwise | 0x000A), mirrorX}), true, true, false},
   };
   for (const auto& c : cases) {
     Picture p;
     p.background(0xFFFFFFFF, 0, 0, 100, 100);
     p.penWidth(6);
-    p.rec(WPG2::kArc, arc(c.flags, 50, 50, 40, 40, 40, 0, 0, 40));
+    p.rec(WPG2::kArc, cat({c.block, points({{50, 50}, {40, 40}, {40, 0}, {0, 40}})}));
     auto run = load(p.bytes());
     const auto pixels = run->render(100, 100);
     ASSERT_EQ(pixels.size(), 10000u);
-    // 45 degrees on the circle: (78, 22) upper right, (22, 78) lower left.
+    // 45 degrees on the circle: (78, 22) upper right, (22, 78) lower left, (22, 22) upper left.
     EXPECT_EQ(near(at(pixels, 100, 78, 22), 0xFF000000, 60), c.upperRight) << c.name;
     EXPECT_EQ(near(at(pixels, 100, 22, 78), 0xFF000000, 60), c.lowerLeft) << c.name;
+    EXPECT_EQ(near(at(pixels, 100, 22, 22), 0xFF000000, 60), c.upperLeft) << c.name;
   }
 }
 
