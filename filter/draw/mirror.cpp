@@ -122,6 +122,15 @@ class Flipper {
 
   std::uint8_t* row(std::uint32_t r) const { return pixels_ + std::size_t{r} * stride_; }
 
+  // Reverses one row of 8-, 24- or 32-bit pixels.
+  void reverse(std::uint8_t* r) const {
+    switch (bits_) {
+      case 8: reverseRow<1>(r, width_); break;
+      case 24: reverseRow<3>(r, width_); break;
+      default: reverseRow<4>(r, width_); break;
+    }
+  }
+
   bool horizontal() {
     if (bits_ == 1 || bits_ == 4) {
       std::uint8_t* temp = new (std::nothrow) std::uint8_t[std::max<std::uint32_t>(stride_, 1)];
@@ -141,13 +150,20 @@ class Flipper {
     }
     for (std::uint32_t r = 0; r < height_; ++r) {
       if (!progress_.before(r)) return false;
-      switch (bits_) {
-        case 8: reverseRow<1>(row(r), width_); break;
-        case 24: reverseRow<3>(row(r), width_); break;
-        default: reverseRow<4>(row(r), width_); break;
-      }
+      reverse(row(r));
     }
     return true;
+  }
+
+  // Both flips of whole-byte pixels in one sweep, for calls without reports:
+  // each pair of rows is reversed while it is in the cache, then exchanged.
+  void bothAtOnce() {
+    for (std::uint32_t i = 0; i < height_ / 2; ++i) {
+      reverse(row(i));
+      reverse(row(height_ - 1 - i));
+      exchangeRows(row(i), row(height_ - 1 - i), std::size_t{width_} * (bits_ / 8));
+    }
+    if (height_ % 2 != 0) reverse(row(height_ / 2));
   }
 
   bool vertical() {
@@ -205,6 +221,10 @@ bool mirror(std::uint8_t* pixels, std::uint32_t bitsPerPixel, bool rowsPadded, s
     case 8:
     case 24:
     case 32:
+      if (flipHorizontal && flipVertical && step == 0) {
+        flip.bothAtOnce();
+        break;
+      }
       // A cancelled horizontal pass still lets the vertical one run.
       if (flipHorizontal && !flip.horizontal()) result = false;
       if (flipVertical && !flip.vertical()) result = false;
