@@ -26,6 +26,8 @@ void separateFirstPoints(GpPointF* points, std::uint32_t count) {
     points[0].X += kCoincidentNudge;
 }
 
+// Point counts are 16-bit, so a list holds at most 3 x 65535 + 1 points
+// (about 1.5 MB); a failed allocation draws nothing.
 std::unique_ptr<GpPointF[]> allocatePoints(std::uint32_t count) {
   return std::unique_ptr<GpPointF[]>(new (std::nothrow) GpPointF[count]);
 }

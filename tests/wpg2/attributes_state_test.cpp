@@ -190,6 +190,44 @@ TEST(Wpg2Pens, DashTableDrawsInPenWidths) {
   for (int x : {30, 70, 110}) EXPECT_TRUE(near(at(pixels, 200, x, 20), 0xFFFFFFFF)) << x;
 }
 
+// Caps and joins of a pen 20 units wide, sampled where the shapes differ.
+TEST(Wpg2Pens, CapsAndJoinsShapeTheOutline) {
+  const struct {
+    const char* name;
+    std::uint8_t type;
+    Bytes data;
+    Point a, b;  // file points: black when expected, else white
+    bool aBlack, bBlack;
+  } cases[] = {
+      // Line from (30, 50) to (70, 50): 5 units before its start, and a corner of a square end.
+      {"flat cap", WPG2::kLineCap, {0, 0}, {25, 50}, {21, 41}, false, false},
+      {"round cap", WPG2::kLineCap, {1, 1}, {25, 50}, {21, 41}, true, false},
+      {"square cap", WPG2::kLineCap, {2, 2}, {25, 50}, {21, 41}, true, true},
+      // Corner (20, 20) -> (80, 20) -> (80, 80): the outer corner at (90, 10).
+      {"miter join", WPG2::kLineJoin, {2}, {89, 11}, {86, 14}, true, true},
+      {"bevel join", WPG2::kLineJoin, {0}, {89, 11}, {86, 14}, false, false},
+      {"round join", WPG2::kLineJoin, {3}, {89, 11}, {86, 14}, false, true},
+  };
+  for (const auto& c : cases) {
+    Picture p;
+    p.background(0xFFFFFFFF, 0, 0, 100, 100);
+    p.penWidth(20);
+    p.rec(c.type, c.data);
+    if (c.type == WPG2::kLineCap)
+      p.polyline(kFrame, {{30, 50}, {70, 50}});
+    else
+      p.polyline(kFrame, {{20, 20}, {80, 20}, {80, 80}});
+    auto run = load(p.bytes());
+    const auto pixels = run->render(100, 100);
+    ASSERT_EQ(pixels.size(), 10000u);
+    for (auto [point, black] : {std::pair{c.a, c.aBlack}, std::pair{c.b, c.bBlack}}) {
+      const std::uint32_t pixel = at(pixels, 100, point.first, 100 - point.second);
+      EXPECT_TRUE(near(pixel, black ? 0xFF000000 : 0xFFFFFFFF, 60))
+          << c.name << " at (" << point.first << ", " << point.second << "): " << hex(pixel);
+    }
+  }
+}
+
 // ---- brushes
 
 std::string brushOf(std::initializer_list<std::pair<std::uint8_t, Bytes>> records) {
