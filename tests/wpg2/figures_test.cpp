@@ -271,15 +271,29 @@ TEST(Wpg2Figures, RectangleFromEitherCorner) {
   }
 }
 
-TEST(Wpg2Figures, RectangleInThirtyTwoBitPrecision) {
+TEST(Wpg2Figures, FiguresInThirtyTwoBitPrecision) {
   wpgtest::Wpg2File f(wpgtest::prefix(2, 0));
   f.start(1200, 1200, 0, 0, 100, 100, 1);
   f.record(kDraw, WPG2::kRectangle,
            cat({word(kFill), word(0xFFFF), word(10), word(0x8000), word(10), word(0), word(30), word(0),
                 word(20)}));
+  // Arc radii are unsigned, under the same rule: centre (100, 100), radii 50 and 20.
+  f.record(kDraw, WPG2::kArc,
+           cat({word(kFrame | kClosed), word(0), word(100), word(0), word(100), word(0xFFFF), word(50),
+                word(0), word(20), word(0), word(0), word(0), word(0), word(0), word(0), word(0), word(0)}));
   f.end();
   auto run = load(f.bytes());
   EXPECT_EQ(pathOf(*run, "fillPath"), kBox10x10to30x20);
+  const std::string ellipse = pathOf(*run, "drawPath");
+  EXPECT_EQ(ellipse.rfind("path=[M 150 100 C ", 0), 0u) << ellipse;
+}
+
+TEST(Wpg2Arcs, RadiiAreUnsigned) {
+  Picture p;
+  p.rec(WPG2::kArc, cat({word(kFrame | kClosed), points({{0, 0}}), word(40000), word(100), points({{0, 0}, {0, 0}})}));
+  auto run = load(p.bytes());
+  const std::string path = pathOf(*run, "drawPath");
+  EXPECT_EQ(path.rfind("path=[M 40000 0 C ", 0), 0u) << path;
 }
 
 // ---- arcs
