@@ -71,6 +71,8 @@ thread_local ClaimTable table;
 
 }  // namespace
 
+void startLoadBudgets() { table = ClaimTable{}; }
+
 bool claimBitmapPixels(const WPGLoader& loader, std::uint32_t width, std::uint32_t height) {
   if (!platform::graphics::pixelCountAllowed(width, height)) return false;
   const std::int64_t pixels = std::int64_t{width} * height;

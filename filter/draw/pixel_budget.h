@@ -14,6 +14,11 @@ namespace glib {
 // bitmaps, each within the pixel limit, would claim gigabytes and minutes.
 inline constexpr std::int64_t kPicturePixelBudget = platform::graphics::kMaxPixels;
 
+// Forgets every claim made on this thread. A load request calls it before
+// its interpreter runs, so that the pictures of one load share nothing with
+// those of earlier loads, whatever addresses their loaders come to occupy.
+void startLoadBudgets();
+
 // Claims width x height pixels for a bitmap of loader's picture. False when
 // the bitmap alone is beyond the platform's pixel limit (a side of 0
 // included) or the picture's bitmaps would pass kPicturePixelBudget.

@@ -75,4 +75,16 @@ TEST(PixelBudget, EmbeddedPicturesDrawOnTheOutermostBudget) {
   EXPECT_TRUE(draw(*later, kSide, kSide));
 }
 
+// Claims that no count follows (an embedding picture claiming for what it
+// embeds) would otherwise stay with the loader's address; a new request
+// starts without them.
+TEST(PixelBudget, ANewLoadRequestForgetsEarlierClaims) {
+  auto first = loader();
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(claimBitmapPixels(*first, kSide, kSide));
+  EXPECT_FALSE(claimBitmapPixels(*first, 1, 1));
+  glib::startLoadBudgets();
+  EXPECT_TRUE(claimBitmapPixels(*first, kSide, kSide));
+  glib::startLoadBudgets();
+}
+
 }  // namespace
