@@ -151,6 +151,10 @@ void setPenStroke(cairo_t* cr, const PenData& pen) {
   const double scale = std::sqrt(std::fabs(m.xx * m.yy - m.xy * m.yx));
   double width = pen.width;
   if (scale > 0 && width * scale < 1) width = 1 / scale;
+  // Wider than any surface: the stroke covers it all the same, and cairo's
+  // fixed-point arithmetic stays in range.
+  constexpr double kMaxDeviceWidth = 1 << 20;
+  if (scale > 0 && width * scale > kMaxDeviceWidth) width = kMaxDeviceWidth / scale;
   cairo_set_line_width(cr, width);
 
   std::vector<double> dashes = penDashPattern(pen);
