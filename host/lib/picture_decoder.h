@@ -1,6 +1,6 @@
 // The host's decoder for pictures embedded in a WPG file. The filter names
 // the format by its four-character identifier; TGA, PCX and XBM are decoded
-// here, and whatever carries a BMP, PNG, JPEG or GIF signature (the filter
+// here, and whatever carries a BMP, PNG or JPEG signature (the filter
 // passes those as "unknown") through stb_image. Everything else is null.
 #pragma once
 

@@ -186,6 +186,31 @@ TEST(PictureDecoder, DecodesLibraryFormatsBySignature) {
   EXPECT_FALSE(host::decodeEmbedded(cut, host::kFormatUnknown)) << "truncated PNG";
 }
 
+// The JPEG decoder copies a Huffman table's symbols into 256 slots without
+// counting them; a table that declares more must be refused before it runs
+// (under the sanitizers an overflow here fails the test outright).
+TEST(PictureDecoder, RefusesJpegHuffmanTablesOfMoreThan256Symbols) {
+  const Bytes jpeg = hosttest::quadJpeg();
+  std::size_t dht = 0;
+  for (std::size_t i = 2; i + 1 < jpeg.size(); ++i) {
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC4) {
+      dht = i;
+      break;
+    }
+  }
+  ASSERT_NE(dht, 0u) << "the written JPEG has a Huffman table";
+  const std::size_t counts = dht + 5;  // marker, length, table class and number
+  Bytes tooMany = jpeg;
+  tooMany[counts + 7] = 0xFF;
+  tooMany[counts + 8] = 0xFF;
+  EXPECT_FALSE(host::decodeEmbedded(tooMany, host::kFormatUnknown));
+  // The same table cut off in the middle of its counts: the decoder reads
+  // the missing ones as 0 and still meets the 510 it has.
+  const Bytes cut(tooMany.begin(), tooMany.begin() + static_cast<std::ptrdiff_t>(counts + 10));
+  EXPECT_FALSE(host::decodeEmbedded(cut, host::kFormatUnknown));
+  EXPECT_TRUE(host::decodeEmbedded(jpeg, host::kFormatUnknown)) << "the unpatched file";
+}
+
 TEST(PictureDecoder, AnswersWithAHolderTheFilterCanDrawAndRelease) {
   Bytes tga = tgaHeader(2, 2, 1, 24, 0x20);
   bgr(tga, kRed), bgr(tga, kBlue);

@@ -1,5 +1,5 @@
 // The formats decoded through stb_image, recognised by their signatures:
-// BMP, PNG, JPEG and GIF (first frame).
+// BMP, PNG and JPEG.
 #pragma once
 
 #include <cstdint>
