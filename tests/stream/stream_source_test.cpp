@@ -119,4 +119,21 @@ TEST(StreamSource, WriteModeWithoutHostFunctionsUsesTheRuntimeHeapAndDefaults) {
   host->memoryData = nullptr;
 }
 
+void* refuse(std::uint32_t) { return nullptr; }
+
+TEST(StreamSource, AWriteTargetWhoseBlockCannotBeHadIsWerr) {
+  HostFixture host;
+  host->memorySize = 1;
+  host->allocate = refuse;
+  host->release = HostHeap::release;
+  StreamSource source;
+  VStream* s = source.open(nullptr, host.context(), "wb");
+  EXPECT_EQ(source.openResult(), glib::WERR);
+  EXPECT_TRUE(s->error());
+  EXPECT_EQ(s->write("x", 1, 1), 0u);
+  source.close();
+  EXPECT_EQ(host->memoryData, nullptr);
+  EXPECT_EQ(host->memorySize, 0u);
+}
+
 }  // namespace
