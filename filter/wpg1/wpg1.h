@@ -112,7 +112,7 @@ class WPG1 : public WPGLoader {
     kVersion = 51,
   };
 
-  // Version-1 drawing units per inch.
+  // Inches per version-1 drawing unit (1/1200 inch).
   static constexpr double kUnitsToInches = 1.0 / 1200.0;
 
   WPG1(VStream* source, ProgressCallback progressFunction, std::uintptr_t user);
