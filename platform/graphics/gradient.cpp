@@ -145,6 +145,11 @@ void setBrushSource(cairo_t* cr, const BrushData& b) {
   }
 }
 
+bool penNeedsOwnCaps(const PenData& pen) {
+  if (!penDashPattern(pen).empty()) return false;  // dash ends take the dash cap
+  return pen.startCap != pen.endCap || pen.startCap == LineCapTriangle;
+}
+
 void setPenStroke(cairo_t* cr, const PenData& pen) {
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
@@ -161,11 +166,16 @@ void setPenStroke(cairo_t* cr, const PenData& pen) {
   for (double& d : dashes) d *= width;
   cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0);
 
+  // cairo has one cap for every end: it draws the caps when both ends of a
+  // solid line share a square or round one and all dash ends; the others
+  // playback adds itself (see penNeedsOwnCaps).
   cairo_line_cap_t cap = CAIRO_LINE_CAP_BUTT;
-  switch (strokeCap(pen)) {
-    case LineCapSquare: cap = CAIRO_LINE_CAP_SQUARE; break;
-    case LineCapRound: cap = CAIRO_LINE_CAP_ROUND; break;
-    default: break;
+  if (!penNeedsOwnCaps(pen)) {
+    switch (figureCap(pen, true)) {
+      case LineCapSquare: cap = CAIRO_LINE_CAP_SQUARE; break;
+      case LineCapRound: cap = CAIRO_LINE_CAP_ROUND; break;
+      default: break;
+    }
   }
   cairo_set_line_cap(cr, cap);
 

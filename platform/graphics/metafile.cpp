@@ -80,7 +80,6 @@ bool strokeBounds(const StrokeOp& s, double& x0, double& y0, double& x1, double&
   // Strokes are at least one device pixel wide.
   const double half = std::max(0.5, pen.width / 2.0 * t.maxScale());
   const bool miter = pen.join == LineJoinMiter || pen.join == LineJoinMiterClipped;
-  const LineCap cap = strokeCap(pen);
   bool any = false;
   auto add = [&](double x, double y, double r) {
     if (!any) {
@@ -125,10 +124,12 @@ bool strokeBounds(const StrokeOp& s, double& x0, double& y0, double& x1, double&
       if (isEnd && n > 1) {
         // Pointing out of the figure at this end.
         double tx = i == 0 ? -v.outX : v.inX, ty = i == 0 ? -v.outY : v.inY;
+        const LineCap cap = figureCap(pen, i == 0);
         if ((tx != 0 || ty != 0) && cap != LineCapRound) {
           const double on = cap == LineCapSquare ? half : 0;
           add(v.x - ty * half + tx * on, v.y + tx * half + ty * on, 0);
           add(v.x + ty * half + tx * on, v.y - tx * half + ty * on, 0);
+          if (cap == LineCapTriangle) add(v.x + tx * half, v.y + ty * half, 0);
           continue;
         }
       }

@@ -18,4 +18,8 @@ void setPenStroke(cairo_t* cr, const PenData& pen);
 
 void setSourceArgb(cairo_t* cr, ARGB color);
 
+// True when a solid pen's two ends differ or end in triangles: cairo then
+// strokes with flat ends and playback draws each figure's caps itself.
+bool penNeedsOwnCaps(const PenData& pen);
+
 }  // namespace platform::graphics

@@ -19,9 +19,12 @@ std::vector<double> penDashPattern(const PenData& pen) {
   return {};
 }
 
-LineCap strokeCap(const PenData& pen) {
-  if (!penDashPattern(pen).empty()) return pen.dashCap == DashCapRound ? LineCapRound : LineCapFlat;
-  return pen.startCap == LineCapTriangle ? LineCapFlat : pen.startCap;
+LineCap figureCap(const PenData& pen, bool atStart) {
+  if (!penDashPattern(pen).empty()) {
+    if (pen.dashCap == DashCapRound) return LineCapRound;
+    return pen.dashCap == DashCapTriangle ? LineCapTriangle : LineCapFlat;
+  }
+  return atStart ? pen.startCap : pen.endCap;
 }
 
 double penHalfExtent(const PenData& pen) {

@@ -24,10 +24,9 @@ struct PenData {
 // The dash pattern of a pen in pen widths; empty for a solid line.
 std::vector<double> penDashPattern(const PenData& pen);
 
-// The one cap a stroke is drawn with at both ends and every dash: dashed
-// lines take the dash cap, solid ones the start cap; a triangle is drawn
-// flat.
-LineCap strokeCap(const PenData& pen);
+// The cap at the start or end of an open figure: dashed lines take the dash
+// cap at every dash end, solid ones their start and end caps.
+LineCap figureCap(const PenData& pen, bool atStart);
 
 // How far a stroke can reach beyond its path, in world units.
 double penHalfExtent(const PenData& pen);

@@ -117,14 +117,96 @@ bool mapSourceToDest(cairo_t* cr, const GpRectF& src, const GpRectF& dest) {
   return true;
 }
 
+// Adds the cap shape of one open figure end at p, t pointing out of the
+// figure (unit length), for a line of the given width.
+void appendCap(cairo_t* cr, LineCap cap, double px, double py, double tx, double ty, double width) {
+  const double h = width / 2, nx = -ty * h, ny = tx * h;
+  switch (cap) {
+    case LineCapSquare:
+      cairo_move_to(cr, px + nx, py + ny);
+      cairo_line_to(cr, px + nx + tx * h, py + ny + ty * h);
+      cairo_line_to(cr, px - nx + tx * h, py - ny + ty * h);
+      cairo_line_to(cr, px - nx, py - ny);
+      cairo_close_path(cr);
+      break;
+    case LineCapRound:
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, px, py, h, 0, 2 * 3.14159265358979323846);
+      cairo_close_path(cr);
+      break;
+    case LineCapTriangle:
+      cairo_move_to(cr, px + nx, py + ny);
+      cairo_line_to(cr, px + tx * h, py + ty * h);
+      cairo_line_to(cr, px - nx, py - ny);
+      cairo_close_path(cr);
+      break;
+    default: break;
+  }
+}
+
+// The caps of every open figure of path, in user space.
+void appendFigureCaps(cairo_t* cr, const PathData& path, const PenData& pen, double width) {
+  const std::size_t n = path.points.size();
+  std::size_t start = 0;
+  auto unit = [](double x, double y, double& ux, double& uy) {
+    double len = std::hypot(x, y);
+    if (len == 0) return false;
+    ux = x / len, uy = y / len;
+    return true;
+  };
+  while (start < n) {
+    std::size_t end = start;
+    bool closed = (path.types[start] & kPointCloseFigure) != 0;
+    while (!closed && end + 1 < n && (path.types[end + 1] & kPointTypeMask) != kPointStart) {
+      ++end;
+      closed = (path.types[end] & kPointCloseFigure) != 0;
+    }
+    if (!closed && end > start) {
+      // The first and last points that differ from the ends give the tangents.
+      const GpPointF a = path.points[start], z = path.points[end];
+      double tx, ty;
+      for (std::size_t k = start + 1; k <= end; ++k)
+        if (unit(a.X - path.points[k].X, a.Y - path.points[k].Y, tx, ty)) {
+          appendCap(cr, figureCap(pen, true), a.X, a.Y, tx, ty, width);
+          break;
+        }
+      for (std::size_t k = end; k-- > start;)
+        if (unit(z.X - path.points[k].X, z.Y - path.points[k].Y, tx, ty)) {
+          appendCap(cr, figureCap(pen, false), z.X, z.Y, tx, ty, width);
+          break;
+        }
+    }
+    start = end + 1;
+  }
+}
+
+// Strokes with caps cairo cannot draw: the line with flat ends and the caps
+// as filled shapes, together in an opaque group laid down with the pen's
+// alpha, so that where they overlap nothing is covered twice.
+void strokeWithOwnCaps(cairo_t* cr, const StrokeOp& s) {
+  const double width = cairo_get_line_width(cr);
+  cairo_push_group(cr);
+  setSourceArgb(cr, s.pen.color | 0xff000000u);
+  cairo_stroke(cr);
+  appendFigureCaps(cr, s.path, s.pen, width);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  cairo_fill(cr);
+  cairo_pop_group_to_source(cr);
+  cairo_paint_with_alpha(cr, (s.pen.color >> 24) / 255.0);
+}
+
 void playOp(cairo_t* cr, const Op& op, const cairo_matrix_t& base, int depth) {
   cairo_save(cr);
   if (const auto* s = std::get_if<StrokeOp>(&op)) {
     if (enter(cr, s->state, base)) {
       appendPath(cr, s->path);
       setPenStroke(cr, s->pen);
-      setSourceArgb(cr, s->pen.color);
-      cairo_stroke(cr);
+      if (penNeedsOwnCaps(s->pen)) {
+        strokeWithOwnCaps(cr, *s);
+      } else {
+        setSourceArgb(cr, s->pen.color);
+        cairo_stroke(cr);
+      }
     }
   } else if (const auto* f = std::get_if<FillOp>(&op)) {
     if (enter(cr, f->state, base)) {

@@ -83,15 +83,39 @@ TEST(Render, DashPatternsScaleWithThePenWidth) {
   for (int x : {3, 6, 13}) EXPECT_TRUE(PixelNear(r, x, 15, kWhite)) << x;
 }
 
-TEST(Render, RoundCapsReachBeyondTheEnds) {
+// Each end of a solid line takes its own cap; a translucent pen covers the
+// join of line and cap once.
+TEST(Render, CapsShapeEachEnd) {
+  struct Case {
+    const char* what;
+    LineCap start, end;
+    ARGB beforeStart, afterEnd;  // 3 pixels beyond each end, on the line's axis
+  } cases[] = {
+      {"flat", LineCapFlat, LineCapFlat, kWhite, kWhite},
+      {"round both", LineCapRound, LineCapRound, kBlack, kBlack},
+      {"square start, flat end", LineCapSquare, LineCapFlat, kBlack, kWhite},
+      {"flat start, round end", LineCapFlat, LineCapRound, kWhite, kBlack},
+      {"triangle both", LineCapTriangle, LineCapTriangle, kBlack, kBlack},
+  };
+  for (const Case& c : cases) {
+    Recording rec(40, 20);
+    Pen pen = makePen(kBlack, 10);
+    ASSERT_EQ(GdipSetPenLineCap197819(pen.get(), c.start, c.end, DashCapFlat), Ok);
+    GdipDrawLine(rec.g(), pen.get(), 10, 10, 30, 10);
+    Raster r = render(rec.finish(), 40, 20);
+    EXPECT_TRUE(PixelNear(r, 7, 10, c.beforeStart, 40)) << c.what;
+    EXPECT_TRUE(PixelNear(r, 32, 10, c.afterEnd, 40)) << c.what;
+    if (c.start == LineCapTriangle) {  // the triangle narrows: its corners stay clear
+      EXPECT_TRUE(PixelNear(r, 7, 6, kWhite, 40)) << c.what;
+    }
+  }
   Recording rec(40, 20);
-  Pen flat = makePen(kBlack, 8), round = makePen(kBlack, 8);
-  ASSERT_EQ(GdipSetPenLineCap197819(round.get(), LineCapRound, LineCapRound, DashCapRound), Ok);
-  GdipDrawLine(rec.g(), flat.get(), 10, 5, 30, 5);
-  GdipDrawLine(rec.g(), round.get(), 10, 15, 30, 15);
+  Pen half = makePen(0x80000000, 10);
+  GdipSetPenLineCap197819(half.get(), LineCapFlat, LineCapRound, DashCapFlat);
+  GdipDrawLine(rec.g(), half.get(), 10, 10, 30, 10);
   Raster r = render(rec.finish(), 40, 20);
-  EXPECT_TRUE(PixelNear(r, 7, 5, kWhite));
-  EXPECT_TRUE(PixelNear(r, 7, 15, kBlack));
+  EXPECT_TRUE(PixelNear(r, 29, 10, r.at(20, 10), 2));
+  EXPECT_TRUE(PixelNear(r, 20, 10, 0xff7f7f7f, 2));
 }
 
 // Hatches are 8 x 8 device cells locked to the device origin: the world
