@@ -47,6 +47,12 @@ const FormatCase kFormats[] = {
      8,
      {0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 255, 255, 255, 255, 255},
      false},
+    // Rows upwards in memory: the top row is the second in the block.
+    {"32 bit bottom-up",
+     PixelFormat32bppARGB,
+     -8,
+     {255, 0, 0, 255, 255, 255, 255, 255, 0, 0, 255, 255, 0, 255, 0, 255},
+     false},
 };
 
 // The 1-bit case can show only two colours: its palette is red and white
@@ -71,7 +77,8 @@ TEST(Image, EveryFormatDrawsItsPixels) {
     SCOPED_TRACE(c.name);
     std::array<BYTE, 16> memory = c.bytes;
     BitmapOwner bitmap;
-    ASSERT_EQ(GdipCreateBitmapFromScan0(2, 2, c.stride, c.format, memory.data(), &bitmap.raw), Ok);
+    BYTE* scan0 = memory.data() + (c.stride < 0 ? -c.stride : 0);
+    ASSERT_EQ(GdipCreateBitmapFromScan0(2, 2, c.stride, c.format, scan0, &bitmap.raw), Ok);
     if (c.palette) setPalette(bitmap.image(), c.format == PixelFormat1bppIndexed);
     UINT w = 0, h = 0;
     EXPECT_EQ(GdipGetImageWidth(bitmap.image(), &w), Ok);
