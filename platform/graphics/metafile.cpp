@@ -28,15 +28,19 @@ const char* callName(Call call) {
 
 GpRectF MetafileContent::frame() const {
   if (!hasBounds) return {0, 0, 0, 0};
-  double fx0 = std::floor(x0), fy0 = std::floor(y0);
-  double fx1 = std::ceil(x1), fy1 = std::ceil(y1);
+  // Far-out drawing stretches the frame no further than this, so every size
+  // and edge of it is a whole number that fits its integer queries.
+  constexpr double kLimit = 1 << 30;
+  double fx0 = std::clamp(std::floor(x0), -kLimit, kLimit);
+  double fy0 = std::clamp(std::floor(y0), -kLimit, kLimit);
+  double fx1 = std::clamp(std::ceil(x1), -kLimit, kLimit);
+  double fy1 = std::clamp(std::ceil(y1), -kLimit, kLimit);
   return {static_cast<REAL>(fx0), static_cast<REAL>(fy0), static_cast<REAL>(fx1 - fx0),
           static_cast<REAL>(fy1 - fy0)};
 }
 
 void MetafileContent::addBounds(double ax0, double ay0, double ax1, double ay1) {
-  // Far-out coordinates would make a frame no raster could hold; the
-  // operation is kept but does not stretch the picture past float range.
+  // An extent that overflowed is left out; the operation is still kept.
   if (!std::isfinite(ax0) || !std::isfinite(ay0) || !std::isfinite(ax1) || !std::isfinite(ay1))
     return;
   if (!hasBounds) {

@@ -55,6 +55,24 @@ TEST(Metafile, BoundsCoverWhatWasDrawnInDeviceUnits) {
   EXPECT_EQ(h, 80u);
 }
 
+// Drawing far out, as 32-bit file coordinates under a scaling transform can,
+// gives a frame whose integer size queries still answer sensibly.
+TEST(Metafile, FarOutDrawingKeepsTheFrameInRange) {
+  Recording rec;
+  Matrix huge = makeMatrix(1e30f, 0, 0, 1e30f, 0, 0);
+  ASSERT_EQ(GdipSetWorldTransform(rec.g(), huge.get()), Ok);
+  Brush brush = makeSolid(kRed);
+  ASSERT_EQ(GdipFillRectangleI(rec.g(), brush.get(), -1000, -1000, 2000, 2000), Ok);
+  GpImage* image = rec.finish();
+  GpRectF r = boundsOf(image);
+  EXPECT_EQ(r.X, -1073741824.0f);
+  EXPECT_EQ(r.Width, 2147483648.0f);
+  UINT w = 0;
+  EXPECT_EQ(GdipGetImageWidth(image, &w), Ok);
+  EXPECT_EQ(w, 2147483648u);
+  EXPECT_EQ(render(image, 4, 4).pixels.size(), 16u);
+}
+
 // Curves count by their extreme points, not their control points.
 TEST(Metafile, CurveBoundsAreExact) {
   Recording rec;
