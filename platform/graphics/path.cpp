@@ -77,6 +77,9 @@ void appendArcBeziers(PathData& path, double x, double y, double w, double h, do
                       double sweepAngle) {
   double rx = w / 2, ry = h / 2, cx = x + rx, cy = y + ry;
   sweepAngle = std::clamp(sweepAngle, -360.0, 360.0);
+  // Whole turns are dropped first: at file-sized angles the sum below would
+  // lose the sweep to rounding.
+  startAngle = std::fmod(startAngle, 360.0);
   double a0 = startAngle * kPi / 180, a1 = (startAngle + sweepAngle) * kPi / 180;
   double t0 = parametricAngle(a0, rx, ry), t1 = parametricAngle(a1, rx, ry);
   if (std::fabs(sweepAngle) >= 360) t1 = t0 + (sweepAngle > 0 ? 2 * kPi : -2 * kPi);

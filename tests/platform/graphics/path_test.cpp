@@ -53,6 +53,15 @@ TEST_F(PathFixture, ArcAnglesAreTrueAnglesClockwise) {
   EXPECT_NEAR(std::pow((first.X - 100) / 100, 2) + std::pow((first.Y - 50) / 50, 2), 1, 1e-5);
 }
 
+TEST_F(PathFixture, ArcsTurnAtMostOnce) {
+  ASSERT_EQ(GdipAddPathArc(raw, 0, 0, 100, 100, 1e30f, 90), Ok);
+  EXPECT_EQ(data().points.size(), 4u);
+  ASSERT_EQ(GdipAddPathArc(raw, 0, 0, 100, 100, 400, 7200), Ok);
+  EXPECT_EQ(data().points.size(), 4u + 1 + 12);  // a joining line, then one turn
+  const GpPointF first = data().points[4];
+  EXPECT_NEAR(std::atan2(first.Y - 50, first.X - 50) * 180 / kPi, 40, 1e-3);
+}
+
 TEST_F(PathFixture, PieRunsFromCentreAndCloses) {
   ASSERT_EQ(GdipAddPathPie(raw, 0, 0, 100, 100, 0, 90), Ok);
   EXPECT_EQ(data().points[0].X, 50);
