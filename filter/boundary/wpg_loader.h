@@ -40,6 +40,10 @@ class WPGLoader {
   platform::graphics::Graphics* graphics = nullptr; // records into picture
   ProgressCallback progress;       // may be null
   std::uintptr_t userValue;
+  // Pixels claimed by the bitmaps of this picture (filter/draw/pixel_budget.h).
+  // A picture embedded in another claims on the outermost picture's count.
+  std::int64_t claimedPixels = 0;
+  WPGLoader* budgetHolder = this;
 };
 
 }  // namespace glib

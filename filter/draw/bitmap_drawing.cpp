@@ -5,7 +5,7 @@
 
 namespace glib {
 
-PixelBlock::PixelBlock(const WPGLoader& loader, std::uint32_t width, std::uint32_t height)
+PixelBlock::PixelBlock(WPGLoader& loader, std::uint32_t width, std::uint32_t height)
     : width_(width), height_(height) {
   if (!claimBitmapPixels(loader, width, height)) return;
   // Within the pixel limit, so the byte count fits in 32 bits.

@@ -17,7 +17,7 @@ namespace glib {
 // pages cannot be had.
 class PixelBlock {
  public:
-  PixelBlock(const WPGLoader& loader, std::uint32_t width, std::uint32_t height);
+  PixelBlock(WPGLoader& loader, std::uint32_t width, std::uint32_t height);
   ~PixelBlock();
   PixelBlock(const PixelBlock&) = delete;
   PixelBlock& operator=(const PixelBlock&) = delete;

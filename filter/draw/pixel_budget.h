@@ -14,36 +14,23 @@ namespace glib {
 // bitmaps, each within the pixel limit, would claim gigabytes and minutes.
 inline constexpr std::int64_t kPicturePixelBudget = platform::graphics::kMaxPixels;
 
-// Forgets every claim made on this thread. A load request calls it before
-// its interpreter runs, so that the pictures of one load share nothing with
-// those of earlier loads, whatever addresses their loaders come to occupy.
-void startLoadBudgets();
-
 // Claims width x height pixels for a bitmap of loader's picture. False when
 // the bitmap alone is beyond the platform's pixel limit (a side of 0
 // included) or the picture's bitmaps would pass kPicturePixelBudget.
-bool claimBitmapPixels(const WPGLoader& loader, std::uint32_t width, std::uint32_t height);
+bool claimBitmapPixels(WPGLoader& loader, std::uint32_t width, std::uint32_t height);
 
 // Gives back a claim whose pixel block could not be allocated after all.
-void returnBitmapPixels(const WPGLoader& loader, std::uint32_t width, std::uint32_t height);
+void returnBitmapPixels(WPGLoader& loader, std::uint32_t width, std::uint32_t height);
 
 // Counts one bitmap of width x height on the loader: bitmapCount and the
 // largest width and height, which the layer assembly reads.
 void countBitmap(WPGLoader& loader, std::uint32_t width, std::uint32_t height);
 
-// While it lives, the bitmaps of a picture embedded in another are claimed
-// against the budget of the outermost picture, so that nesting does not
-// multiply the budget. Create it before the embedded picture loads and let
-// it end before either loader does.
-class SharedPixelBudget {
- public:
-  SharedPixelBudget(const WPGLoader& embedded, const WPGLoader& embedding);
-  ~SharedPixelBudget();
-  SharedPixelBudget(const SharedPixelBudget&) = delete;
-  SharedPixelBudget& operator=(const SharedPixelBudget&) = delete;
-
- private:
-  const WPGLoader& embedded_;
-};
+// Makes the bitmaps of embedded, a picture drawn into embedding, claim on
+// the budget of the outermost picture, so that nesting does not multiply
+// the budget.
+inline void shareBudget(WPGLoader& embedded, const WPGLoader& embedding) {
+  embedded.budgetHolder = embedding.budgetHolder;
+}
 
 }  // namespace glib

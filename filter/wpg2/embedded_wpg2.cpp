@@ -50,6 +50,8 @@ void drawEmbeddedWpg2(WPG2& loader, const std::uint8_t* data, std::uint32_t size
   // host is shared so that pictures inside this one decode too.
   WPG2 inner(&memory, nullptr, 0, loader.host);
   inner.nestingDepth = loader.nestingDepth + 1;
+  // Its bitmaps stay with this picture, so they claim on this one's budget.
+  shareBudget(inner, loader);
   // A picture cut short still shows what it drew before the break.
   inner.load();
 
@@ -57,19 +59,6 @@ void drawEmbeddedWpg2(WPG2& loader, const std::uint8_t* data, std::uint32_t size
   inner.graphics = nullptr;
   if (inner.picture == nullptr) return;
 
-  // The inner picture's bitmaps were claimed against a budget of its own;
-  // drawn here they stay with this picture, so they count against this
-  // picture's budget too (at most its bitmaps times the largest of each
-  // side). A picture over budget is dropped with its loader.
-  const auto width = static_cast<std::uint32_t>(inner.maxBitmapWidth);
-  const auto height = static_cast<std::uint32_t>(inner.maxBitmapHeight);
-  if (width != 0 && height != 0) {
-    for (std::int32_t i = 0; i < inner.bitmapCount; ++i) {
-      if (claimBitmapPixels(loader, width, height)) continue;
-      for (std::int32_t k = 0; k < i; ++k) returnBitmapPixels(loader, width, height);
-      return;
-    }
-  }
   drawIntoCapsule(loader, inner.picture->native());
 }
 

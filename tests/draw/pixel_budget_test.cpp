@@ -47,7 +47,6 @@ TEST(PixelBudget, ThePicturesBitmapsShareOneBudget) {
 
 TEST(PixelBudget, EveryLoaderStartsAfresh) {
   for (int round = 0; round < 3; ++round) {
-    // Each round's loader may well take the address of the last one.
     auto l = loader();
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(draw(*l, kSide, kSide)) << round << " " << i;
     EXPECT_FALSE(draw(*l, 1, 1));
@@ -57,34 +56,21 @@ TEST(PixelBudget, EveryLoaderStartsAfresh) {
 TEST(PixelBudget, EmbeddedPicturesDrawOnTheOutermostBudget) {
   auto outer = loader();
   EXPECT_TRUE(draw(*outer, kSide, kSide));
-  {
-    auto inner = loader();
-    glib::SharedPixelBudget share(*inner, *outer);
-    EXPECT_TRUE(draw(*inner, kSide, kSide));
-    {
-      auto innermost = loader();
-      glib::SharedPixelBudget deeper(*innermost, *inner);
-      EXPECT_TRUE(draw(*innermost, kSide, kSide));
-    }
-    EXPECT_TRUE(draw(*inner, kSide, kSide));
-    EXPECT_FALSE(draw(*inner, 1, 1));
-  }
+  auto inner = loader();
+  glib::shareBudget(*inner, *outer);
+  EXPECT_TRUE(draw(*inner, kSide, kSide));
+  auto innermost = loader();
+  glib::shareBudget(*innermost, *inner);
+  EXPECT_TRUE(draw(*innermost, kSide, kSide));
+  EXPECT_TRUE(draw(*inner, kSide, kSide));
+  EXPECT_FALSE(draw(*innermost, 1, 1));
   EXPECT_FALSE(draw(*outer, 1, 1));
-  // Once the share has ended, a new picture has its own budget.
+  // The counts stay with each picture: the layer size reads them.
+  EXPECT_EQ(outer->bitmapCount, 1);
+  EXPECT_EQ(inner->bitmapCount, 2);
+  // A picture that shares with nobody has its own budget.
   auto later = loader();
   EXPECT_TRUE(draw(*later, kSide, kSide));
-}
-
-// Claims that no count follows (an embedding picture claiming for what it
-// embeds) would otherwise stay with the loader's address; a new request
-// starts without them.
-TEST(PixelBudget, ANewLoadRequestForgetsEarlierClaims) {
-  auto first = loader();
-  for (int i = 0; i < 4; ++i) EXPECT_TRUE(claimBitmapPixels(*first, kSide, kSide));
-  EXPECT_FALSE(claimBitmapPixels(*first, 1, 1));
-  glib::startLoadBudgets();
-  EXPECT_TRUE(claimBitmapPixels(*first, kSide, kSide));
-  glib::startLoadBudgets();
 }
 
 }  // namespace
