@@ -47,7 +47,11 @@ void meshCorner(cairo_pattern_t* p, unsigned corner, ARGB c) {
 // The surround colour of a boundary point: that of the nearest path point,
 // each path point taking its own entry (the last entry repeats).
 ARGB surroundAt(const BrushData& b, GpPointF q) {
-  if (b.surround.size() <= 1) return b.surround.empty() ? b.color : b.surround[0];
+  // The search costs a pass over the path for each boundary vertex: long
+  // paths take their first colour all round.
+  constexpr std::size_t kMaxSearchedPoints = 1024;
+  if (b.surround.size() <= 1 || b.path.points.size() > kMaxSearchedPoints)
+    return b.surround.empty() ? b.color : b.surround[0];
   std::size_t best = 0;
   double bestDist = INFINITY;
   for (std::size_t i = 0; i < b.path.points.size(); ++i) {
@@ -163,7 +167,11 @@ void setPenStroke(cairo_t* cr, const PenData& pen) {
   cairo_set_line_width(cr, width);
 
   std::vector<double> dashes = penDashPattern(pen);
-  for (double& d : dashes) d *= width;
+  double period = 0;
+  for (double& d : dashes) period += d *= width;
+  // Dashes finer than two device pixels read as a solid line, and would cost
+  // a segment each however long the line.
+  if (period * scale < 2) dashes.clear();
   cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0);
 
   // cairo has one cap for every end: it draws the caps when both ends of a

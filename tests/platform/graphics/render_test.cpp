@@ -83,6 +83,18 @@ TEST(Render, DashPatternsScaleWithThePenWidth) {
   for (int x : {3, 6, 13}) EXPECT_TRUE(PixelNear(r, x, 15, kWhite)) << x;
 }
 
+// Dashes finer than the device resolves draw as a solid line, at once,
+// however many the line would hold.
+TEST(Render, SubPixelDashesDrawSolid) {
+  Recording rec(40, 10);
+  Pen pen = makePen(kBlack, 2);
+  const REAL tiny[2] = {1e-6f, 1e-6f};
+  ASSERT_EQ(GdipSetPenDashArray(pen.get(), tiny, 2), Ok);
+  GdipDrawLine(rec.g(), pen.get(), 0, 5, 40, 5);
+  Raster r = render(rec.finish(), 40, 10);
+  for (int x : {2, 20, 37}) EXPECT_TRUE(PixelNear(r, x, 5, kBlack)) << x;
+}
+
 // Each end of a solid line takes its own cap; a translucent pen covers the
 // join of line and cap once.
 TEST(Render, CapsShapeEachEnd) {
