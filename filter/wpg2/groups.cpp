@@ -13,7 +13,12 @@ void WPG2::handleGroup() {
   item.transform = transform;
   // The count includes the group record itself, counted down in its own epilogue.
   item.remaining = header.extension + 1;
-  groups.append(item);  // grows by the array's step; throws when memory is spent
+  // Doubled when full: growing by the array's fixed step would copy the stack
+  // once per step, so a file of deeply nested groups would load in time
+  // quadratic in its size. Throws when memory is spent.
+  if (groups.count == groups.capacity && groups.capacity != 0 && groups.capacity <= UINT32_MAX / 2)
+    groups.reserve(groups.capacity * 2);
+  groups.append(item);
 }
 
 void WPG2::groupCountdown() {
