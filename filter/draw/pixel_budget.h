@@ -8,11 +8,15 @@
 
 namespace glib {
 
-// The bitmaps of one picture may together hold as many pixels as the
-// largest single bitmap the platform accepts. A recording keeps a copy of
-// every bitmap drawn into it, so without this a small file of many truncated
-// bitmaps, each within the pixel limit, would claim gigabytes and minutes.
-inline constexpr std::int64_t kPicturePixelBudget = platform::graphics::kMaxPixels;
+// The bitmaps of one picture may together hold 2^26 pixels (8192 x 8192,
+// 256 MiB of 32-bit pixels). A few bytes of a file can ask for a bitmap of
+// 65535 x 65535, and each pixel costs its block, the recording's copy and
+// the copy made for playing it back: the full platform limit (2^28) would
+// come to 3 GiB and seconds per load for a file of a few hundred bytes. This
+// bound keeps that under 1 GiB and a second, and is still far beyond the
+// bitmaps such files hold.
+inline constexpr std::int64_t kPicturePixelBudget = std::int64_t{1} << 26;
+static_assert(kPicturePixelBudget <= platform::graphics::kMaxPixels);
 
 // Claims width x height pixels for a bitmap of loader's picture. False when
 // the bitmap alone is beyond the platform's pixel limit (a side of 0

@@ -14,7 +14,7 @@ using glib::claimBitmapPixels;
 using glib::countBitmap;
 
 // A quarter of the budget, as a square-ish bitmap.
-constexpr std::uint32_t kSide = 8192;  // 8192 x 8192 = 2^26 pixels
+constexpr std::uint32_t kSide = 4096;  // 4096 x 4096 = 2^24 pixels
 static_assert(std::int64_t{kSide} * kSide * 4 == glib::kPicturePixelBudget);
 
 std::unique_ptr<glib::WPG1> loader() { return std::make_unique<glib::WPG1>(nullptr, nullptr, 0); }
