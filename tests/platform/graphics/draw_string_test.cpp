@@ -55,6 +55,22 @@ TEST_F(TextFixture, StringIsRecordedMeasuredAndFilled) {
   EXPECT_LT(dark, w * h * 4 / 5);
 }
 
+// A layout rectangle clips what falls outside it; an empty one clips nothing.
+TEST_F(TextFixture, LayoutRectangleClips) {
+  Brush black = makeSolid(kBlack);
+  auto darkBelow = [&](const GpRectF& at) {
+    Recording rec(200, 60);
+    EXPECT_EQ(GdipDrawString(rec.g(), text, 2, font.get(), &at, nullptr, black.get()), Ok);
+    Raster r = render(rec.finish(), 200, 60);
+    int dark = 0;
+    for (int y = 22; y < 60; ++y)
+      for (int x = 0; x < 200; ++x) dark += (r.at(x, y) & 0xff) < 0x80;
+    return dark;
+  };
+  EXPECT_GT(darkBelow({0, 0, 0, 0}), 50);
+  EXPECT_EQ(darkBelow({0, 0, 200, 20}), 0);
+}
+
 TEST_F(TextFixture, WorldTransformScalesTheRun) {
   Brush black = makeSolid(kBlack);
   const GpRectF at{0, 0, 0, 0};
