@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "filter/boundary/result_codes.h"
 #include "filter/gen/errors.h"
@@ -154,7 +155,7 @@ Report FilterHost::explain(Report report, const Source& source,
     case Outcome::Damaged:
     case Outcome::NotWpg:
       // The format test tells a file that is no WPG at all from a damaged one.
-      if (source.bytes == nullptr && check(source.name).outcome == Outcome::NotWpg) {
+      if (checkSource(source).outcome == Outcome::NotWpg) {
         report.message = "is not a WPG picture";
       } else {
         report.message = "is a damaged WPG picture";
@@ -166,16 +167,22 @@ Report FilterHost::explain(Report report, const Source& source,
   return report;
 }
 
-Report FilterHost::check(const std::string& path) {
+Report FilterHost::check(const std::string& path) { return checkSource(Source::file(path)); }
+
+Report FilterHost::checkSource(const Source& source) {
   Report report;
-  if (!precheck(Source::file(path), report)) return report;
-  FileStream stream;
-  if (!stream.open(path.c_str(), "rb")) {
-    return {Outcome::Unreadable, "cannot be read: " + unreadableReason(path)};
+  if (!precheck(source, report)) return report;
+  FileStream file;
+  std::optional<MemoryStream> memory;
+  VStream* stream = &file;
+  if (source.bytes != nullptr) {
+    stream = &memory.emplace(*source.bytes);
+  } else if (!file.open(source.name.c_str(), "rb")) {
+    return {Outcome::Unreadable, "cannot be read: " + unreadableReason(source.name)};
   }
   auto* checkFormat = format().entry.checkFormat;
   if (checkFormat == nullptr) return {Outcome::Failed, "the filter registered no format test"};
-  switch (checkFormat(&stream)) {
+  switch (checkFormat(stream)) {
     case glib::RCOK:
       return {};
     case glib::NSUP:

@@ -69,6 +69,7 @@ class FilterHost {
 
   // The registered format test on a stream of the host's own.
   Report check(const std::string& path);
+  Report checkSource(const Source& source);
   Report info(const Source& source, FileInfo& info);
   // On success layer holds the picture.
   Report load(const Source& source, std::unique_ptr<Layer>& layer, ProgressSink* progress);

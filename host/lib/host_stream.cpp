@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 
 namespace host {
@@ -93,6 +94,61 @@ void FileStream::close() {
   file_ = nullptr;
   size_ = 0;
   atEnd_ = false;
+}
+
+bool MemoryStream::seek(std::int32_t offset, int origin) {
+  std::int64_t base = 0;
+  if (origin == kFromCurrent) {
+    base = static_cast<std::int64_t>(position_);
+  } else if (origin == kFromEnd) {
+    base = static_cast<std::int64_t>(data_.size());
+  } else if (origin != kFromStart) {
+    return false;
+  }
+  const std::int64_t target = base + offset;
+  // Like a file: anywhere from the start on, past the end included.
+  if (target < 0 || target > INT32_MAX) return false;
+  position_ = static_cast<std::size_t>(target);
+  atEnd_ = false;
+  return true;
+}
+
+std::uint32_t MemoryStream::size() {
+  return data_.size() > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(data_.size());
+}
+
+std::uint64_t MemoryStream::readLittleEndian(unsigned n) {
+  std::uint8_t bytes[8] = {};
+  if (read(bytes, n, 1) != 1) return 0;
+  std::uint64_t value = 0;
+  for (unsigned i = n; i-- > 0;) value = (value << 8) | bytes[i];
+  return value;
+}
+
+std::uint32_t MemoryStream::read(void* buffer, std::uint32_t size, std::uint32_t count) {
+  if (buffer == nullptr || size == 0 || count == 0) return 0;
+  const std::size_t left = position_ < data_.size() ? data_.size() - position_ : 0;
+  const std::size_t whole = std::min<std::uint64_t>(count, left / size);
+  std::memcpy(buffer, data_.data() + position_, whole * size);
+  position_ += whole * size;
+  if (whole < count) atEnd_ = true;
+  return static_cast<std::uint32_t>(whole);
+}
+
+char* MemoryStream::readLine(char* buffer, std::uint32_t capacity) {
+  if (buffer == nullptr || capacity == 0) return nullptr;
+  std::uint32_t n = 0;
+  while (n + 1 < capacity && position_ < data_.size()) {
+    const char c = static_cast<char>(data_[position_++]);
+    buffer[n++] = c;
+    if (c == '\n') break;
+  }
+  if (n == 0) {
+    atEnd_ = true;
+    return nullptr;
+  }
+  buffer[n] = '\0';
+  return buffer;
 }
 
 }  // namespace host

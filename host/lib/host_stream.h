@@ -1,8 +1,11 @@
-// The host's own stream over a file, handed to a filter's format test. It
-// reads only; the write operations report that nothing was written.
+// The host's own streams over a file or a block of memory, handed to a
+// filter's format test. They read only; the write operations report that
+// nothing was written.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 
 #include "filter/stream/vstream.h"
@@ -44,6 +47,38 @@ class FileStream final : public VStream {
   std::FILE* file_ = nullptr;
   std::uint32_t size_ = 0;
   std::int32_t modTime_ = 0;
+  bool atEnd_ = false;
+};
+
+// Reads a block the caller keeps alive for the stream's life.
+class MemoryStream final : public VStream {
+ public:
+  explicit MemoryStream(std::span<const std::uint8_t> data) : data_(data) {}
+
+  bool seek(std::int32_t offset, int origin) override;
+  bool eof() override { return atEnd_; }
+  bool bad() override { return false; }
+  std::uint32_t tell() override { return static_cast<std::uint32_t>(position_); }
+  std::uint32_t size() override;
+  std::uint8_t readByte() override { return static_cast<std::uint8_t>(readLittleEndian(1)); }
+  std::uint16_t readWord() override { return static_cast<std::uint16_t>(readLittleEndian(2)); }
+  std::uint32_t readDword() override { return static_cast<std::uint32_t>(readLittleEndian(4)); }
+  std::uint64_t readQword() override { return readLittleEndian(8); }
+  std::uint32_t read(void* buffer, std::uint32_t size, std::uint32_t count) override;
+  char* readLine(char* buffer, std::uint32_t capacity) override;
+  void writeByte(std::uint32_t) override {}
+  std::uint32_t writeWord(std::uint32_t) override { return 0; }
+  std::uint32_t writeDword(std::uint32_t) override { return 0; }
+  std::uint32_t writeQword(std::uint64_t) override { return 0; }
+  std::uint32_t write(const void*, std::uint32_t, std::uint32_t) override { return 0; }
+  std::int32_t writeString(const char*) override { return -1; }
+  std::int32_t writeFormatted(const char*, va_list) override { return -1; }
+
+ private:
+  std::uint64_t readLittleEndian(unsigned n);
+
+  std::span<const std::uint8_t> data_;
+  std::size_t position_ = 0;
   bool atEnd_ = false;
 };
 

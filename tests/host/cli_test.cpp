@@ -212,6 +212,11 @@ TEST(Cli, ReadsStandardInput) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(contains(r.out, "-: WPG 1.0")) << r.out;
 
+  const std::string junk = "not a picture";
+  r = runPixwright({"convert", "-", out}, &junk);
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_TRUE(contains(r.err, "standard input: is not a WPG picture")) << r.err;
+
   const std::string empty;
   r = runPixwright({"convert", "-", out}, &empty);
   EXPECT_EQ(r.exitCode, 3);

@@ -104,6 +104,10 @@ TEST(FilterHost, TellsWpgFilesFromOthers) {
     const host::Report report = filter->check(c.path);
     EXPECT_EQ(report.outcome, c.outcome) << c.name << ": " << report.message;
   }
+  // The same test over the host's memory stream.
+  const Bytes text = hosttest::textBytes("hello\n");
+  EXPECT_EQ(filter->checkSource(host::Source::memory(late, "late")).outcome, Outcome::Ok);
+  EXPECT_EQ(filter->checkSource(host::Source::memory(text, "text")).outcome, Outcome::NotWpg);
 }
 
 TEST(FilterHost, DescribesAPicture) {
