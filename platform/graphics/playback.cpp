@@ -89,6 +89,9 @@ void paintBitmap(cairo_t* cr, const BitmapSnapshot& bitmap, const GpRectF& src,
   bool part = x0 >= 0 && y0 >= 0 && x0 + w <= bitmap.width && y0 + h <= bitmap.height &&
               x0 == std::floor(x0) && y0 == std::floor(y0) && w == std::floor(w) &&
               h == std::floor(h) && (w < bitmap.width || h < bitmap.height);
+  // Nothing shows beyond the image's own pixels, whatever the source asks.
+  cairo_rectangle(cr, 0, 0, bitmap.width, bitmap.height);
+  cairo_clip(cr);
   cairo_surface_t* source = surface;
   if (part) {
     source = cairo_surface_create_for_rectangle(surface, x0, y0, w, h);

@@ -154,6 +154,23 @@ TEST(Image, SourceRectangleSelectsPartOfTheImage) {
   EXPECT_TRUE(PixelNear(r, 9, 9, kGreen));  // padded edges, no bleed of the neighbours
 }
 
+// A source rectangle reaching past the image shows nothing there.
+TEST(Image, NothingShowsBeyondTheImage) {
+  std::uint32_t pixels[4] = {kRed, kRed, kRed, kRed};
+  BitmapOwner bitmap;
+  ASSERT_EQ(GdipCreateBitmapFromScan0(2, 2, 8, PixelFormat32bppARGB,
+                                      reinterpret_cast<BYTE*>(pixels), &bitmap.raw),
+            Ok);
+  Recording rec(20, 20);
+  ASSERT_EQ(GdipDrawImageRectRect(rec.g(), bitmap.image(), 0, 0, 20, 20, 0, 0, 4, 4, UnitPixel,
+                                  nullptr, nullptr, nullptr),
+            Ok);
+  Raster r = render(rec.finish(), 20, 20);
+  EXPECT_TRUE(PixelNear(r, 5, 5, kRed));
+  EXPECT_TRUE(PixelNear(r, 15, 5, kWhite));
+  EXPECT_TRUE(PixelNear(r, 5, 15, kWhite));
+}
+
 TEST(Image, ScaledDrawingInterpolatesSmoothly) {
   std::uint32_t pixels[2] = {kBlack, kWhite};
   BitmapOwner bitmap;
