@@ -34,17 +34,15 @@ constexpr std::uint8_t kBitmapType2 = 20;
 constexpr std::uint8_t kCompoundPolygon = 35;
 constexpr std::uint8_t kRenditionAttributes = 36;
 
-// Palette entries: the default palette's, and four of our own.
+// Palette entries: the default palette's, and those the colour map sets.
 constexpr std::uint8_t kBlack = 0;
 constexpr std::uint8_t kGreen = 2;
 constexpr std::uint8_t kOrange = 42;  // 4,2,0 of the saturated block
 constexpr std::uint8_t kPaper = 250;
 constexpr std::uint8_t kInk = 251;
 constexpr std::uint8_t kPlum = 252;
-constexpr std::uint8_t kTeal = 253;
 
 // Line and fill styles.
-constexpr std::uint8_t kLineNone = 0;
 constexpr std::uint8_t kLineSolid = 1;
 constexpr std::uint8_t kLineDash = 2;
 constexpr std::uint8_t kFillPlain = 1;
