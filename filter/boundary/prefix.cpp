@@ -1,5 +1,7 @@
 #include "filter/boundary/prefix.h"
 
+#include <cstdint>
+
 #include "filter/stream/vstream.h"
 
 namespace glib {
@@ -43,9 +45,11 @@ PrefixCheck checkPrefix(VStream* stream, WPGPrefix& prefix) {
 
   if (prefix.signature != kWpgSignature || prefix.fileType != kWpgFileType) return PrefixCheck::Bad;
   if (prefix.encryptionKey != 0) return PrefixCheck::Encrypted;
-  // The sum wraps in 32 bits and is sought as a signed offset: a data start
-  // at 2 GiB or beyond is refused by the seek.
-  const std::uint32_t dataStart = start + prefix.dataOffset;
+  // The records follow the prefix, so a sum that wraps past 2^32 (which
+  // would land before it) is as unreachable as a data start at 2 GiB or
+  // beyond, which the seek refuses as a negative offset.
+  const std::uint64_t dataStart = std::uint64_t{start} + prefix.dataOffset;
+  if (dataStart > INT32_MAX) return PrefixCheck::Bad;
   if (!stream->seek(static_cast<std::int32_t>(dataStart), VStream::kFromStart)) return PrefixCheck::Bad;
   if (prefix.majorVersion != 1 && prefix.majorVersion != 2) return PrefixCheck::UnsupportedVersion;
   return PrefixCheck::Ok;

@@ -52,8 +52,9 @@ TEST(Prefix, SearchCheckAndPosition) {
       {"data exactly at the end", join(wpgtest::prefix(1, 0, 48), records), true, 0, PrefixCheck::Ok, 48},
       {"offset wraps negative", join(wpgtest::prefix(1, 0, 0x80000000u), records), true, 0, PrefixCheck::Bad,
        0},
+      // Wrapping in 32 bits would put the records before the prefix.
       {"offset wraps to the start", join(junk(16), join(wpgtest::prefix(1, 0, 0xFFFFFFF0u), records)), true, 16,
-       PrefixCheck::Ok, 0},
+       PrefixCheck::Bad, 0},
   };
   for (const Case& c : cases) {
     Bytes copy = c.data;
