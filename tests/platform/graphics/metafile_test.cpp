@@ -244,4 +244,64 @@ TEST(Metafile, DumpListsEachOperation) {
   EXPECT_EQ(dumpMetafile(nullptr), "not a metafile\n");
 }
 
+// The remaining kinds of line, as interpreter tests match them.
+TEST(Metafile, DumpNamesEveryBrushAndImageKind) {
+  Recording inner;
+  Brush red = makeSolid(kRed);
+  GdipFillRectangleI(inner.g(), red.get(), 0, 0, 2, 2);
+  inner.finish();
+
+  Recording rec;
+  const GpRect band{0, 0, 10, 20};
+  GpLineGradient* linear = nullptr;
+  GdipCreateLineBrushFromRectI(&band, kRed, kBlue, LinearGradientModeVertical, WrapModeTile,
+                               &linear);
+  GdipFillRectangleI(rec.g(), asBrush(linear), 0, 0, 10, 20);
+  GdipDeleteBrush(asBrush(linear));
+
+  GpPath* path = nullptr;
+  GdipCreatePath(FillModeWinding, &path);
+  const GpPointF tri[3] = {{0, 0}, {6, 0}, {0, 6}};
+  GdipAddPathPolygon(path, tri, 3);
+  GpPathGradient* radial = nullptr;
+  GdipCreatePathGradientFromPath(path, &radial);
+  GdipSetPathGradientCenterColor(radial, kGreen);
+  INT one = 1;
+  GdipSetPathGradientSurroundColorsWithCount(radial, &kBlue, &one);
+  GdipFillPath(rec.g(), asBrush(radial), path);
+  GdipDeleteBrush(asBrush(radial));
+
+  Pen pen = makePen(kBlack, 1);
+  const REAL dashes[3] = {2, 1, 0.5f};
+  GdipSetPenDashArray(pen.get(), dashes, 3);
+  GdipSetPenLineCap197819(pen.get(), LineCapRound, LineCapSquare, DashCapRound);
+  GdipSetPenLineJoin(pen.get(), LineJoinBevel);
+  GdipDrawPath(rec.g(), pen.get(), path);
+  GdipDeletePath(path);
+
+  std::uint32_t pixel = kRed;
+  GpBitmap* bitmap = nullptr;
+  GdipCreateBitmapFromScan0(1, 1, 4, PixelFormat32bppARGB, reinterpret_cast<BYTE*>(&pixel),
+                            &bitmap);
+  GdipDrawImageRectI(rec.g(), asImage(bitmap), 5, 6, 7, 8);
+  GdipDisposeImage(asImage(bitmap));
+  GdipDrawImageRectRect(rec.g(), inner.image(), 0, 10, 4, -4, 0, 0, 2, 2, UnitPixel, nullptr,
+                        nullptr, nullptr);
+  GdipGraphicsClear(rec.g(), kWhite);
+
+  const std::string text = dumpMetafile(rec.finish());
+  for (const char* line : {
+           "\nfillRectangle brush=linear(0 0 10 20 #ffff0000 #ff0000ff mode=1 wrap=0) ",
+           "\nfillPath brush=pathgradient(center=#ff00ff00 at=(2 2) surround=[#ff0000ff] "
+           "path=[M 0 0 L 6 0 L 0 6 Z]) path=[M 0 0 L 6 0 L 0 6 Z] fill=winding ",
+           "\ndrawPath pen(#ff000000 w=1 dash=custom(2,1,0.5) cap=round/square/round "
+           "join=bevel) ",
+           "\ndrawImage image=bitmap(1x1 26200a) src=[0 0 1 1] dest=[5 6 7 8] "
+           "transform=[1 0 0 1 0 0]\n",
+           "\ndrawImage image=metafile(1 ops [0 0 2 2]) src=[0 0 2 2] dest=[0 10 4 -4] ",
+           "\nclear #ffffffff\n",
+       })
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\nin\n" << text;
+}
+
 }  // namespace
