@@ -8,9 +8,12 @@ using wpgtest::Bytes;
 constexpr std::uint16_t kExtent = 9600;  // 8 inches at 1200 units per inch
 constexpr std::uint32_t kAttributeEvery = 16;
 
-// A position on the picture for figure i, deterministic and well spread.
-std::int16_t coordinate(std::uint32_t i, std::uint32_t salt) {
-  return static_cast<std::int16_t>((i * 7919u + salt * 104729u) % (kExtent - 400));
+// A position on the picture for figure i, deterministic and spread over the
+// whole picture: x and y step by different primes, so the figures do not
+// line up along one diagonal as they would with a common step.
+std::int16_t coordinate(std::uint32_t i, std::uint32_t axis) {
+  const std::uint32_t step = axis == 1 ? 7919u : 6007u;
+  return static_cast<std::int16_t>((i * step + axis * 104729u) % (kExtent - 400));
 }
 
 }  // namespace

@@ -1,79 +1,173 @@
 #!/usr/bin/env python3
-"""Prints the targets of the benchmarks as ratios measured in one run.
+"""Prints the speed targets as a table of ratios measured in one run.
 
 Usage: ratios.py RESULT.json...   (Google Benchmark's JSON output)
-Exits 1 when a target is missed, so a regression shows in the run's status.
+
+With repetitions the median of each benchmark is used and its coefficient
+of variation is shown as the run's noise. Exits 1 when a target is missed,
+so a regression shows in the run's status.
 """
 import json
+import math
 import sys
+
+SIZES = (1000, 10000, 100000, 1000000)
+DEPTHS = (1, 2, 4, 8, 24)
 
 
 def load(paths):
-    runs = {}
+    """name -> {"time": ms, "bps": bytes/s, "items": items/s, counters..., "cv": fraction}."""
+    iterations, medians, cvs = {}, {}, {}
     for path in paths:
         with open(path) as f:
             for b in json.load(f)["benchmarks"]:
-                if b.get("run_type", "iteration") == "iteration" and not b.get("error_occurred"):
-                    runs[b["name"]] = b
+                if b.get("error_occurred"):
+                    continue
+                name = b.get("run_name", b["name"])
+                if b.get("run_type", "iteration") == "iteration":
+                    iterations.setdefault(name, []).append(b)
+                elif b.get("aggregate_name") == "median":
+                    medians[name] = b
+                elif b.get("aggregate_name") == "cv":
+                    cvs[name] = b
+    runs = {}
+    for name in set(iterations) | set(medians):
+        if name in medians:
+            b = medians[name]
+        else:
+            # Without aggregates, the median of the repetitions kept.
+            reps = sorted(iterations[name], key=lambda r: r["real_time"])
+            b = reps[len(reps) // 2]
+        scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
+        entry = dict(b)
+        entry["time"] = b["real_time"] * scale
+        entry["bps"] = b.get("bytes_per_second")
+        entry["cv"] = cvs[name]["real_time"] if name in cvs else None
+        runs[name] = entry
     return runs
+
+
+class Table:
+    def __init__(self):
+        self.missed = 0
+        self.rows = []
+
+    def row(self, label, value, target=None, at_least=True, fmt="{:.3f}", noise=None):
+        status, goal = "", ""
+        if target is not None:
+            ok = value >= target if at_least else value <= target
+            self.missed += 0 if ok else 1
+            goal = (">= " if at_least else "<= ") + fmt.format(target)
+            status = "ok" if ok else "MISSED"
+        shown = fmt.format(value)
+        if noise is not None:
+            shown += f" (±{noise * 100:.0f}%)"
+        self.rows.append((label, shown, goal, status))
+
+    def section(self, title):
+        self.rows.append((title, None, None, None))
+
+    def print(self):
+        width = max((len(r[0]) for r in self.rows if r[1] is not None), default=0)
+        for label, shown, goal, status in self.rows:
+            if shown is None:
+                print(f"\n== {label}")
+            else:
+                print(f"{label:<{width}}  {shown:>16}  {goal:<10} {status}")
+
+
+def noise_of(*entries):
+    """The larger coefficient of variation of the benchmarks a ratio uses."""
+    cvs = [e["cv"] for e in entries if e and e.get("cv") is not None]
+    return max(cvs) if cvs else None
 
 
 def main(paths):
     runs = load(paths)
-    missed = 0
+    t = Table()
 
-    def check(label, value, target, at_least=True):
-        nonlocal missed
-        ok = value >= target if at_least else value <= target
-        missed += 0 if ok else 1
-        sign = ">=" if at_least else "<="
-        print(f"{label:<46} {value:8.3f}   target {sign} {target:<5} {'ok' if ok else 'MISSED'}")
-
-    def bandwidth(name):
-        b = runs.get(name)
-        return b["bytes_per_second"] if b else None
-
-    print("== bandwidth against memcpy of the same output bytes")
-    out = bandwidth("memcpy/output/262144*32") or next(
-        (b["bytes_per_second"] for n, b in runs.items() if n.startswith("memcpy/output")), None)
-    for version in (1, 2):
-        for depth in (1, 2, 4, 8, 24):
-            v = next((b["bytes_per_second"] for n, b in runs.items()
-                      if n == f"wpg{version}_rle/depth:{depth}"), None)
-            if v and out:
+    t.section("run-length decoding and row expansion: output bytes per second / memcpy of the same bytes")
+    out = runs.get("memcpy/output/262144*32") or next(
+        (b for n, b in runs.items() if n.startswith("memcpy/output")), None)
+    if out:
+        t.row("memcpy of the output, GB/s", out["bps"] / 1e9, fmt="{:.2f}", noise=noise_of(out))
+        for version in (2, 1):
+            for depth in DEPTHS:
+                b = runs.get(f"wpg{version}_rle/depth:{depth}")
+                if not b:
+                    continue
+                label = f"version-{version} run-length {depth}-bit -> 32-bit"
                 if depth == 8:
-                    check(f"wpg{version} rle 8-bit -> 32-bit / memcpy", v / out, 0.25)
+                    t.row(label, b["bps"] / out["bps"], 0.25, noise=noise_of(b, out))
                 else:
-                    print(f"wpg{version} rle {depth}-bit -> 32-bit / memcpy".ljust(46) + f" {v / out:8.3f}")
-    for depth in (1, 2, 4, 8, 24):
-        v = bandwidth(f"expand_row/depth:{depth}")
-        if v and out:
-            print(f"expand_row {depth}-bit / memcpy".ljust(46) + f" {v / out:8.3f}")
-    block = next((b["bytes_per_second"] for n, b in runs.items() if n.startswith("memcpy/block")), None)
-    for axes, label in ((1, "vertical"), (2, "horizontal"), (3, "both")):
-        v = bandwidth(f"mirror32/axes:{axes}")
-        if v and block:
-            check(f"mirror 32-bit {label} / memcpy", v / block, 0.5)
+                    t.row(label, b["bps"] / out["bps"], noise=noise_of(b, out))
+        for depth in DEPTHS:
+            b = runs.get(f"expand_row/depth:{depth}")
+            if b:
+                t.row(f"row expansion {depth}-bit -> 32-bit", b["bps"] / out["bps"],
+                      noise=noise_of(b, out))
 
-    print("== parsing and recording against playback at 96 dpi")
+    t.section("mirror of a 4096 x 4096 32-bit block / memcpy of the block")
+    block = next((b for n, b in runs.items() if n.startswith("memcpy/block")), None)
+    if block:
+        for axes, label in ((1, "vertical"), (2, "horizontal"), (3, "both")):
+            b = runs.get(f"mirror32/axes:{axes}")
+            if b:
+                t.row(f"mirror 32-bit {label}", b["bps"] / block["bps"], 0.5, noise=noise_of(b, block))
+
+    t.section("parsing and recording / playback into a bitmap at 96 dpi")
     for version in (1, 2):
-        per_figure = {}
-        for figures in (1000, 10000, 100000, 1000000):
+        for figures in SIZES:
             parse = runs.get(f"parse_record/v{version}/figures:{figures}")
             play = runs.get(f"playback/v{version}/figures:{figures}")
             if parse and play:
-                check(f"v{version} {figures:>7} figures: parse+record / playback",
-                      parse["real_time"] / play["real_time"], 0.20, at_least=False)
-            if parse:
-                per_figure[figures] = (parse["real_time"] / figures, parse.get("heap_bytes_per_figure"))
-        if 1000 in per_figure and 1000000 in per_figure:
-            growth = per_figure[1000000][0] / per_figure[1000][0]
-            check(f"v{version} time per figure, 10^6 / 10^3", growth, 2.0, at_least=False)
-        for figures, (t, heap) in sorted(per_figure.items()):
-            unit = runs[f"parse_record/v{version}/figures:{figures}"]["time_unit"]
-            print(f"v{version} {figures:>7} figures: {t * 1e3:9.3f} u{unit} per 1000 figures, "
-                  f"{heap or 0:8.1f} heap bytes per figure")
-    return 1 if missed else 0
+                t.row(f"v{version} {figures:>7} figures", parse["time"] / play["time"], 0.20,
+                      at_least=False, noise=noise_of(parse, play))
+    load_real, play_real = runs.get("real_file/load"), runs.get("real_file/playback")
+    if load_real and play_real:
+        t.row("v2-large-vector-206k.wpg", load_real["time"] / play_real["time"], 0.20,
+              at_least=False, noise=noise_of(load_real, play_real))
+
+    t.section("growth with the number of figures, 10^3 -> 10^6 (linear: per-figure cost within 2x)")
+    for version in (1, 2):
+        parse = {n: runs.get(f"parse_record/v{version}/figures:{n}") for n in SIZES}
+        parse = {n: b for n, b in parse.items() if b}
+        for n, b in sorted(parse.items()):
+            t.row(f"v{version} {n:>7} figures: parse+record, us per figure", b["time"] * 1e3 / n,
+                  fmt="{:.3f}", noise=noise_of(b))
+        for n, b in sorted(parse.items()):
+            held = b.get("heap_bytes_per_figure")
+            if held is not None:
+                t.row(f"v{version} {n:>7} figures: heap bytes held per figure", held, fmt="{:.0f}")
+        if 1000 in parse and 1000000 in parse:
+            lo, hi = parse[1000], parse[1000000]
+            growth = (hi["time"] / 1e6) / (lo["time"] / 1e3)
+            t.row(f"v{version} time per figure, 10^6 / 10^3", growth, 2.0, at_least=False)
+            t.row(f"v{version} time exponent (1 = linear)",
+                  math.log(hi["time"] / lo["time"]) / math.log(1000), fmt="{:.3f}")
+            if lo.get("heap_bytes_per_figure") and hi.get("heap_bytes_per_figure"):
+                t.row(f"v{version} heap per figure, 10^6 / 10^3",
+                      hi["heap_bytes_per_figure"] / lo["heap_bytes_per_figure"], 2.0, at_least=False)
+                # What one more figure costs, without the fixed cost of a picture.
+                marginal = (hi["heap_bytes_per_figure"] * 1e6 - lo["heap_bytes_per_figure"] * 1e3) / (1e6 - 1e3)
+                t.row(f"v{version} bytes per recorded figure (10^3 -> 10^6 slope)", marginal, fmt="{:.0f}")
+        for n in SIZES:
+            play = runs.get(f"playback/v{version}/figures:{n}")
+            if play:
+                t.row(f"v{version} {n:>7} figures: playback, us per figure", play["time"] * 1e3 / n,
+                      fmt="{:.3f}", noise=noise_of(play))
+
+    t.section("the real file v2-large-vector-206k.wpg, ms")
+    for name, label in (("real_file/load", "LoadImageData"), ("real_file/playback", "playback at 96 dpi"),
+                        ("real_file/load_and_render", "load and playback"),
+                        ("pixwright_convert/real_file", "pixwright convert to PNG (median)")):
+        b = runs.get(name)
+        if b:
+            t.row(label, b["time"], fmt="{:.1f}", noise=noise_of(b))
+
+    t.print()
+    print(f"\n{t.missed} target(s) missed" if t.missed else "\nall targets met")
+    return 1 if t.missed else 0
 
 
 if __name__ == "__main__":

@@ -39,6 +39,28 @@ void loadRealFile(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file.size()));
 }
 
+// Playback alone of the loaded picture into a bitmap of the layer's size,
+// the denominator of the parse-and-record share on a real file.
+void playRealFile(benchmark::State& state) {
+  wpgtest::Bytes file;
+  if (!readCorpusFile(file)) {
+    state.SkipWithError("set OWPG_CORPUS_DIR to the folder holding v2-large-vector-206k.wpg");
+    return;
+  }
+  wpgtest::HostFixture host(file);
+  if (LoadImageData("", host.context()) != glib::RCOK) {
+    state.SkipWithError("load failed");
+    return;
+  }
+  glib::LayerRecord* layer = host.layer(0);
+  for (auto _ : state) {
+    auto pixels = platform::graphics::renderToArgb(layer->raster.image->native(), layer->raster.width,
+                                                   layer->raster.height, 0xFFFFFFFFu);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  state.counters["pixels"] = static_cast<double>(layer->raster.width) * layer->raster.height;
+}
+
 // Load and playback into a bitmap of the layer's size: the work of a
 // conversion to PNG short of the PNG encoding.
 void convertRealFile(benchmark::State& state) {
@@ -64,4 +86,5 @@ void convertRealFile(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(loadRealFile)->Name("real_file/load")->Unit(benchmark::kMillisecond);
+BENCHMARK(playRealFile)->Name("real_file/playback")->Unit(benchmark::kMillisecond);
 BENCHMARK(convertRealFile)->Name("real_file/load_and_render")->Unit(benchmark::kMillisecond);

@@ -7,7 +7,6 @@
 #include <malloc.h>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 #include "bench/figure_files.h"
