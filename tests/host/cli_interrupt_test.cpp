@@ -1,0 +1,81 @@
+// Ctrl-C during a load, on a terminal: the command draws its progress bar,
+// and the interrupt stops the load through the progress callback, so the
+// command ends with 130 and writes no output.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/host/fixtures.h"
+
+namespace {
+
+// Reads what is there on fd within timeoutMs; false on end or timeout.
+bool readSome(int fd, std::string& into, int timeoutMs) {
+  pollfd p{fd, POLLIN, 0};
+  if (::poll(&p, 1, timeoutMs) <= 0) return false;
+  char buffer[4096];
+  const ssize_t n = ::read(fd, buffer, sizeof buffer);
+  if (n <= 0) return false;
+  into.append(buffer, static_cast<std::size_t>(n));
+  return true;
+}
+
+TEST(CliInterrupt, CtrlCStopsALoadOnATerminal) {
+  // Long enough that the load is still running when the signal arrives.
+  const std::string in = wpgtest::writeTempFile(hosttest::manySquares(100000), "long.wpg");
+  const std::string out = wpgtest::tempDir() + "/interrupted.png";
+
+  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(::grantpt(terminal), 0);
+  ASSERT_EQ(::unlockpt(terminal), 0);
+  const std::string side = ::ptsname(terminal);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, side.c_str(), O_RDWR | O_NOCTTY, 0);
+  std::vector<std::string> argStore = {PIXWRIGHT_BINARY, "convert", in, out};
+  std::vector<char*> argv;
+  for (auto& a : argStore) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::string termVariable = "TERM=xterm";
+  char* envp[] = {termVariable.data(), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp), 0);
+  posix_spawn_file_actions_destroy(&actions);
+
+  // Wait for the bar: the load has begun and the handler is in place.
+  std::string screen;
+  while (screen.find("loading...") == std::string::npos) {
+    if (!readSome(terminal, screen, 20000)) break;
+  }
+  EXPECT_NE(screen.find("long.wpg ["), std::string::npos) << screen;
+  ::kill(pid, SIGINT);
+
+  // Keep reading, so the command never blocks on a full terminal.
+  int status = 0;
+  for (int waited = 0; ::waitpid(pid, &status, WNOHANG) == 0 && waited < 600; ++waited) {
+    readSome(terminal, screen, 50);
+  }
+  readSome(terminal, screen, 50);
+  ::close(terminal);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal, not by the callback's answer";
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  EXPECT_NE(screen.find("long.wpg: was cancelled"), std::string::npos) << screen.substr(screen.size() > 300 ? screen.size() - 300 : 0);
+  struct stat st {};
+  EXPECT_NE(::stat(out.c_str(), &st), 0) << "no output after a cancel";
+}
+
+}  // namespace
