@@ -17,10 +17,15 @@ Status GdipDrawString(GpGraphics* graphics, const WCHAR16* string, INT length, c
   try {
     TextOp op;
     op.state = graphicsState(*graphics);
+    // Text follows the text rendering hint, not the smoothing mode.
+    op.state.antialias = graphics->textHint != TextRenderingHintSingleBitPerPixel &&
+                         graphics->textHint != TextRenderingHintSingleBitPerPixelGridFit;
     op.brush = brush->data;
-    Status s = text::layoutString(string, length, font, *layoutRect, format, graphics->dpiY, op.run);
+    auto run = std::make_shared<text::Run>();
+    Status s = text::layoutString(string, length, font, *layoutRect, format, graphics->dpiY, *run);
     if (s != Ok) return s;
-    if (op.run.glyphs.empty() && op.run.bars.empty()) return Ok;
+    if (run->glyphs.empty() && run->bars.empty()) return Ok;
+    op.run = std::move(run);
     return graphicsEmit(*graphics, std::move(op));
   } catch (const std::bad_alloc&) {
     return OutOfMemory;

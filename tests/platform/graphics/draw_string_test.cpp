@@ -71,6 +71,24 @@ TEST_F(TextFixture, LayoutRectangleClips) {
   EXPECT_EQ(darkBelow({0, 0, 200, 20}), 0);
 }
 
+// Text edges follow the text rendering hint, whatever the smoothing mode.
+TEST_F(TextFixture, RenderingHintDecidesAntialiasing) {
+  Brush black = makeSolid(kBlack);
+  const GpRectF at{0, 0, 0, 0};
+  auto greys = [&](TextRenderingHint hint) {
+    Recording rec(120, 60);
+    GdipSetSmoothingMode(rec.g(), SmoothingModeNone);
+    EXPECT_EQ(GdipSetTextRenderingHint(rec.g(), hint), Ok);
+    GdipDrawString(rec.g(), text, 2, font.get(), &at, nullptr, black.get());
+    Raster r = render(rec.finish(), 120, 60);
+    int n = 0;
+    for (std::uint32_t p : r.pixels) n += (p & 0xff) > 0x10 && (p & 0xff) < 0xf0;
+    return n;
+  };
+  EXPECT_EQ(greys(TextRenderingHintSingleBitPerPixel), 0);
+  EXPECT_GT(greys(TextRenderingHintAntiAlias), 0);
+}
+
 TEST_F(TextFixture, WorldTransformScalesTheRun) {
   Brush black = makeSolid(kBlack);
   const GpRectF at{0, 0, 0, 0};
