@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "host/cli/progress_bar.h"
 #include "host/lib/outcome.h"
 #include "platform/system/windows.h"
 
@@ -73,6 +74,20 @@ bool sourceFor(const std::string& operand, std::vector<std::uint8_t>& bytes, Sou
   }
   source = Source::memory(bytes, "standard input");
   return true;
+}
+
+int loadOperand(FilterHost& host, const std::string& operand, LoadedOperand& loaded) {
+  Report report;
+  if (sourceFor(operand, loaded.bytes, loaded.source, report)) {
+    watchInterrupts();
+    ProgressBar bar(operand, false);
+    report = host.load(loaded.source, loaded.layer, &bar);
+  }
+  if (!report.ok()) {
+    printFailure(operand, report);
+    return exitCodeOf(report.outcome);
+  }
+  return kExitOk;
 }
 
 void sizeEmptyLayer(FilterHost& host, const Source& source, const Layer& layer,

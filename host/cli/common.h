@@ -44,6 +44,17 @@ bool readStandardInput(std::vector<std::uint8_t>& bytes);
 bool sourceFor(const std::string& operand, std::vector<std::uint8_t>& bytes, Source& source,
                Report& report);
 
+// One operand loaded by a command that reads a single picture.
+struct LoadedOperand {
+  std::vector<std::uint8_t> bytes;  // standard input, when the operand is "-"
+  Source source;                    // points into bytes: do not move
+  std::unique_ptr<Layer> layer;
+};
+
+// Loads operand with Ctrl-C watched; on failure prints why and returns the
+// exit code, else kExitOk.
+int loadOperand(FilterHost& host, const std::string& operand, LoadedOperand& loaded);
+
 // A picture that draws nothing records no extent, so its layer is 0 x 0;
 // it is written blank at the size the file declares (1 x 1 at least).
 void sizeEmptyLayer(FilterHost& host, const Source& source, const Layer& layer,

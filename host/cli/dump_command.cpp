@@ -4,7 +4,6 @@
 
 #include "host/cli/commands.h"
 #include "host/cli/common.h"
-#include "host/cli/progress_bar.h"
 #include "host/lib/outcome.h"
 #include "platform/graphics/dump.h"
 
@@ -19,22 +18,12 @@ int runDump(const Args& argv) {
   auto host = openHost(args);
   if (!host) return kExitFailed;
   const std::string& in = args.operands()[0];
-  std::vector<std::uint8_t> input;
-  Source source;
-  Report report;
-  std::unique_ptr<Layer> layer;
-  if (sourceFor(in, input, source, report)) {
-    watchInterrupts();
-    ProgressBar bar(in, false);
-    report = host->load(source, layer, &bar);
-  }
-  if (!report.ok()) {
-    printFailure(in, report);
-    return exitCodeOf(report.outcome);
-  }
-  std::printf("layer %d x %d px, %g x %g dpi\n", layer->width(), layer->height(),
-              layer->xResolution(), layer->yResolution());
-  const std::string text = platform::graphics::dumpMetafile(layer->nativePicture());
+  LoadedOperand loaded;
+  if (const int code = loadOperand(*host, in, loaded); code != kExitOk) return code;
+  const Layer& layer = *loaded.layer;
+  std::printf("layer %d x %d px, %g x %g dpi\n", layer.width(), layer.height(),
+              layer.xResolution(), layer.yResolution());
+  const std::string text = platform::graphics::dumpMetafile(layer.nativePicture());
   std::fputs(text.c_str(), stdout);
   if (!text.empty() && text.back() != '\n') std::fputc('\n', stdout);
   return kExitOk;

@@ -2,7 +2,6 @@
 // thumbnailers (the picture scaled to fit a SIZE x SIZE square).
 #include "host/cli/commands.h"
 #include "host/cli/common.h"
-#include "host/cli/progress_bar.h"
 #include "host/lib/outcome.h"
 #include "host/lib/render.h"
 
@@ -41,24 +40,14 @@ int runThumbnail(const Args& argv) {
   auto host = openHost(args);
   if (!host) return kExitFailed;
 
-  std::vector<std::uint8_t> input;
-  Source source;
-  Report report;
-  std::unique_ptr<Layer> layer;
-  if (sourceFor(in, input, source, report)) {
-    watchInterrupts();
-    ProgressBar bar(in, false);
-    report = host->load(source, layer, &bar);
-  }
-  if (!report.ok()) {
-    printFailure(in, report);
-    return exitCodeOf(report.outcome);
-  }
-  render.width = layer->width();
-  render.height = layer->height();
-  sizeEmptyLayer(*host, source, *layer, render.width, render.height);
+  LoadedOperand loaded;
+  if (const int code = loadOperand(*host, in, loaded); code != kExitOk) return code;
+  const Layer& layer = *loaded.layer;
+  render.width = layer.width();
+  render.height = layer.height();
+  sizeEmptyLayer(*host, loaded.source, layer, render.width, render.height);
   fitInto(static_cast<std::int32_t>(size), render.width, render.height);
-  if (!renderLayer(*layer, OutputFormat::Png, out, render, error)) {
+  if (!renderLayer(layer, OutputFormat::Png, out, render, error)) {
     printError(in + ": " + error);
     return kExitFailed;
   }

@@ -52,13 +52,20 @@ std::uint32_t FileStream::tell() {
 std::uint32_t FileStream::size() { return size_; }
 std::int32_t FileStream::modTime() { return modTime_; }
 
-std::uint64_t FileStream::readLittleEndian(unsigned n) {
+namespace {
+
+// n little-endian bytes through the stream's read; 0 when they are not all there.
+std::uint64_t readLittleEndianFrom(VStream& stream, unsigned n) {
   std::uint8_t bytes[8] = {};
-  if (read(bytes, n, 1) != 1) return 0;
+  if (stream.read(bytes, n, 1) != 1) return 0;
   std::uint64_t value = 0;
   for (unsigned i = n; i-- > 0;) value = (value << 8) | bytes[i];
   return value;
 }
+
+}  // namespace
+
+std::uint64_t FileStream::readLittleEndian(unsigned n) { return readLittleEndianFrom(*this, n); }
 
 std::uint8_t FileStream::readByte() { return static_cast<std::uint8_t>(readLittleEndian(1)); }
 std::uint16_t FileStream::readWord() { return static_cast<std::uint16_t>(readLittleEndian(2)); }
@@ -117,13 +124,7 @@ std::uint32_t MemoryStream::size() {
   return data_.size() > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(data_.size());
 }
 
-std::uint64_t MemoryStream::readLittleEndian(unsigned n) {
-  std::uint8_t bytes[8] = {};
-  if (read(bytes, n, 1) != 1) return 0;
-  std::uint64_t value = 0;
-  for (unsigned i = n; i-- > 0;) value = (value << 8) | bytes[i];
-  return value;
-}
+std::uint64_t MemoryStream::readLittleEndian(unsigned n) { return readLittleEndianFrom(*this, n); }
 
 std::uint32_t MemoryStream::read(void* buffer, std::uint32_t size, std::uint32_t count) {
   if (buffer == nullptr || size == 0 || count == 0) return 0;
