@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <new>
 
 #include "host/cli/progress_bar.h"
 #include "host/lib/outcome.h"
@@ -56,7 +57,12 @@ bool readStandardInput(std::vector<std::uint8_t>& bytes) {
     const std::size_t n = std::fread(chunk, 1, sizeof chunk, stdin);
     if (n > 0) {
       if (bytes.size() + n > kMaxStdinBytes) return false;
-      bytes.insert(bytes.end(), chunk, chunk + n);
+      try {
+        bytes.insert(bytes.end(), chunk, chunk + n);
+      } catch (const std::bad_alloc&) {
+        bytes.clear();
+        return false;
+      }
     }
     if (n < sizeof chunk) return std::ferror(stdin) == 0;
   }
@@ -69,7 +75,7 @@ bool sourceFor(const std::string& operand, std::vector<std::uint8_t>& bytes, Sou
     return true;
   }
   if (!readStandardInput(bytes)) {
-    report = {Outcome::Unreadable, "cannot be read (standard input failed or is over 4 GiB)"};
+    report = {Outcome::Unreadable, "cannot be read (a read failed, or it is larger than 4 GiB or than memory allows)"};
     return false;
   }
   source = Source::memory(bytes, "standard input");
