@@ -32,7 +32,7 @@ bool readSome(int fd, std::string& into, int timeoutMs) {
 
 TEST(CliInterrupt, CtrlCStopsALoadOnATerminal) {
   // Long enough that the load is still running when the signal arrives.
-  const std::string in = wpgtest::writeTempFile(hosttest::manySquares(100000), "long.wpg");
+  const std::string in = wpgtest::writeTempFile(hosttest::manySquares(200000), "long.wpg");
   const std::string out = wpgtest::tempDir() + "/interrupted.png";
 
   const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
