@@ -165,9 +165,9 @@ std::string opLine(const Op& op) {
     return cat({callName(f->call), " brush=", brush(f->brush), " ", geometry(f->path), " ",
                 transform(f->state.transform)});
   if (const auto* t = std::get_if<TextOp>(&op))
-    return cat({"drawString text=", quoted(t->run.utf8), " family=", quoted(t->run.family),
-                " em=", num(t->run.emSize), " style=", std::to_string(t->run.style),
-                " at=", rect(t->run.layout), " brush=", brush(t->brush), " ",
+    return cat({"drawString text=", quoted(t->run->utf8), " family=", quoted(t->run->family),
+                " em=", num(t->run->emSize), " style=", std::to_string(t->run->style),
+                " at=", rect(t->run->layout), " brush=", brush(t->brush), " ",
                 transform(t->state.transform)});
   if (const auto* i = std::get_if<ImageOp>(&op)) {
     std::string what;

@@ -214,7 +214,7 @@ bool opBounds(const Op& op, double& x0, double& y0, double& x1, double& y1) {
     const REAL m[6] = {static_cast<REAL>(a.m11), static_cast<REAL>(a.m12),
                        static_cast<REAL>(a.m21), static_cast<REAL>(a.m22),
                        static_cast<REAL>(a.dx),  static_cast<REAL>(a.dy)};
-    GpRectF r = text::mappedInkBounds(t->run, m);
+    GpRectF r = text::mappedInkBounds(*t->run, m);
     if (r.Width <= 0 && r.Height <= 0) return false;
     x0 = r.X, y0 = r.Y, x1 = double(r.X) + r.Width, y1 = double(r.Y) + r.Height;
     return true;

@@ -221,12 +221,12 @@ void playOp(cairo_t* cr, const Op& op, const cairo_matrix_t& base, int depth) {
     }
   } else if (const auto* t = std::get_if<TextOp>(&op)) {
     if (enter(cr, t->state, base)) {
-      if (t->run.clip) {
-        const GpRectF& c = t->run.clipRect;
+      if (t->run->clip) {
+        const GpRectF& c = t->run->clipRect;
         cairo_rectangle(cr, c.X, c.Y, c.Width, c.Height);
         cairo_clip(cr);
       }
-      text::appendRunPath(cr, t->run);
+      text::appendRunPath(cr, *t->run);
       cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
       setBrushSource(cr, t->brush);
       cairo_fill(cr);

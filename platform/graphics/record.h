@@ -55,7 +55,10 @@ struct FillOp {
 
 struct TextOp {
   RenderState state;
-  text::Run run;
+  // Immutable once recorded. Held apart because a laid-out run is larger
+  // than any other operation, and every entry of the list is as large as
+  // the largest kind.
+  std::shared_ptr<const text::Run> run;
   BrushData brush;
 };
 
