@@ -64,13 +64,15 @@ std::vector<std::string> filterCandidates(const std::string& explicitPath) {
     out.push_back(bin + "/" + kFilterFileName);
     out.push_back(bin + "/" OWPG_RELATIVE_INSTALL_FILTER_DIR "/" + kFilterFileName);
   }
-  out.push_back(std::string(OWPG_INSTALL_FILTER_DIR "/") + kFilterFileName);
   // Only a build tree (the nearest folder above the binary that holds
   // CMakeCache.txt) looks into the build's filter folder, so an installed
-  // binary never loads a module from a path relative to where it lives.
+  // binary never loads a module from a path relative to where it lives. It
+  // comes before the system's install folder: a build must run its own
+  // filter, not one installed earlier.
   if (const std::string top = buildTreeRoot(bin); !top.empty()) {
     out.push_back(top + "/" + kBuildTreeFilterFolder + "/" + kFilterFileName);
   }
+  out.push_back(std::string(OWPG_INSTALL_FILTER_DIR "/") + kFilterFileName);
   return out;
 }
 

@@ -1,7 +1,8 @@
 // Where the host looks for the filter module, first match wins: an explicit
-// path, PIXWRIGHT_FILTER_PATH, the folder of the running binary, the install
-// folder (lib/pixwright/filters, relative to the binary and then absolute),
-// and in a build tree the folder the build puts the module in.
+// path, else PIXWRIGHT_FILTER_PATH, else the folder of the running binary,
+// the install folder relative to the binary (../lib/pixwright/filters), in a
+// build tree the folder the build puts the module in, and last the absolute
+// install folder.
 #pragma once
 
 #include <string>

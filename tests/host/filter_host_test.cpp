@@ -9,6 +9,7 @@
 
 #include "filter/boundary/result_codes.h"
 #include "host/lib/filter_host.h"
+#include "host/lib/filter_locator.h"
 #include "host/lib/filter_module.h"
 #include "host/lib/registration.h"
 #include "host/lib/render.h"
@@ -25,6 +26,25 @@ std::unique_ptr<host::FilterHost> openFilter() {
   auto filter = host::FilterHost::open(OWPG_FILTER_MODULE, error);
   EXPECT_TRUE(filter) << error;
   return filter;
+}
+
+TEST(FilterLocator, PrefersWhatTheUserNamedThenTheBuildsOwnModule) {
+  const std::string dir = wpgtest::tempDir();
+  EXPECT_EQ(host::filterCandidates(dir), std::vector<std::string>{dir + "/owpg.so"});
+  EXPECT_EQ(host::filterCandidates("x/f.so"), std::vector<std::string>{"x/f.so"});
+
+  ::setenv(host::kFilterPathVariable, "elsewhere/owpg.so", 1);
+  EXPECT_EQ(host::filterCandidates(""), std::vector<std::string>{"elsewhere/owpg.so"});
+  ::unsetenv(host::kFilterPathVariable);
+
+  // This test runs from the build tree: the build's module comes before a
+  // module installed on the system, and is the one found.
+  const auto all = host::filterCandidates("");
+  ASSERT_GE(all.size(), 4u);
+  EXPECT_EQ(all.front(), host::executableFolder() + "/owpg.so");
+  EXPECT_NE(all[all.size() - 2].find("/filter/owpg.so"), std::string::npos) << all[all.size() - 2];
+  EXPECT_NE(all.back().find("/pixwright/filters/owpg.so"), std::string::npos) << all.back();
+  EXPECT_EQ(host::locateFilter(""), all[all.size() - 2]);
 }
 
 TEST(FilterModule, ReportsWhatKeepsAModuleFromLoading) {
