@@ -1,4 +1,5 @@
 // pixwright info: what GetFileInfo reports about each file.
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -16,12 +17,12 @@ std::string inches(double value) {
   return text;
 }
 
-// Inches for a program: as many digits as a double needs.
+// Inches for a program: the shortest text that reads back as the same double.
 std::string jsonNumber(double value) {
   if (!std::isfinite(value)) return "null";
   char text[64];
-  std::snprintf(text, sizeof text, "%.17g", value);
-  return text;
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
 }
 
 void printText(const std::string& file, const FileInfo& info) {
