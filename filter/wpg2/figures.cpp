@@ -52,7 +52,7 @@ void WPG2::handlePolyline(bool spline) {
   const std::uint16_t flags = readObjectAttributes();
   if (!drawn(flags)) return;
 
-  const std::uint32_t count = stream->readWord();
+  const std::uint32_t count = std::min<std::uint32_t>(stream->readWord(), pointsLeftInRecord());
   auto points = allocatePoints(count + 1);
   if (!points) return;
   for (std::uint32_t i = 0; i < count; ++i) points[i] = readPoint();
@@ -71,7 +71,10 @@ void WPG2::handlePolycurve() {
   const std::uint16_t flags = readObjectAttributes();
   if (!drawn(flags)) return;
 
-  const std::uint32_t nodes = stream->readWord();
+  const bool closed = (flags & kFlagClosed) != 0;
+  // n nodes take 3n - 1 points, one more when closed.
+  const std::uint32_t nodes = std::min<std::uint32_t>(
+      stream->readWord(), (pointsLeftInRecord() + 1 - (closed ? 1 : 0)) / 3);
   if (nodes == 0) return;  // no figure, and nothing past the count is read
   auto points = allocatePoints(3 * nodes + 1);
   if (!points) return;
@@ -79,7 +82,6 @@ void WPG2::handlePolycurve() {
   // Each node comes as its incoming control point, the node, its outgoing
   // control point; a Bezier chain starts at a node, so the first incoming
   // control point is read first and used (if at all) to close the chain.
-  const bool closed = (flags & kFlagClosed) != 0;
   const GpPointF firstIncoming = readPoint();
   std::uint32_t count = 0;
   for (std::uint32_t i = 0; i + 1 < nodes; ++i) {

@@ -149,6 +149,7 @@ bool WPG2::load() {
 
 bool WPG2::dispatch() {
   const std::uint64_t dataEnd = std::uint64_t{stream->tell()} + header.dataLength;
+  recordDataEnd = dataEnd;
 
   switch (header.recordType) {
     case kEnd:

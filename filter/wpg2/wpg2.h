@@ -185,6 +185,11 @@ class WPG2 : public WPGLoader {
   std::uint16_t readObjectAttributes();
   static void transformPoint(float& x, float& y, const ObjectTransform& t);
   GpPointF readPoint();
+  // Whole points between the stream's position and the end of the record
+  // being dispatched. A point list stops there: a count that reaches past
+  // its record would otherwise make each record of a few bytes draw 65535
+  // points read from the records after it, or from beyond the file's end.
+  std::uint32_t pointsLeftInRecord();
   // Adds the figure to the open compound polygon, or fills and outlines it on its own.
   void paintPath(std::uint16_t flags, const Figure& figure);
   void handlePolyline(bool spline);
@@ -214,6 +219,7 @@ class WPG2 : public WPGLoader {
   platform::graphics::Path compoundPath;  // alternate fill mode, created by the constructor
   SavedAttributes savedAttributes;
   RecordHeader header;
+  std::uint64_t recordDataEnd = 0;  // stream offset where the dispatched record's data ends
   ObjectTransform transform;
   std::uint32_t precision = 0;  // 1: 32-bit coordinates
   std::uint32_t compoundRemaining = 0;

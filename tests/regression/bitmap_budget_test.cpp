@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "filter/boundary/requests.h"
 #include "filter/draw/pixel_budget.h"
-#include "platform/graphics/dump.h"
 #include "tests/builder/wpg_builder.h"
+#include "tests/regression/loaded.h"
 
 namespace {
 
+using regression::Loaded;
+using regression::load;
 using wpgtest::Bytes;
 
 constexpr std::uint8_t kDrawingClass = 4;
@@ -42,29 +43,6 @@ Bytes filledRectangle() {
   return b;
 }
 
-struct Loaded {
-  glib::ResultCode result;
-  std::uint32_t layers;
-  std::vector<std::string> ops;  // the first word of each recorded operation
-  std::vector<std::string> images;  // the whole line of each drawn image
-};
-
-Loaded load(const Bytes& file) {
-  wpgtest::HostFixture host(file);
-  Loaded out{LoadImageData(nullptr, host.context()), host.layerCount(), {}, {}};
-  if (out.layers != 1) return out;
-  const std::string dump = platform::graphics::dumpMetafile(host.layer(0)->raster.image->native());
-  std::size_t at = dump.find('\n');  // past the heading line
-  while (at != std::string::npos && at + 1 < dump.size()) {
-    const std::size_t next = dump.find('\n', at + 1);
-    const std::string line = dump.substr(at + 1, next == std::string::npos ? next : next - at - 1);
-    out.ops.push_back(line.substr(0, line.find(' ')));
-    if (out.ops.back() == "drawImage") out.images.push_back(line);
-    at = next;
-  }
-  return out;
-}
-
 Bytes version2(const std::vector<Bytes>& bitmaps) {
   wpgtest::Wpg2File f;
   f.start();
@@ -83,7 +61,7 @@ TEST(RegressionBitmapBudget, TinyFileWithAHugeBitmapDrawsTheRestOfThePicture) {
   const Loaded got = load(version2({bitmapData(65528, 2302, kDepth24, kPlain, {0x87, 0x10})}));
   EXPECT_EQ(got.result, glib::RCOK);
   ASSERT_EQ(got.layers, 1u);
-  EXPECT_EQ(got.ops, std::vector<std::string>{"fillPath"});
+  EXPECT_EQ(got.kinds(), std::vector<std::string>{"fillPath"});
 }
 
 TEST(RegressionBitmapBudget, BitmapsOfOnePictureShareTheBudgetUpToItsLastPixel) {
@@ -107,7 +85,7 @@ TEST(RegressionBitmapBudget, BitmapsOfOnePictureShareTheBudgetUpToItsLastPixel) 
     const Loaded got = load(version2({bitmapData(c.width, c.height, kDepth8, kCoded, kFailingRows),
                                       bitmapData(1, 1, kDepth8, kPlain, {0x05})}));
     EXPECT_EQ(got.result, glib::RCOK) << c.name;
-    EXPECT_EQ(got.images, c.oneByOneDrawn ? std::vector<std::string>{oneByOne}
+    EXPECT_EQ(got.linesOf("drawImage"), c.oneByOneDrawn ? std::vector<std::string>{oneByOne}
                                           : std::vector<std::string>{})
         << c.name;
   }
