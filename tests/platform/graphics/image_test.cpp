@@ -212,6 +212,31 @@ TEST(Image, RefusesBadBitmaps) {
   EXPECT_TRUE(pixelCountAllowed(1 << 14, 1 << 14));
 }
 
+TEST(Image, AbortCallbackStopsTheDrawing) {
+  std::uint32_t pixel = kRed;
+  BitmapOwner bitmap;
+  ASSERT_EQ(GdipCreateBitmapFromScan0(1, 1, 4, PixelFormat32bppARGB,
+                                      reinterpret_cast<BYTE*>(&pixel), &bitmap.raw),
+            Ok);
+  Recording rec;
+  int calls = 0;
+  auto abort = [](void* data) -> BOOL { return ++*static_cast<int*>(data) > 0; };
+  EXPECT_EQ(GdipDrawImageRectRectI(rec.g(), bitmap.image(), 0, 0, 4, 4, 0, 0, 1, 1, UnitPixel,
+                                   nullptr, abort, &calls),
+            Aborted);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(GdipDrawImageRectRectI(rec.g(), bitmap.image(), 0, 0, 4, 4, 0, 0, 1, 1, UnitInch,
+                                   nullptr, nullptr, nullptr),
+            InvalidParameter);
+  EXPECT_EQ(GdipDrawImageRectRectI(rec.g(), bitmap.image(), 0, 0, 4, 4, 0, 0, 0, 1, UnitPixel,
+                                   nullptr, nullptr, nullptr),
+            InvalidParameter);
+  GpRectF b{};
+  Unit u{};
+  GdipGetImageBounds(rec.finish(), &b, &u);
+  EXPECT_EQ(b.Width, 0);  // nothing was recorded
+}
+
 TEST(Image, PlatformAllocatesZeroedRowsWithoutMemory) {
   BitmapOwner bitmap;
   ASSERT_EQ(GdipCreateBitmapFromScan0(3, 3, 0, PixelFormat32bppARGB, nullptr, &bitmap.raw), Ok);
