@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/baseline.h"
+#include "bench/coded_rows.h"
 #include "filter/draw/bitmap_rle.h"
 
 namespace {
@@ -22,35 +23,11 @@ std::array<ARGB, 256> grayPalette() {
   return palette;
 }
 
-// Rows as scanned pictures code them: runs of one value and short literal
-// stretches, alternating. Version-1 runs are 0x81-0xFF then the value,
-// literals 0x01-0x7F then the bytes; version-2 element runs 0x80-0xFC
-// then one element, literals 0x00-0x7C then count+1 elements.
-std::vector<std::uint8_t> codedRows(int version, std::uint32_t rowBytes, std::uint32_t rows) {
-  std::vector<std::uint8_t> code;
-  std::uint8_t value = 0;
-  for (std::uint32_t row = 0; row < rows; ++row) {
-    std::uint32_t left = rowBytes;
-    while (left > 0) {
-      const std::uint32_t run = std::min<std::uint32_t>(left, 40);
-      code.push_back(static_cast<std::uint8_t>(version == 1 ? 0x80 | run : 0x80 | (run - 1)));
-      code.push_back(value += 37);
-      left -= run;
-      const std::uint32_t literal = std::min<std::uint32_t>(left, 24);
-      if (literal == 0) break;
-      code.push_back(static_cast<std::uint8_t>(version == 1 ? literal : literal - 1));
-      for (std::uint32_t i = 0; i < literal; ++i) code.push_back(static_cast<std::uint8_t>(value + i));
-      left -= literal;
-    }
-  }
-  return code;
-}
-
 template <int Version>
 void decodeRle(benchmark::State& state) {
   const auto depth = static_cast<std::uint32_t>(state.range(0));
   const auto rowBytes = static_cast<std::uint32_t>(glib::packedRowBytes(depth, kWidth));
-  const std::vector<std::uint8_t> code = codedRows(Version, rowBytes, kHeight);
+  const std::vector<std::uint8_t> code = bench::codedRows(Version, rowBytes, kHeight);
   const std::array<ARGB, 256> palette = grayPalette();
   std::vector<std::uint32_t> pixels(std::size_t{kWidth} * kHeight);
   for (auto _ : state) {

@@ -1,0 +1,63 @@
+// A whole load of a picture that holds one 4000 x 4000 8-bit run-length
+// bitmap, in each version: LoadImageData over a memory source, from the
+// record loop through decoding and mirroring to the copy the recording
+// keeps. Decoded pixels per second, beside memcpy of the same 32-bit pixels.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "bench/baseline.h"
+#include "bench/coded_rows.h"
+#include "filter/boundary/requests.h"
+#include "tests/builder/wpg_builder.h"
+
+namespace {
+
+constexpr std::uint16_t kSide = 4000;
+constexpr std::int64_t kPixels = std::int64_t{kSide} * kSide;
+
+wpgtest::Bytes version1Bitmap() {
+  constexpr std::uint8_t kBitmap = 11;
+  wpgtest::Bytes data;
+  for (std::uint16_t v : {kSide, kSide, std::uint16_t{8}, std::uint16_t{0}, std::uint16_t{0}}) wpgtest::u16(data, v);
+  wpgtest::bytes(data, bench::codedRows(1, kSide, kSide));
+  wpgtest::Wpg1File file;
+  file.start(kSide * 3, kSide * 3).record(kBitmap, data).end();
+  return file.bytes();
+}
+
+wpgtest::Bytes version2Bitmap() {
+  constexpr std::uint8_t kClass = 4;
+  constexpr std::uint8_t kBitmapData = 14;
+  constexpr std::uint8_t kDepth8 = 4;
+  constexpr std::uint8_t kRunLength = 1;
+  wpgtest::Bytes data;
+  wpgtest::u16(data, kSide);
+  wpgtest::u16(data, kSide);
+  wpgtest::u8(data, kDepth8);
+  wpgtest::u8(data, kRunLength);
+  wpgtest::bytes(data, bench::codedRows(2, kSide, kSide));
+  wpgtest::Wpg2File file;
+  file.start(1200, 1200, 0, 0, kSide * 3, kSide * 3).record(kClass, kBitmapData, data).end();
+  return file.bytes();
+}
+
+void loadBitmap(benchmark::State& state, wpgtest::Bytes (*make)()) {
+  const wpgtest::Bytes file = make();
+  for (auto _ : state) {
+    wpgtest::HostFixture host(file);
+    if (LoadImageData("", host.context()) != glib::RCOK || host.layer(0)->raster.image == nullptr) {
+      state.SkipWithError("load failed");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kPixels);
+  state.SetBytesProcessed(state.iterations() * kPixels * 4);
+  state.counters["input_bytes"] = static_cast<double>(file.size());
+}
+
+}  // namespace
+
+BENCHMARK(bench::memcpyBaseline)->Name("memcpy/bitmap_pixels")->Arg(kPixels * 4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(loadBitmap, v1, version1Bitmap)->Name("load_bitmap_4000x4000_rle8/v1")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(loadBitmap, v2, version2Bitmap)->Name("load_bitmap_4000x4000_rle8/v2")->Unit(benchmark::kMillisecond);
