@@ -101,6 +101,9 @@ bool strokeBounds(const StrokeOp& s, double& x0, double& y0, double& x1, double&
     double x, y, inX = 0, inY = 0, outX = 0, outY = 0;
   };
   std::vector<Vertex> figure;
+  // One allocation for the usual short figure rather than one per doubling:
+  // strokes are recorded by the hundred thousand. Long figures grow as usual.
+  figure.reserve(std::min<std::size_t>(s.path.points.size(), 64));
   auto direction = [](double fx, double fy, double tx, double ty, double& dx, double& dy) {
     dx = tx - fx, dy = ty - fy;
     double len = std::hypot(dx, dy);

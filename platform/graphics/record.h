@@ -4,6 +4,7 @@
 // with no error path.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <variant>
@@ -91,7 +92,9 @@ using Op = std::variant<StrokeOp, FillOp, TextOp, ImageOp, ClearOp>;
 // What a metafile holds. bounds are in device units of the reference context
 // and grow with every operation; dpi is the reference context's.
 struct MetafileContent {
-  std::vector<Op> ops;
+  // A deque: appending never moves what is recorded already, and a large
+  // picture holds no spare half as a doubled vector would.
+  std::deque<Op> ops;
   bool hasBounds = false;
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // union of what was drawn
   float dpiX = 96, dpiY = 96;
