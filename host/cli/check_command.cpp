@@ -23,7 +23,13 @@ int runCheck(const Args& argv) {
     const Report report = host->check(operand);
     worst = worse(worst, report.outcome);
     if (report.ok()) {
-      if (!args.has("quiet")) std::printf("%s: WPG picture\n", operand.c_str());
+      if (args.has("quiet")) {
+      } else if (report.majorVersion >= 0) {
+        std::printf("%s: WPG picture, version %d.%d\n", operand.c_str(), report.majorVersion,
+                    report.minorVersion);
+      } else {
+        std::printf("%s: WPG picture\n", operand.c_str());
+      }
     } else if (report.outcome == Outcome::NotWpg) {
       if (!args.has("quiet")) std::printf("%s: not a WPG picture\n", operand.c_str());
     } else {

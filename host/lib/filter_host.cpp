@@ -167,6 +167,22 @@ Report FilterHost::explain(Report report, const Source& source,
   return report;
 }
 
+namespace {
+
+// The format test leaves the stream just past the signature; the prefix
+// goes on with the data offset, product type, file type and the versions.
+Report withPrefixVersions(VStream* stream) {
+  Report report;
+  std::uint8_t rest[8];
+  if (stream->read(rest, sizeof rest, 1) == 1) {
+    report.majorVersion = rest[6];
+    report.minorVersion = rest[7];
+  }
+  return report;
+}
+
+}  // namespace
+
 Report FilterHost::check(const std::string& path) { return checkSource(Source::file(path)); }
 
 Report FilterHost::checkSource(const Source& source) {
@@ -184,7 +200,7 @@ Report FilterHost::checkSource(const Source& source) {
   if (checkFormat == nullptr) return {Outcome::Failed, "the filter registered no format test"};
   switch (checkFormat(stream)) {
     case glib::RCOK:
-      return {};
+      return withPrefixVersions(stream);
     case glib::NSUP:
       return {Outcome::NotWpg, "is not a WPG picture"};
     default:

@@ -53,6 +53,10 @@ struct Source {
 struct Report {
   Outcome outcome = Outcome::Ok;
   std::string message;
+  // The versions the prefix names, after a format test that found one;
+  // -1 when the prefix after the signature cannot be read.
+  int majorVersion = -1;
+  int minorVersion = -1;
   bool ok() const { return outcome == Outcome::Ok; }
 };
 

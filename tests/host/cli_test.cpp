@@ -254,7 +254,7 @@ TEST(Cli, CheckThumbnailAndDump) {
   const auto text = file(hosttest::textBytes("text"), "c.txt");
   auto r = runPixwright({"check", ok, text});
   EXPECT_EQ(r.exitCode, 3);
-  EXPECT_TRUE(contains(r.out, ok + ": WPG picture\n")) << r.out;
+  EXPECT_TRUE(contains(r.out, ok + ": WPG picture, version 1.0\n")) << r.out;
   EXPECT_TRUE(contains(r.out, text + ": not a WPG picture\n")) << r.out;
 
   const std::string thumb = wpgtest::tempDir() + "/thumb.png";

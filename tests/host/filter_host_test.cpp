@@ -126,7 +126,10 @@ TEST(FilterHost, TellsWpgFilesFromOthers) {
   }
   // The same test over the host's memory stream.
   const Bytes text = hosttest::textBytes("hello\n");
-  EXPECT_EQ(filter->checkSource(host::Source::memory(late, "late")).outcome, Outcome::Ok);
+  const host::Report found = filter->checkSource(host::Source::memory(late, "late"));
+  EXPECT_EQ(found.outcome, Outcome::Ok);
+  EXPECT_EQ(found.majorVersion, 1);
+  EXPECT_EQ(found.minorVersion, 0);
   EXPECT_EQ(filter->checkSource(host::Source::memory(text, "text")).outcome, Outcome::NotWpg);
 }
 
