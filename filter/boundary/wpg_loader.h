@@ -44,6 +44,28 @@ class WPGLoader {
   // A picture embedded in another claims on the outermost picture's count.
   std::int64_t claimedPixels = 0;
   WPGLoader* budgetHolder = this;
+
+  // A point list whose count reaches past its record reads the bytes after
+  // it as points, as damaged files have always been read. Once the lists of
+  // a picture (embedded pictures included) have taken this many points from
+  // beyond their records, a list ends with its record's data: otherwise each
+  // record of a few bytes could read thousands of points, and a file of n
+  // bytes would draw in the order of n^2 points.
+  static constexpr std::uint32_t kMaxPointsPastRecords = 65535;
+  std::uint32_t pointsPastRecords = 0;  // kept on budgetHolder
+
+  // How many of count points of pointBytes each a list may read from the
+  // stream position at, in a record whose data ends at recordEnd.
+  std::uint32_t pointsToRead(std::uint32_t count, std::uint64_t at, std::uint64_t recordEnd,
+                             std::uint32_t pointBytes) {
+    const std::uint64_t inRecord = at < recordEnd ? (recordEnd - at) / pointBytes : 0;
+    if (count <= inRecord) return count;
+    std::uint32_t& past = budgetHolder->pointsPastRecords;
+    const std::uint64_t beyond = count - inRecord;
+    if (beyond > kMaxPointsPastRecords - past) return static_cast<std::uint32_t>(inRecord);
+    past += static_cast<std::uint32_t>(beyond);
+    return count;
+  }
 };
 
 }  // namespace glib

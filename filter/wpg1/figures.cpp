@@ -54,6 +54,11 @@ std::vector<GpPointF> WPG1::readPoints(std::uint16_t count) {
   return points;
 }
 
+std::uint16_t WPG1::pointsToRead(std::uint16_t count) {
+  return static_cast<std::uint16_t>(
+      WPGLoader::pointsToRead(count, stream->tell(), recordDataEnd, 4));
+}
+
 void WPG1::fillAndOutline(GpPath* path) {
   if (graphics == nullptr) return;
   auto brush = makeBrush(attributes, path);
@@ -91,7 +96,7 @@ void WPG1::handlePointList(std::uint8_t type) {
     std::uint8_t unused[4];
     stream->read(unused, sizeof unused, 1);
   }
-  const std::uint16_t count = stream->readWord();
+  const std::uint16_t count = pointsToRead(stream->readWord());
   const std::vector<GpPointF> points = readPoints(count);
   const INT n = count;
   const GpPointF* p = points.data();

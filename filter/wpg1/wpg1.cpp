@@ -110,6 +110,7 @@ bool WPG1::load() {
     if (stream->eof()) return false;
     std::uint32_t end = 0;
     if (!recordEnd(length, end)) return false;
+    recordDataEnd = end;
     if (!dispatch(type)) return false;
     if (stream->eof()) return false;
     if (!stream->seek(static_cast<std::int32_t>(end), VStream::kFromStart)) return false;

@@ -158,6 +158,9 @@ class WPG1 : public WPGLoader {
   // ---- figures (figures.cpp)
   // count signed points, the first nudged off an equal second one.
   std::vector<GpPointF> readPoints(std::uint16_t count);
+  // The points a list of count points starting here may read
+  // (WPGLoader::pointsToRead).
+  std::uint16_t pointsToRead(std::uint16_t count);
   // Closes the figure just added to compoundPath, keeping the add's status.
   void collected(Status status);
   void handleLine();
@@ -192,6 +195,7 @@ class WPG1 : public WPGLoader {
   // State of one run of load; reset at its start.
   bool collecting = false;
   std::uint32_t compoundEnd = 0;
+  std::uint32_t recordDataEnd = 0;  // stream offset where the dispatched record ends
   Wpg1Transform transform;
   Wpg1TextAttributes textAttributes = Wpg1TextAttributes::defaults();
 };

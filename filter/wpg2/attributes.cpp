@@ -82,10 +82,8 @@ GpPointF WPG2::readPoint() {
   return point;
 }
 
-std::uint32_t WPG2::pointsLeftInRecord() {
-  const std::uint64_t at = stream->tell();
-  if (at >= recordDataEnd) return 0;
-  return static_cast<std::uint32_t>((recordDataEnd - at) / (precision == 1 ? 8 : 4));
+std::uint32_t WPG2::pointsToRead(std::uint32_t count) {
+  return WPGLoader::pointsToRead(count, stream->tell(), recordDataEnd, precision == 1 ? 8 : 4);
 }
 
 void WPG2::paintPath(std::uint16_t flags, const Figure& figure) {

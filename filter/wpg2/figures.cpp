@@ -52,7 +52,7 @@ void WPG2::handlePolyline(bool spline) {
   const std::uint16_t flags = readObjectAttributes();
   if (!drawn(flags)) return;
 
-  const std::uint32_t count = std::min<std::uint32_t>(stream->readWord(), pointsLeftInRecord());
+  const std::uint32_t count = pointsToRead(stream->readWord());
   auto points = allocatePoints(count + 1);
   if (!points) return;
   for (std::uint32_t i = 0; i < count; ++i) points[i] = readPoint();
@@ -72,10 +72,13 @@ void WPG2::handlePolycurve() {
   if (!drawn(flags)) return;
 
   const bool closed = (flags & kFlagClosed) != 0;
-  // n nodes take 3n - 1 points, one more when closed.
-  const std::uint32_t nodes = std::min<std::uint32_t>(
-      stream->readWord(), (pointsLeftInRecord() + 1 - (closed ? 1 : 0)) / 3);
+  std::uint32_t nodes = stream->readWord();
   if (nodes == 0) return;  // no figure, and nothing past the count is read
+  // n nodes take 3n - 1 points, one more when closed.
+  const std::uint32_t wanted = 3 * nodes - 1 + (closed ? 1 : 0);
+  const std::uint32_t granted = pointsToRead(wanted);
+  if (granted < wanted) nodes = (granted + 1 - (closed ? 1 : 0)) / 3;
+  if (nodes == 0) return;
   auto points = allocatePoints(3 * nodes + 1);
   if (!points) return;
 

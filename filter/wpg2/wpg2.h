@@ -185,11 +185,9 @@ class WPG2 : public WPGLoader {
   std::uint16_t readObjectAttributes();
   static void transformPoint(float& x, float& y, const ObjectTransform& t);
   GpPointF readPoint();
-  // Whole points between the stream's position and the end of the record
-  // being dispatched. A point list stops there: a count that reaches past
-  // its record would otherwise make each record of a few bytes draw 65535
-  // points read from the records after it, or from beyond the file's end.
-  std::uint32_t pointsLeftInRecord();
+  // The points a list of count points starting here may read
+  // (WPGLoader::pointsToRead).
+  std::uint32_t pointsToRead(std::uint32_t count);
   // Adds the figure to the open compound polygon, or fills and outlines it on its own.
   void paintPath(std::uint16_t flags, const Figure& figure);
   void handlePolyline(bool spline);

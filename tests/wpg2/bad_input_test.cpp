@@ -55,9 +55,7 @@ TEST(Wpg2BadInput, PatchedFiles) {
       {"header of the end record cut", {}, 105, false, {}},
       {"start record of another type", {{17, 0x01, 0x03}}, 0, true, {}},
       {"start record too short for its fields", {{19, 0x0D, 0x03}}, 0, false, {}},
-      // The polycurve's 24 bytes then hold three of the five points it needs.
-      {"32-bit precision reads past the start record", {{24, 0x00, 0x01}}, 0, true,
-       {"drawPath", "fillPath"}},
+      {"32-bit precision reads past the start record", {{24, 0x00, 0x01}}, 0, true, all},
       {"pen size of another class", {{33, 0x04, 0x05}}, 0, true, all},
       {"polyline count beyond its data", {{47, 0x02, 0xFF}, {48, 0x00, 0xFF}}, 0, true, all},
       {"polyline without flags", {{46, 0x80, 0x00}}, 0, true, {"drawBeziers", "fillPath"}},
