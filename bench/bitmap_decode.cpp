@@ -30,15 +30,22 @@ void decodeRle(benchmark::State& state) {
   const std::vector<std::uint8_t> code = bench::codedRows(Version, rowBytes, kHeight);
   const std::array<ARGB, 256> palette = grayPalette();
   std::vector<std::uint32_t> pixels(std::size_t{kWidth} * kHeight);
-  for (auto _ : state) {
+  const auto decode = [&] {
     glib::CodeReader reader(code, 0);
     const glib::PixelTarget target{pixels.data(), kWidth, kHeight, depth, palette.data()};
-    bool ok = false;
     if constexpr (Version == 1) {
-      ok = glib::wpg1::decodeBitmapRle(reader, target);
+      return glib::wpg1::decodeBitmapRle(reader, target);
     } else {
-      ok = glib::wpg2::decodeBitmapRle(reader, target);
+      return glib::wpg2::decodeBitmapRle(reader, target);
     }
+  };
+  // A decoder that refused the data would be timed on its error path.
+  if (!decode()) {
+    state.SkipWithError("the decoder refused the coded rows");
+    return;
+  }
+  for (auto _ : state) {
+    bool ok = decode();
     benchmark::DoNotOptimize(ok);
     benchmark::ClobberMemory();
   }
