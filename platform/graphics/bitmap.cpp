@@ -110,11 +110,11 @@ std::shared_ptr<const BitmapSnapshot> snapshotBitmap(const GpBitmap& b) {
     }
     if (b.format == PixelFormat32bppARGB) {
       // The format the filter draws its bitmaps in, up to 2^26 pixels of a
-      // picture: read straight, without a format switch for every pixel.
-      for (int x = 0; x < b.width; ++x) {
-        const BYTE* p = row + 4 * x;
-        dst[x] = premultiply(ARGB{p[3]} << 24 | ARGB{p[2]} << 16 | ARGB{p[1]} << 8 | p[0]);
-      }
+      // picture: copied as words (little-endian, as stored), then only the
+      // pixels that are not opaque are premultiplied.
+      std::memcpy(dst, row, static_cast<std::size_t>(b.width) * 4);
+      for (int x = 0; x < b.width; ++x)
+        if (dst[x] >> 24 != 0xFF) dst[x] = premultiply(dst[x]);
       continue;
     }
     for (int x = 0; x < b.width; ++x) dst[x] = premultiply(bitmapPixel(b, x, y));
