@@ -316,8 +316,10 @@ bool someFontHas(char32_t c) {
 
 TEST(TextLayout, CharactersTheFontLacksComeFromAFallbackFont) {
   const char32_t snowman = 0x2603;
-  if (!someFontHas(snowman)) GTEST_SKIP() << "no installed font has U+2603";
+  // The platform loads fontconfig's configuration first (as it does for the
+  // host), so the query below does not load it outside the platform.
   auto font = makeFont(u"Arial", 30);
+  if (!someFontHas(snowman)) GTEST_SKIP() << "no installed font has U+2603";
   const TextRun run = layOut(u"a\u2603b", font.get());
   ASSERT_EQ(run.glyphs.size(), 3u);
   EXPECT_EQ(run.glyphs[0].face, 0u);
