@@ -31,10 +31,14 @@ GpRectF MetafileContent::frame() const {
   // Far-out drawing stretches the frame no further than this, so every size
   // and edge of it is a whole number that fits its integer queries.
   constexpr double kLimit = 1 << 30;
-  double fx0 = std::clamp(std::floor(x0), -kLimit, kLimit);
-  double fy0 = std::clamp(std::floor(y0), -kLimit, kLimit);
-  double fx1 = std::clamp(std::ceil(x1), -kLimit, kLimit);
-  double fy1 = std::clamp(std::ceil(y1), -kLimit, kLimit);
+  // An edge within this of a whole pixel is on it: rounding in the curve
+  // extremes (which differs between x87 and SSE arithmetic) must not add a
+  // pixel row to the frame.
+  constexpr double kSnap = 1e-6;
+  double fx0 = std::clamp(std::floor(x0 + kSnap), -kLimit, kLimit);
+  double fy0 = std::clamp(std::floor(y0 + kSnap), -kLimit, kLimit);
+  double fx1 = std::clamp(std::ceil(x1 - kSnap), -kLimit, kLimit);
+  double fy1 = std::clamp(std::ceil(y1 - kSnap), -kLimit, kLimit);
   return {static_cast<REAL>(fx0), static_cast<REAL>(fy0), static_cast<REAL>(fx1 - fx0),
           static_cast<REAL>(fy1 - fy0)};
 }
