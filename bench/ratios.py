@@ -107,6 +107,16 @@ def main(paths):
                 t.row(f"row expansion {depth}-bit -> 32-bit", b["bps"] / out["bps"],
                       noise=noise_of(b, out))
 
+    pixels = next((b for n, b in runs.items() if n.startswith("memcpy/bitmap_pixels")), None)
+    if pixels:
+        for version in (2, 1):
+            b = runs.get(f"load_bitmap_4000x4000_rle8/v{version}")
+            if b:
+                # Decoding plus mirroring, the bitmap's copy and the copy the
+                # recording keeps, each in fresh pages: shown, not a target.
+                t.row(f"version-{version} whole load of a 4000 x 4000 8-bit run-length picture",
+                      b["bps"] / pixels["bps"], noise=noise_of(b, pixels))
+
     t.section("mirror of a 4096 x 4096 32-bit block / memcpy of the block")
     block = next((b for n, b in runs.items() if n.startswith("memcpy/block")), None)
     if block:
