@@ -1,20 +1,25 @@
 #!/usr/bin/env bash
 # The main job on a fresh machine: install what owpg needs, build it, and
-# convert a WPG picture that the project ships into PNG, SVG and PDF.
+# convert a WPG picture that the project ships into PNG, SVG and PDF, written
+# into the current folder.
 # Usage: scripts/convert-example.sh [IN.wpg [OUT-STEM]]
 set -euo pipefail
-cd "$(dirname "$0")/.."
+here=$PWD
+root=$(cd "$(dirname "$0")/.." && pwd)
 
-in=${1:-examples/shapes-v2.wpg}
+in=${1:-$root/examples/shapes-v2.wpg}
+case $in in /*) ;; *) in=$here/$in ;; esac
 out=${2:-$(basename "${in%.*}")}
+case $out in /*) ;; *) out=$here/$out ;; esac
 
-bash scripts/install-deps.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DOWPG_BUILD_TESTS=OFF >/dev/null
-cmake --build build/release -j "$(nproc 2>/dev/null || echo 2)"
+bash "$root/scripts/install-deps.sh"
+cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DOWPG_BUILD_TESTS=OFF >/dev/null
+cmake --build "$root/build/release" -j "$(nproc 2>/dev/null || echo 2)"
 
-pixwright=build/release/host/cli/pixwright
+pixwright=$root/build/release/host/cli/pixwright
 "$pixwright" info "$in"
 for ext in png svg pdf; do
-  "$pixwright" convert "$in" "$out.$ext"
+  "$pixwright" convert --quiet "$in" "$out.$ext"
   echo "wrote $out.$ext"
 done
