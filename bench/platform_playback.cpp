@@ -2,6 +2,7 @@
 // 96 dpi (filled ellipses, hatched rectangles, dashed polylines in turn),
 // and the recording of the same figures, beside memcpy of the raster bytes.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdint>
 
@@ -84,8 +85,76 @@ void recording(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Small polygons, each filled and outlined, spread over a 2000 x 2000
+// picture: the recording, then its playback into a bitmap of that size.
+constexpr int kPolygonSide = 2000;
+
+std::size_t heapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+GpImage* recordPolygons(int n) {
+  HDC dc = GetDC(nullptr);
+  GpMetafile* m = nullptr;
+  GdipRecordMetafile(dc, EmfTypeEmfPlusDual, nullptr, MetafileFrameUnitGdi, nullptr, &m);
+  ReleaseDC(nullptr, dc);
+  GpImage* image = reinterpret_cast<GpImage*>(m);
+  GpGraphics* g = nullptr;
+  GdipGetImageGraphicsContext(image, &g);
+  GdipSetSmoothingMode(g, SmoothingModeAntiAlias);
+  GpSolidFill* fill = nullptr;
+  GdipCreateSolidFill(0xff40a060, &fill);
+  GpPen* pen = nullptr;
+  GdipCreatePen1(0xff202020, 1.5f, UnitWorld, &pen);
+  GpPath* path = nullptr;
+  GdipCreatePath(FillModeAlternate, &path);
+  for (int i = 0; i < n; ++i) {
+    const REAL x = static_cast<REAL>((i * 7919) % (kPolygonSide - 20));
+    const REAL y = static_cast<REAL>((i * 104729 / 7) % (kPolygonSide - 20));
+    const GpPointF pts[5] = {{x, y}, {x + 14, y + 2}, {x + 18, y + 12}, {x + 8, y + 18}, {x + 1, y + 10}};
+    GdipResetPath(path);
+    GdipAddPathPolygon(path, pts, 5);
+    GdipFillPath(g, reinterpret_cast<GpBrush*>(fill), path);
+    GdipDrawPath(g, pen, path);
+  }
+  GdipDeletePath(path);
+  GdipDeletePen(pen);
+  GdipDeleteBrush(reinterpret_cast<GpBrush*>(fill));
+  GdipDeleteGraphics(g);
+  return image;
+}
+
+void polygonsRecord(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  double bytesPerFigure = 0;
+  for (auto _ : state) {
+    const std::size_t before = heapInUse();
+    GpImage* image = recordPolygons(n);
+    state.PauseTiming();
+    bytesPerFigure = static_cast<double>(heapInUse() - before) / n;
+    GdipDisposeImage(image);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  state.counters["heap_bytes_per_figure"] = bytesPerFigure;
+}
+
+void polygonsPlayback(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  GpImage* image = recordPolygons(n);
+  for (auto _ : state) {
+    auto pixels = renderToArgb(image, kPolygonSide, kPolygonSide, 0xffffffff);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  GdipDisposeImage(image);
+}
+
 }  // namespace
 
+BENCHMARK(polygonsRecord)->Name("polygons_2000px/record")->ArgName("figures")->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(polygonsPlayback)->Name("polygons_2000px/playback")->ArgName("figures")->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(bench::memcpyBaseline)->Name("memcpy/raster")->Arg(kRasterBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(playback)->Name("playback")->ArgName("figures")->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(recording)->Name("recording")->ArgName("figures")->Arg(1000)->Unit(benchmark::kMillisecond);
