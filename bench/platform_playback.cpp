@@ -18,16 +18,23 @@ using namespace platform::graphics;
 constexpr int kWidth = 1024, kHeight = 768;
 constexpr std::int64_t kRasterBytes = std::int64_t{kWidth} * kHeight * 4;
 
-// A picture of n figures spread over the raster; the caller disposes it.
-GpImage* recordFigures(int n) {
+// A new recording at the screen's resolution and the context that records
+// into it, antialiased as the filter draws.
+GpImage* startRecording(GpGraphics*& g) {
   HDC dc = GetDC(nullptr);
   GpMetafile* m = nullptr;
   GdipRecordMetafile(dc, EmfTypeEmfPlusDual, nullptr, MetafileFrameUnitGdi, nullptr, &m);
   ReleaseDC(nullptr, dc);
   GpImage* image = reinterpret_cast<GpImage*>(m);
-  GpGraphics* g = nullptr;
   GdipGetImageGraphicsContext(image, &g);
   GdipSetSmoothingMode(g, SmoothingModeAntiAlias);
+  return image;
+}
+
+// A picture of n figures spread over the raster; the caller disposes it.
+GpImage* recordFigures(int n) {
+  GpGraphics* g = nullptr;
+  GpImage* image = startRecording(g);
   GpSolidFill* solid = nullptr;
   GdipCreateSolidFill(0xff3060c0, &solid);
   GpHatch* hatch = nullptr;
@@ -95,14 +102,8 @@ std::size_t heapInUse() {
 }
 
 GpImage* recordPolygons(int n) {
-  HDC dc = GetDC(nullptr);
-  GpMetafile* m = nullptr;
-  GdipRecordMetafile(dc, EmfTypeEmfPlusDual, nullptr, MetafileFrameUnitGdi, nullptr, &m);
-  ReleaseDC(nullptr, dc);
-  GpImage* image = reinterpret_cast<GpImage*>(m);
   GpGraphics* g = nullptr;
-  GdipGetImageGraphicsContext(image, &g);
-  GdipSetSmoothingMode(g, SmoothingModeAntiAlias);
+  GpImage* image = startRecording(g);
   GpSolidFill* fill = nullptr;
   GdipCreateSolidFill(0xff40a060, &fill);
   GpPen* pen = nullptr;
