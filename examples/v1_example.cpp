@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "examples/byte_writer.h"
 #include "examples/example_pictures.h"
 
 namespace wpgexample {
@@ -49,31 +50,6 @@ constexpr std::uint8_t kFillPlain = 1;
 constexpr std::uint8_t kFillCross = 25;
 
 constexpr std::uint16_t kHelvetica = 0x1150;
-
-class Writer {
- public:
-  void u8(std::uint32_t v) { out.push_back(static_cast<std::uint8_t>(v)); }
-  void u16(std::uint32_t v) {
-    u8(v & 0xFF);
-    u8((v >> 8) & 0xFF);
-  }
-  void i16(std::int32_t v) { u16(static_cast<std::uint32_t>(v) & 0xFFFF); }
-  void u32(std::uint32_t v) {
-    u16(v & 0xFFFF);
-    u16(v >> 16);
-  }
-  void rgbt(std::uint32_t rgb, std::uint8_t transparency = 0) {
-    u8((rgb >> 16) & 0xFF);
-    u8((rgb >> 8) & 0xFF);
-    u8(rgb & 0xFF);
-    u8(transparency);
-  }
-  void point(std::int32_t x, std::int32_t y) {
-    i16(x);
-    i16(y);
-  }
-  Bytes out;
-};
 
 class Picture {
  public:

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "examples/byte_writer.h"
 #include "examples/example_pictures.h"
 
 namespace wpgexample {
@@ -20,43 +21,6 @@ constexpr std::uint8_t kDrawing = 4;  // class of drawing records
 constexpr std::uint16_t kFill = 0x2000;
 constexpr std::uint16_t kClosed = 0x4000;
 constexpr std::uint16_t kFrame = 0x8000;
-
-class Writer {
- public:
-  void u8(std::uint32_t v) { out.push_back(static_cast<std::uint8_t>(v)); }
-  void u16(std::uint32_t v) {
-    u8(v & 0xFF);
-    u8((v >> 8) & 0xFF);
-  }
-  void i16(std::int32_t v) { u16(static_cast<std::uint32_t>(v) & 0xFFFF); }
-  void u32(std::uint32_t v) {
-    u16(v & 0xFFFF);
-    u16(v >> 16);
-  }
-  void var(std::uint32_t v) {
-    if (v < 0xFF) {
-      u8(v);
-    } else if (v < 0x8000) {
-      u8(0xFF);
-      u16(v);
-    } else {
-      u8(0xFF);
-      u16(0x8000 | (v >> 16));
-      u16(v & 0xFFFF);
-    }
-  }
-  void rgba(std::uint32_t argb) {  // red, green, blue, transparency
-    u8((argb >> 16) & 0xFF);
-    u8((argb >> 8) & 0xFF);
-    u8(argb & 0xFF);
-    u8(255 - (argb >> 24));
-  }
-  void point(std::int32_t x, std::int32_t y) {
-    i16(x);
-    i16(y);
-  }
-  Bytes out;
-};
 
 class Picture {
  public:
@@ -71,7 +35,7 @@ class Picture {
 
   void penColor(std::uint32_t argb) {
     Writer w;
-    w.rgba(argb);
+    w.argb(argb);
     record(37, w);
   }
   void penSize(std::uint32_t width) {
@@ -99,7 +63,7 @@ class Picture {
   void brushSolid(std::uint32_t argb) {
     Writer w;
     w.u8(0);
-    w.rgba(argb);
+    w.argb(argb);
     record(49, w);
     Writer pattern;
     pattern.u16(0);  // no hatch
@@ -110,7 +74,7 @@ class Picture {
     Writer w;
     w.u8(kind);
     w.u16(static_cast<std::uint32_t>(colors.size()));
-    for (std::uint32_t c : colors) w.rgba(c);
+    for (std::uint32_t c : colors) w.argb(c);
     record(49, w);
     Writer gradient;
     gradient.u32(0);
@@ -119,7 +83,7 @@ class Picture {
   void brushHatch(std::uint32_t pattern, std::uint32_t fore, std::uint32_t back) {
     brushSolid(fore);
     Writer bw;
-    bw.rgba(back);
+    bw.argb(back);
     record(51, bw);
     Writer w;
     w.u16(pattern);
@@ -196,7 +160,7 @@ class Picture {
     w.u8(0);
     w.u8(0);
     w.u8(0);
-    w.rgba(argb);
+    w.argb(argb);
     w.u8(0xE1);
     for (char c : chars) w.u8(static_cast<unsigned char>(c));
     record(15, w);
