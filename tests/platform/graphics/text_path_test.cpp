@@ -103,7 +103,7 @@ TEST(TextPath, OutlinesScaleWithTheContextTransform) {
   Canvas small(200, 100), large(400, 200);
   small.fill(run);
   large.fill(run, 2);
-  int a[4], b[4];
+  int a[4] = {}, b[4] = {};
   ASSERT_TRUE(small.inkedBox(a[0], a[1], a[2], a[3]));
   ASSERT_TRUE(large.inkedBox(b[0], b[1], b[2], b[3]));
   EXPECT_NEAR(b[0], 2 * a[0], 2);
