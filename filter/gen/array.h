@@ -94,7 +94,9 @@ class array : public base_array {
     // start from it; plain data is left as allocated.
     if constexpr (!std::is_trivially_default_constructible_v<T>)
       for (std::uint32_t i = 0; i < n; ++i) new (&block[i]) T();
-    copyElements(block, data, count);
+    // count never exceeds capacity, which is below n; the bound says so to
+    // the optimiser, which otherwise warns of a copy past the new block.
+    copyElements(block, data, count < n ? count : n);
     ::operator delete(data);
     data = block;
     capacity = n;

@@ -58,7 +58,8 @@ BOOL DisableThreadLibraryCalls(HMODULE module);
 // Runtime extras: the length of an open file, and formatting that reports a
 // text that does not fit with a negative result.
 long _filelength(int fd);
-int _vsnprintf(char* buffer, std::size_t count, const char* format, va_list args);
+int _vsnprintf(char* buffer, std::size_t count, const char* format, va_list args)
+    __attribute__((format(printf, 3, 0)));
 
 }  // extern "C"
 
