@@ -18,11 +18,10 @@ constexpr std::int64_t kPixels = std::int64_t{kSide} * kSide;
 
 wpgtest::Bytes version1Bitmap() {
   constexpr std::uint8_t kBitmap = 11;
-  wpgtest::Bytes data;
-  for (std::uint16_t v : {kSide, kSide, std::uint16_t{8}, std::uint16_t{0}, std::uint16_t{0}}) wpgtest::u16(data, v);
-  wpgtest::bytes(data, bench::codedRows(1, kSide, kSide));
   wpgtest::Wpg1File file;
-  file.start(kSide * 3, kSide * 3).record(kBitmap, data).end();
+  file.start(kSide * 3, kSide * 3)
+      .record(kBitmap, wpgtest::wpg1Bitmap(kSide, kSide, 8, bench::codedRows(1, kSide, kSide)))
+      .end();
   return file.bytes();
 }
 
@@ -31,12 +30,8 @@ wpgtest::Bytes version2Bitmap() {
   constexpr std::uint8_t kBitmapData = 14;
   constexpr std::uint8_t kDepth8 = 4;
   constexpr std::uint8_t kRunLength = 1;
-  wpgtest::Bytes data;
-  wpgtest::u16(data, kSide);
-  wpgtest::u16(data, kSide);
-  wpgtest::u8(data, kDepth8);
-  wpgtest::u8(data, kRunLength);
-  wpgtest::bytes(data, bench::codedRows(2, kSide, kSide));
+  const wpgtest::Bytes data =
+      wpgtest::wpg2BitmapData(kSide, kSide, kDepth8, kRunLength, bench::codedRows(2, kSide, kSide));
   wpgtest::Wpg2File file;
   file.start(1200, 1200, 0, 0, kSide * 3, kSide * 3).record(kClass, kBitmapData, data).end();
   return file.bytes();

@@ -60,9 +60,7 @@ std::vector<Seed> version1Files() {
   wpgtest::i16(text, 100);
   wpgtest::i16(text, 100);
   wpgtest::text(text, "Hello");
-  Bytes bitmap;
-  for (int v : {8, 4, 1, 75, 75}) wpgtest::u16(bitmap, static_cast<std::uint16_t>(v));
-  wpgtest::bytes(bitmap, wpgtest::le({0x84, 0xF0, 0x00, 0x03}));
+  const Bytes bitmap = wpgtest::wpg1Bitmap(8, 4, 1, wpgtest::le({0x81, 0xF0, 0x00, 0x03}));
   Bytes colormap;
   wpgtest::u16(colormap, 0);
   wpgtest::u16(colormap, 2);
@@ -115,13 +113,8 @@ std::vector<Seed> version2Files() {
   wpgtest::i16(textLine, 900);
   Bytes textData;
   wpgtest::text(textData, "Hi");
-  Bytes bitmap;
-  for (int v : {8, 2}) wpgtest::u16(bitmap, static_cast<std::uint16_t>(v));
-  wpgtest::u16(bitmap, 8);                           // depth
-  wpgtest::u16(bitmap, 96);
-  wpgtest::u16(bitmap, 96);
-  wpgtest::u8(bitmap, 1);                            // run-length coded
-  wpgtest::bytes(bitmap, wpgtest::le({0x87, 0x10, 0xFE, 0x01}));
+  constexpr std::uint8_t kDepth8 = 4, kRunLength = 1;
+  const Bytes bitmap = wpgtest::wpg2BitmapData(8, 2, kDepth8, kRunLength, wpgtest::le({0x87, 0x10, 0xFE, 0x00}));
   Bytes group = attributes;
   seeds.push_back({"v2-figures.wpg", Wpg2File()
                                          .start(1200, 1200, 0, 0, 2400, 1800)

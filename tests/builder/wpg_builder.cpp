@@ -181,4 +181,43 @@ glib::LayerRecord* HostFixture::layer(std::uint32_t i) const {
   return static_cast<glib::LayerRecord*>(context_.layers.items[i]);
 }
 
+Bytes wpg1Bitmap(std::uint16_t width, std::uint16_t height, std::uint16_t depth,
+                 const Bytes& coded) {
+  Bytes b;
+  u16(b, width);
+  u16(b, height);
+  u16(b, depth);
+  zeros(b, 4);
+  bytes(b, coded);
+  return b;
+}
+
+Bytes wpg1BitmapType2(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
+                      std::uint16_t width, std::uint16_t height, std::uint16_t depth,
+                      const Bytes& coded) {
+  Bytes b;
+  zeros(b, 2);
+  i16(b, x1);
+  i16(b, y1);
+  i16(b, x2);
+  i16(b, y2);
+  u16(b, width);
+  u16(b, height);
+  u16(b, depth);
+  zeros(b, 4);
+  bytes(b, coded);
+  return b;
+}
+
+Bytes wpg2BitmapData(std::uint16_t width, std::uint16_t height, std::uint8_t depthCode,
+                     std::uint8_t compression, const Bytes& rows) {
+  Bytes b;
+  u16(b, width);
+  u16(b, height);
+  u8(b, depthCode);
+  u8(b, compression);
+  bytes(b, rows);
+  return b;
+}
+
 }  // namespace wpgtest

@@ -83,6 +83,19 @@ class Wpg2File {
   Bytes data_;
 };
 
+// Bodies of the bitmap records, for fixtures that draw bitmaps.
+// The bytes of a Bitmap record (type 11): width, height, depth, two unused
+// words, then the coded data.
+Bytes wpg1Bitmap(std::uint16_t width, std::uint16_t height, std::uint16_t depth,
+                          const Bytes& coded);
+// The bytes of a BitmapType2 record (type 20), placed in (x1, y1)-(x2, y2).
+Bytes wpg1BitmapType2(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
+                               std::uint16_t width, std::uint16_t height, std::uint16_t depth,
+                               const Bytes& coded);
+// The bytes of a version-2 bitmap data record (type 14).
+Bytes wpg2BitmapData(std::uint16_t width, std::uint16_t height, std::uint8_t depthCode,
+                              std::uint8_t compression, const Bytes& rows);
+
 // Writes data to a fresh file in this process's temporary directory and
 // returns its path. Each name gets a directory of its own per process.
 std::string writeTempFile(const Bytes& data, const std::string& name);

@@ -76,43 +76,4 @@ std::vector<std::uint32_t> LoadedPicture::render(int width, int height) {
   return platform::graphics::renderToArgb(loader_->picture->native(), width, height, 0);
 }
 
-Bytes wpg1Bitmap(std::uint16_t width, std::uint16_t height, std::uint16_t depth,
-                 const Bytes& coded) {
-  Bytes b;
-  wpgtest::u16(b, width);
-  wpgtest::u16(b, height);
-  wpgtest::u16(b, depth);
-  wpgtest::zeros(b, 4);
-  wpgtest::bytes(b, coded);
-  return b;
-}
-
-Bytes wpg1BitmapType2(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
-                      std::uint16_t width, std::uint16_t height, std::uint16_t depth,
-                      const Bytes& coded) {
-  Bytes b;
-  wpgtest::zeros(b, 2);
-  wpgtest::i16(b, x1);
-  wpgtest::i16(b, y1);
-  wpgtest::i16(b, x2);
-  wpgtest::i16(b, y2);
-  wpgtest::u16(b, width);
-  wpgtest::u16(b, height);
-  wpgtest::u16(b, depth);
-  wpgtest::zeros(b, 4);
-  wpgtest::bytes(b, coded);
-  return b;
-}
-
-Bytes wpg2BitmapData(std::uint16_t width, std::uint16_t height, std::uint8_t depthCode,
-                     std::uint8_t compression, const Bytes& rows) {
-  Bytes b;
-  wpgtest::u16(b, width);
-  wpgtest::u16(b, height);
-  wpgtest::u8(b, depthCode);
-  wpgtest::u8(b, compression);
-  wpgtest::bytes(b, rows);
-  return b;
-}
-
 }  // namespace drawtest

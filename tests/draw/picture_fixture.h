@@ -49,16 +49,4 @@ class LoadedPicture {
   bool loaded_ = false;
 };
 
-// The bytes of a Bitmap record (type 11): width, height, depth, two unused
-// words, then the coded data.
-wpgtest::Bytes wpg1Bitmap(std::uint16_t width, std::uint16_t height, std::uint16_t depth,
-                          const wpgtest::Bytes& coded);
-// The bytes of a BitmapType2 record (type 20), placed in (x1, y1)-(x2, y2).
-wpgtest::Bytes wpg1BitmapType2(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
-                               std::uint16_t width, std::uint16_t height, std::uint16_t depth,
-                               const wpgtest::Bytes& coded);
-// The bytes of a version-2 bitmap data record (type 14).
-wpgtest::Bytes wpg2BitmapData(std::uint16_t width, std::uint16_t height, std::uint8_t depthCode,
-                              std::uint8_t compression, const wpgtest::Bytes& rows);
-
 }  // namespace drawtest

@@ -79,7 +79,7 @@ TEST(Wpg1Bitmap, WithoutPlacementDrawsUprightAtTheOriginUnderIdentity) {
 
 TEST(Wpg1Bitmap, BitmapRecordReachesTheDrawer) {
   wpgtest::Wpg1File f;
-  f.start(1200, 1200).record(glib::WPG1::kBitmap, drawtest::wpg1Bitmap(4, 2, 8, {0x88, 0x05})).end();
+  f.start(1200, 1200).record(glib::WPG1::kBitmap, wpgtest::wpg1Bitmap(4, 2, 8, {0x88, 0x05})).end();
   LoadedPicture p(f.bytes());
   EXPECT_TRUE(p.loaded());
   EXPECT_EQ(p.loader().bitmapCount, 1);
@@ -166,7 +166,7 @@ TEST(Wpg1Bitmap, BlocksThatCannotBeHadFailTheLoadUncounted) {
 
 TEST(Wpg1Bitmap, LoadFailsOnAZeroWidthBitmapRecord) {
   wpgtest::Wpg1File f;
-  f.start(1200, 1200).record(glib::WPG1::kBitmap, drawtest::wpg1Bitmap(0, 2, 8, {0x81, 0x05})).end();
+  f.start(1200, 1200).record(glib::WPG1::kBitmap, wpgtest::wpg1Bitmap(0, 2, 8, {0x81, 0x05})).end();
   LoadedPicture p(f.bytes());
   EXPECT_FALSE(p.loaded());
 }

@@ -15,7 +15,7 @@
 namespace {
 
 using drawtest::LoadedPicture;
-using drawtest::wpg2BitmapData;
+using wpgtest::wpg2BitmapData;
 using wpgtest::Bytes;
 
 constexpr std::uint8_t kDrawing = glib::WPG2::kDrawingClass;

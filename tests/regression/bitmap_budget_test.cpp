@@ -26,17 +26,6 @@ constexpr std::uint8_t kPlain = 0, kCoded = 1;
 // bitmap claims its pixels and maps its block without writing a pixel.
 const Bytes kFailingRows = {0x7E};
 
-Bytes bitmapData(std::uint16_t width, std::uint16_t height, std::uint8_t depth,
-                 std::uint8_t compression, const Bytes& rows) {
-  Bytes b;
-  wpgtest::u16(b, width);
-  wpgtest::u16(b, height);
-  wpgtest::u8(b, depth);
-  wpgtest::u8(b, compression);
-  wpgtest::bytes(b, rows);
-  return b;
-}
-
 Bytes filledRectangle() {
   Bytes b = wpgtest::le({0x00, 0x20});  // attribute flags: filled
   for (std::int16_t v : {10, 10, 40, 40}) wpgtest::i16(b, v);
@@ -58,7 +47,7 @@ Bytes version2(const std::vector<Bytes>& bitmaps) {
 // under the sanitizers. Beyond the picture budget, the bitmap is counted and
 // left out, and the rest of the picture loads as before.
 TEST(RegressionBitmapBudget, TinyFileWithAHugeBitmapDrawsTheRestOfThePicture) {
-  const Loaded got = load(version2({bitmapData(65528, 2302, kDepth24, kPlain, {0x87, 0x10})}));
+  const Loaded got = load(version2({wpgtest::wpg2BitmapData(65528, 2302, kDepth24, kPlain, {0x87, 0x10})}));
   EXPECT_EQ(got.result, glib::RCOK);
   ASSERT_EQ(got.layers, 1u);
   EXPECT_EQ(got.kinds(), std::vector<std::string>{"fillPath"});
@@ -82,8 +71,8 @@ TEST(RegressionBitmapBudget, BitmapsOfOnePictureShareTheBudgetUpToItsLastPixel) 
       {"beyond the platform's limit", 65535, 65535, true},
   };
   for (const Case& c : cases) {
-    const Loaded got = load(version2({bitmapData(c.width, c.height, kDepth8, kCoded, kFailingRows),
-                                      bitmapData(1, 1, kDepth8, kPlain, {0x05})}));
+    const Loaded got = load(version2({wpgtest::wpg2BitmapData(c.width, c.height, kDepth8, kCoded, kFailingRows),
+                                      wpgtest::wpg2BitmapData(1, 1, kDepth8, kPlain, {0x05})}));
     EXPECT_EQ(got.result, glib::RCOK) << c.name;
     EXPECT_EQ(got.linesOf("drawImage"), c.oneByOneDrawn ? std::vector<std::string>{oneByOne}
                                           : std::vector<std::string>{})
