@@ -65,11 +65,12 @@ int runConvert(const Args& argv) {
   const std::vector<OptionSpec> options = {kFilterOption,          kDpiOption,
                                            {"background", 'b', true}, {"output", 'o', true},
                                            {"format", 'f', true},  {"jobs", 'j', true},
-                                           {"quiet", 'q', false}};
+                                           {"quiet", 'q', false},  {"text-as-paths", 0, false}};
   if (!args.parse(argv, options, error)) return usageError("convert", error);
   if (!applyDpi(args, "convert")) return kExitUsage;
 
   RenderOptions render;
+  render.textAsPaths = args.has("text-as-paths");
   if (const auto text = args.value("background")) {
     const auto color = parseBackground(*text);
     if (!color) {

@@ -21,6 +21,7 @@ void printHelp() {
       "      -j, --jobs N        convert N files at a time (worker processes)\n"
       "      -b, --background C  white, black, transparent (default) or #RRGGBB\n"
       "      -q, --quiet         no progress bar, no list of written files\n"
+      "      --text-as-paths     SVG: text as glyph outlines, not as editable text\n"
       "  check FILE...           tell which files are WPG pictures\n"
       "  thumbnail [-s SIZE] IN OUT.png\n"
       "                          a PNG that fits in SIZE x SIZE pixels (default 256)\n"

@@ -29,6 +29,9 @@ struct RenderOptions {
   std::int32_t width = 0;
   std::int32_t height = 0;
   int dpi = 0;  // written into the PNG when positive
+  // SVG only: glyph outlines in place of <text>, for readers without the
+  // picture's fonts; the text is then no longer searchable or editable.
+  bool textAsPaths = false;
 };
 
 // Writes layer to path ("-" is standard output). On failure error says why,
