@@ -6,6 +6,7 @@
 
 #include "platform/graphics/image.h"
 #include "platform/graphics/limits.h"
+#include "platform/graphics/premultiply.h"
 
 namespace platform::graphics {
 namespace {
@@ -27,14 +28,6 @@ std::vector<ARGB> defaultPalette(PixelFormat format) {
     }
     default: return {};
   }
-}
-
-std::uint32_t premultiply(ARGB c) {
-  std::uint32_t a = c >> 24;
-  if (a == 255) return c;
-  if (a == 0) return 0;
-  auto mul = [a](std::uint32_t v) { return (v * a + 127) / 255; };
-  return a << 24 | mul(c >> 16 & 0xff) << 16 | mul(c >> 8 & 0xff) << 8 | mul(c & 0xff);
 }
 
 }  // namespace
@@ -80,12 +73,7 @@ ARGB bitmapPixel(const GpBitmap& b, int x, int y) {
       const BYTE* p = row + 4 * x;
       ARGB c = ARGB{p[3]} << 24 | ARGB{p[2]} << 16 | ARGB{p[1]} << 8 | p[0];
       if (b.format == PixelFormat32bppRGB) return c | 0xff000000u;
-      if (b.format == PixelFormat32bppPARGB) {
-        ARGB a = c >> 24;
-        if (a == 0) return 0;
-        auto un = [a](ARGB v) { return std::min<ARGB>(255, (v * 255 + a / 2) / a); };
-        return a << 24 | un(c >> 16 & 0xff) << 16 | un(c >> 8 & 0xff) << 8 | un(c & 0xff);
-      }
+      if (b.format == PixelFormat32bppPARGB) return unpremultiply(c);
       return c;
     }
     default: return 0;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/graphics/image.h"
+#include "platform/graphics/overloaded.h"
 
 namespace platform::graphics {
 namespace {
@@ -157,34 +158,47 @@ std::string quoted(const std::string& s) {
   return q;
 }
 
+std::string imageSource(const ImageSource& source) {
+  return std::visit(
+      Overloaded{
+          [](const std::shared_ptr<const BitmapSnapshot>& b) {
+            char fmt[16];
+            std::snprintf(fmt, sizeof fmt, "%x", static_cast<unsigned>(b->format));
+            return cat({"bitmap(", std::to_string(b->width), "x", std::to_string(b->height), " ",
+                        fmt, ")"});
+          },
+          [](const std::shared_ptr<const MetafileContent>& m) {
+            return cat({"metafile(", std::to_string(m->ops.size()), " ops ", rect(m->frame()),
+                        ")"});
+          },
+      },
+      source);
+}
+
 std::string opLine(const Op& op) {
-  if (const auto* s = std::get_if<StrokeOp>(&op))
-    return cat({callName(s->call), " ", pen(s->pen), " ", geometry(s->path), " ",
-                transform(s->state.transform)});
-  if (const auto* f = std::get_if<FillOp>(&op))
-    return cat({callName(f->call), " brush=", brush(f->brush), " ", geometry(f->path), " ",
-                transform(f->state.transform)});
-  if (const auto* t = std::get_if<TextOp>(&op))
-    return cat({"drawString text=", quoted(t->run->utf8), " family=", quoted(t->run->family),
-                " em=", num(t->run->emSize), " style=", std::to_string(t->run->style),
-                " at=", rect(t->run->layout), " brush=", brush(t->brush), " ",
-                transform(t->state.transform)});
-  if (const auto* i = std::get_if<ImageOp>(&op)) {
-    std::string what;
-    if (i->bitmap) {
-      char fmt[16];
-      std::snprintf(fmt, sizeof fmt, "%x", static_cast<unsigned>(i->bitmap->format));
-      what = cat({"bitmap(", std::to_string(i->bitmap->width), "x",
-                  std::to_string(i->bitmap->height), " ", fmt, ")"});
-    } else {
-      what = cat({"metafile(", std::to_string(i->metafile->ops.size()), " ops ",
-                  rect(i->metafile->frame()), ")"});
-    }
-    return cat({"drawImage image=", what, " src=", rect(i->src), " dest=", rect(i->dest), " ",
-                transform(i->state.transform)});
-  }
-  if (const auto* c = std::get_if<ClearOp>(&op)) return cat({"clear ", color(c->color)});
-  return "?";
+  return std::visit(
+      Overloaded{
+          [](const StrokeOp& s) {
+            return cat({callName(s.call), " ", pen(s.pen), " ", geometry(s.path), " ",
+                        transform(s.state.transform)});
+          },
+          [](const FillOp& f) {
+            return cat({callName(f.call), " brush=", brush(f.brush), " ", geometry(f.path), " ",
+                        transform(f.state.transform)});
+          },
+          [](const TextOp& t) {
+            return cat({"drawString text=", quoted(t.run->utf8), " family=",
+                        quoted(t.run->family), " em=", num(t.run->emSize),
+                        " style=", std::to_string(t.run->style), " at=", rect(t.run->layout),
+                        " brush=", brush(t.brush), " ", transform(t.state.transform)});
+          },
+          [](const ImageOp& i) {
+            return cat({"drawImage image=", imageSource(i.source), " src=", rect(i.src),
+                        " dest=", rect(i.dest), " ", transform(i.state.transform)});
+          },
+          [](const ClearOp& c) { return cat({"clear ", color(c.color)}); },
+      },
+      op);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "platform/graphics/hatch.h"
 #include "platform/graphics/paint.h"
+#include "platform/graphics/premultiply.h"
 
 namespace platform::graphics {
 namespace {
@@ -90,16 +91,11 @@ cairo_pattern_t* hatchPattern(const BrushData& b) {
   cairo_surface_flush(cell);
   unsigned char* data = cairo_image_surface_get_data(cell);
   const int stride = cairo_image_surface_get_stride(cell);
-  auto premul = [](ARGB c) -> std::uint32_t {
-    std::uint32_t a = c >> 24;
-    auto m = [a](std::uint32_t v) { return (v * a + 127) / 255; };
-    return a << 24 | m(c >> 16 & 0xff) << 16 | m(c >> 8 & 0xff) << 8 | m(c & 0xff);
-  };
   if (data != nullptr) {
     for (int y = 0; y < 8; ++y) {
       auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
       for (int x = 0; x < 8; ++x)
-        row[x] = premul(hatchForeground(b.hatchStyle, x, y) ? b.color : b.backColor);
+        row[x] = premultiply(hatchForeground(b.hatchStyle, x, y) ? b.color : b.backColor);
     }
   }
   cairo_surface_mark_dirty(cell);

@@ -33,19 +33,20 @@ Status drawImage(GpGraphics* g, GpImage* image, GpRectF dest, GpRectF src) {
   op.dest = dest;
   try {
     if (GpBitmap* b = asBitmap(image)) {
-      op.bitmap = snapshotBitmap(*b);
-      if (!op.bitmap) return OutOfMemory;
+      auto snapshot = snapshotBitmap(*b);
+      if (!snapshot) return OutOfMemory;
+      op.source = std::move(snapshot);
     } else {
       GpMetafile* m = asMetafile(image);
       // A picture cannot contain itself.
       if (g->recording && m->content == g->recording) return InvalidParameter;
       if (m->content->finished) {
-        op.metafile = m->content;
+        op.source = std::shared_ptr<const MetafileContent>(m->content);
       } else {
         auto copy = std::make_shared<MetafileContent>(*m->content);
         copy->finished = true;
         copy->recording = false;
-        op.metafile = std::move(copy);
+        op.source = std::shared_ptr<const MetafileContent>(std::move(copy));
       }
     }
     return graphicsEmit(*g, std::move(op));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/graphics/image.h"
+#include "platform/graphics/overloaded.h"
 #include "platform/system/windows.h"
 
 namespace platform::graphics {
@@ -213,24 +214,27 @@ bool strokeBounds(const StrokeOp& s, double& x0, double& y0, double& x1, double&
 }
 
 bool opBounds(const Op& op, double& x0, double& y0, double& x1, double& y1) {
-  if (const auto* s = std::get_if<StrokeOp>(&op)) return strokeBounds(*s, x0, y0, x1, y1);
-  if (const auto* f = std::get_if<FillOp>(&op))
-    return pathBounds(f->path, f->state.transform, x0, y0, x1, y1);
-  if (const auto* t = std::get_if<TextOp>(&op)) {
-    const Affine& a = t->state.transform;
-    const REAL m[6] = {static_cast<REAL>(a.m11), static_cast<REAL>(a.m12),
-                       static_cast<REAL>(a.m21), static_cast<REAL>(a.m22),
-                       static_cast<REAL>(a.dx),  static_cast<REAL>(a.dy)};
-    GpRectF r = text::mappedInkBounds(*t->run, m);
-    if (r.Width <= 0 && r.Height <= 0) return false;
-    x0 = r.X, y0 = r.Y, x1 = double(r.X) + r.Width, y1 = double(r.Y) + r.Height;
-    return true;
-  }
-  if (const auto* i = std::get_if<ImageOp>(&op)) {
-    mapRect(i->state.transform, i->dest, x0, y0, x1, y1);
-    return true;
-  }
-  return false;
+  return std::visit(
+      Overloaded{
+          [&](const StrokeOp& s) { return strokeBounds(s, x0, y0, x1, y1); },
+          [&](const FillOp& f) { return pathBounds(f.path, f.state.transform, x0, y0, x1, y1); },
+          [&](const TextOp& t) {
+            const Affine& a = t.state.transform;
+            const REAL m[6] = {static_cast<REAL>(a.m11), static_cast<REAL>(a.m12),
+                               static_cast<REAL>(a.m21), static_cast<REAL>(a.m22),
+                               static_cast<REAL>(a.dx),  static_cast<REAL>(a.dy)};
+            GpRectF r = text::mappedInkBounds(*t.run, m);
+            if (r.Width <= 0 && r.Height <= 0) return false;
+            x0 = r.X, y0 = r.Y, x1 = double(r.X) + r.Width, y1 = double(r.Y) + r.Height;
+            return true;
+          },
+          [&](const ImageOp& i) {
+            mapRect(i.state.transform, i.dest, x0, y0, x1, y1);
+            return true;
+          },
+          [](const ClearOp&) { return false; },
+      },
+      op);
 }
 
 }  // namespace platform::graphics

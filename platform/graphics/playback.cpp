@@ -9,7 +9,9 @@
 
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/limits.h"
+#include "platform/graphics/overloaded.h"
 #include "platform/graphics/paint.h"
+#include "platform/graphics/premultiply.h"
 
 namespace platform::graphics {
 namespace {
@@ -200,71 +202,67 @@ void strokeWithOwnCaps(cairo_t* cr, const StrokeOp& s) {
 
 void playOp(cairo_t* cr, const Op& op, const cairo_matrix_t& base, int depth) {
   cairo_save(cr);
-  if (const auto* s = std::get_if<StrokeOp>(&op)) {
-    if (enter(cr, s->state, base)) {
-      appendPath(cr, s->path);
-      setPenStroke(cr, s->pen);
-      if (penNeedsOwnCaps(s->pen)) {
-        strokeWithOwnCaps(cr, *s);
-      } else {
-        setSourceArgb(cr, s->pen.color);
-        cairo_stroke(cr);
-      }
-    }
-  } else if (const auto* f = std::get_if<FillOp>(&op)) {
-    if (enter(cr, f->state, base)) {
-      appendPath(cr, f->path);
-      cairo_set_fill_rule(cr, f->path.fillMode == FillModeWinding ? CAIRO_FILL_RULE_WINDING
-                                                                  : CAIRO_FILL_RULE_EVEN_ODD);
-      setBrushSource(cr, f->brush);
-      cairo_fill(cr);
-    }
-  } else if (const auto* t = std::get_if<TextOp>(&op)) {
-    if (enter(cr, t->state, base)) {
-      if (t->run->clip) {
-        const GpRectF& c = t->run->clipRect;
-        cairo_rectangle(cr, c.X, c.Y, c.Width, c.Height);
-        cairo_clip(cr);
-      }
-      text::appendRunPath(cr, *t->run);
-      cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-      setBrushSource(cr, t->brush);
-      cairo_fill(cr);
-    }
-  } else if (const auto* i = std::get_if<ImageOp>(&op)) {
-    if (enter(cr, i->state, base) && mapSourceToDest(cr, i->src, i->dest)) {
-      if (i->bitmap) {
-        paintBitmap(cr, *i->bitmap, i->src, filterFor(i->state.interpolation));
-      } else if (i->metafile && depth < kMaxNesting) {
-        cairo_matrix_t inner;
-        cairo_get_matrix(cr, &inner);
-        playContent(cr, *i->metafile, inner, depth + 1);
-      }
-    }
-  } else if (const auto* c = std::get_if<ClearOp>(&op)) {
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    setSourceArgb(cr, c->color);
-    cairo_paint(cr);
-  }
+  std::visit(
+      Overloaded{
+          [&](const StrokeOp& s) {
+            if (!enter(cr, s.state, base)) return;
+            appendPath(cr, s.path);
+            setPenStroke(cr, s.pen);
+            if (penNeedsOwnCaps(s.pen)) {
+              strokeWithOwnCaps(cr, s);
+            } else {
+              setSourceArgb(cr, s.pen.color);
+              cairo_stroke(cr);
+            }
+          },
+          [&](const FillOp& f) {
+            if (!enter(cr, f.state, base)) return;
+            appendPath(cr, f.path);
+            cairo_set_fill_rule(cr, f.path.fillMode == FillModeWinding ? CAIRO_FILL_RULE_WINDING
+                                                                       : CAIRO_FILL_RULE_EVEN_ODD);
+            setBrushSource(cr, f.brush);
+            cairo_fill(cr);
+          },
+          [&](const TextOp& t) {
+            if (!enter(cr, t.state, base)) return;
+            if (t.run->clip) {
+              const GpRectF& c = t.run->clipRect;
+              cairo_rectangle(cr, c.X, c.Y, c.Width, c.Height);
+              cairo_clip(cr);
+            }
+            text::appendRunPath(cr, *t.run);
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+            setBrushSource(cr, t.brush);
+            cairo_fill(cr);
+          },
+          [&](const ImageOp& i) {
+            if (!enter(cr, i.state, base) || !mapSourceToDest(cr, i.src, i.dest)) return;
+            std::visit(Overloaded{
+                           [&](const std::shared_ptr<const BitmapSnapshot>& b) {
+                             paintBitmap(cr, *b, i.src, filterFor(i.state.interpolation));
+                           },
+                           [&](const std::shared_ptr<const MetafileContent>& m) {
+                             if (depth >= kMaxNesting) return;
+                             cairo_matrix_t inner;
+                             cairo_get_matrix(cr, &inner);
+                             playContent(cr, *m, inner, depth + 1);
+                           },
+                       },
+                       i.source);
+          },
+          [&](const ClearOp& c) {
+            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+            setSourceArgb(cr, c.color);
+            cairo_paint(cr);
+          },
+      },
+      op);
   cairo_restore(cr);
 }
 
 void playContent(cairo_t* cr, const MetafileContent& content, const cairo_matrix_t& base,
                  int depth) {
   for (const Op& op : content.ops) playOp(cr, op, base, depth);
-}
-
-std::uint32_t unpremultiply(std::uint32_t p) {
-  std::uint32_t a = p >> 24;
-  if (a == 255 || a == 0) return a == 0 ? 0 : p;
-  auto un = [a](std::uint32_t v) { return std::min<std::uint32_t>(255, (v * 255 + a / 2) / a); };
-  return a << 24 | un(p >> 16 & 0xff) << 16 | un(p >> 8 & 0xff) << 8 | un(p & 0xff);
-}
-
-std::uint32_t premultiply(ARGB c) {
-  std::uint32_t a = c >> 24;
-  auto m = [a](std::uint32_t v) { return (v * a + 127) / 255; };
-  return a << 24 | m(c >> 16 & 0xff) << 16 | m(c >> 8 & 0xff) << 8 | m(c & 0xff);
 }
 
 }  // namespace

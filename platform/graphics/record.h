@@ -74,11 +74,13 @@ struct BitmapSnapshot {
 
 struct MetafileContent;
 
+// What an image operation draws; immutable once recorded, so shared.
+using ImageSource =
+    std::variant<std::shared_ptr<const BitmapSnapshot>, std::shared_ptr<const MetafileContent>>;
+
 struct ImageOp {
   RenderState state;
-  // Exactly one is set. Both are immutable once recorded.
-  std::shared_ptr<const BitmapSnapshot> bitmap;
-  std::shared_ptr<const MetafileContent> metafile;
+  ImageSource source;  // never null
   GpRectF src{};   // in the image's own coordinates (a metafile's bounds space)
   GpRectF dest{};  // world units; negative sizes mirror
 };

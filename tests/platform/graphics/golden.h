@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/graphics/premultiply.h"
 #include "tests/platform/graphics/picture_helpers.h"
 
 namespace gfxtest {
@@ -21,11 +22,8 @@ inline cairo_surface_t* toSurface(const Raster& r) {
   const int stride = cairo_image_surface_get_stride(s);
   for (int y = 0; y < r.height; ++y)
     for (int x = 0; x < r.width; ++x) {
-      ARGB c = r.at(x, y);
-      std::uint32_t a = c >> 24;
-      auto m = [a](std::uint32_t v) { return (v * a + 127) / 255; };
       reinterpret_cast<std::uint32_t*>(data + y * stride)[x] =
-          a << 24 | m(c >> 16 & 0xff) << 16 | m(c >> 8 & 0xff) << 8 | m(c & 0xff);
+          platform::graphics::premultiply(r.at(x, y));
     }
   cairo_surface_mark_dirty(s);
   return s;
@@ -43,9 +41,7 @@ inline Raster fromSurface(cairo_surface_t* s) {
     for (int x = 0; x < r.width; ++x) {
       std::uint32_t p = reinterpret_cast<const std::uint32_t*>(data + y * stride)[x];
       if (rgb) p |= 0xff000000u;
-      std::uint32_t a = p >> 24;
-      auto un = [a](std::uint32_t v) { return a ? std::min<std::uint32_t>(255, (v * 255 + a / 2) / a) : 0; };
-      r.pixels.push_back(a << 24 | un(p >> 16 & 0xff) << 16 | un(p >> 8 & 0xff) << 8 | un(p & 0xff));
+      r.pixels.push_back(platform::graphics::unpremultiply(p));
     }
   return r;
 }
