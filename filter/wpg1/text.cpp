@@ -1,6 +1,5 @@
 // Version-1 text: the attribute record, the font it selects, and one line of
 // text drawn upright at a point.
-#include <clocale>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -94,7 +93,6 @@ void WPG1::handleGraphicsText() {
   Brush brush(reinterpret_cast<GpBrush*>(fill), filled);
   std::unique_ptr<Font> font = makeFont(textAttributes);
 
-  std::setlocale(LC_ALL, "");
   const std::vector<WCHAR16> characters = wpg1::decodeUserText(bytes.data());
 
   GpStringFormat* nativeFormat = nullptr;

@@ -1,5 +1,7 @@
 #include "filter/wpg1/text_encoding.h"
 
+#include <locale.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -26,6 +28,29 @@ void appendUtf16(std::vector<WCHAR16>& out, char32_t c) {
   out.push_back(static_cast<WCHAR16>(0xDC00 + (c & 0x3FF)));
 }
 
+// The user's default locale (the environment's, as setlocale(LC_ALL, "")
+// would choose it) in force on this thread only, for one conversion: the
+// filter runs inside other programs and leaves their locale alone. When the
+// environment names no usable locale the thread's own stays in force, as
+// setlocale would have left it.
+class UserLocaleOnThisThread {
+ public:
+  UserLocaleOnThisThread() : user_(newlocale(LC_ALL_MASK, "", locale_t{})) {
+    if (user_ != locale_t{}) previous_ = uselocale(user_);
+  }
+  UserLocaleOnThisThread(const UserLocaleOnThisThread&) = delete;
+  UserLocaleOnThisThread& operator=(const UserLocaleOnThisThread&) = delete;
+  ~UserLocaleOnThisThread() {
+    if (user_ == locale_t{}) return;
+    uselocale(previous_);
+    freelocale(user_);
+  }
+
+ private:
+  locale_t user_;
+  locale_t previous_{};
+};
+
 }  // namespace
 
 char32_t cp1252Character(std::uint8_t byte) {
@@ -39,6 +64,7 @@ std::vector<WCHAR16> decodeUserText(const char* text) {
   out.reserve(n);
 
   std::vector<wchar_t> wide(n + 1);
+  const UserLocaleOnThisThread userLocale;
   const std::size_t converted = std::mbstowcs(wide.data(), text, n + 1);
   if (converted != static_cast<std::size_t>(-1)) {
     for (std::size_t i = 0; i < converted; ++i) appendUtf16(out, static_cast<char32_t>(wide[i]));

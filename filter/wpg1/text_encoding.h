@@ -9,7 +9,8 @@
 
 namespace glib::wpg1 {
 
-// Converts text (up to its first zero byte) in the runtime's current locale.
+// Converts text (up to its first zero byte) in the user's default locale,
+// which is made current for this thread only while it converts.
 // A byte that locale cannot convert (every byte above 0x7F in the "C"
 // locale) is read as Windows code page 1252 instead, so accented letters
 // show rather than the whole text vanishing. No terminator is appended.

@@ -4,7 +4,6 @@
 // groups are read and the rest skipped.
 #include <algorithm>
 #include <cctype>
-#include <clocale>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -157,9 +156,8 @@ void readFontSize(VStream* stream, TextStyle& style) {
   style.points = stream->readWord() / 4;
 }
 
-// Text is in the user's encoding; the locale set here stays in force.
+// Text is in the user's encoding.
 std::vector<WCHAR16> toCharacters(const gen::string& bytes) {
-  std::setlocale(LC_ALL, "");
   return wpg1::decodeUserText(bytes.c_str());
 }
 

@@ -2,6 +2,8 @@
 // colour, anchor and alignment, and the conversion of the text bytes.
 #include <gtest/gtest.h>
 
+#include <locale.h>
+
 #include <clocale>
 #include <cstdlib>
 #include <string>
@@ -175,13 +177,20 @@ TEST_F(Wpg1Text, ReadsBytesTheLocaleCannotConvertAsCodePage1252) {
   EXPECT_TRUE(hasAll(drawn(p), {"text=\"caf\xC3\xA9 \xE2\x82\xAC\xE2\x80\x9C\""}));
 }
 
-TEST_F(Wpg1Text, ConvertsInTheUserLocaleWhereItCan) {
+TEST_F(Wpg1Text, ConvertsInTheUserLocaleWhereItCanAndLeavesTheProcessLocaleAlone) {
   setenv("LC_ALL", "C.UTF-8", 1);
-  if (std::setlocale(LC_ALL, "") == nullptr) GTEST_SKIP() << "no UTF-8 locale";
+  const locale_t utf8 = newlocale(LC_ALL_MASK, "", locale_t{});
+  if (utf8 == locale_t{}) GTEST_SKIP() << "no UTF-8 locale";
+  freelocale(utf8);
+  std::setlocale(LC_ALL, "C");
   Picture p(1000, 1000);
   // Valid UTF-8 converts as such; the stray byte after it still shows.
   p.rec(W::kGraphicsText, cat({words({6, 10, 10}), Bytes{'c', 'a', 'f', 0xC3, 0xA9, 0xE9}}));
   EXPECT_TRUE(hasAll(drawn(p), {"text=\"caf\xC3\xA9\xC3\xA9\""}));
+  // The program that loaded the filter keeps its own locale, for the whole
+  // process and for this thread.
+  EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
+  EXPECT_EQ(uselocale(locale_t{}), LC_GLOBAL_LOCALE);
 }
 
 TEST(Wpg1TextEncoding, MapsTheCodePageHighHalf) {

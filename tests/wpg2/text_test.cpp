@@ -2,7 +2,10 @@
 // characters and function codes, the font chosen from its name group, its
 // size in picture units and its colour.
 #include <gtest/gtest.h>
+#include <locale.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -228,6 +231,21 @@ TEST(TextColor, ComesFromTheColorGroupInEitherChannelWidth) {
     ASSERT_TRUE(op);
     EXPECT_EQ(field(*op, "brush"), brush) << *op;
   }
+}
+
+TEST(TextData, LeavesTheProcessLocaleAlone) {
+  // The environment names a locale the text is converted in; the program
+  // that loaded the filter keeps its own.
+  const char* old = std::getenv("LC_ALL");
+  const std::string saved = old != nullptr ? old : "";
+  setenv("LC_ALL", "C.UTF-8", 1);
+  std::setlocale(LC_ALL, "C");
+  auto l = loadText({'T', 0xE9});
+  if (old != nullptr) setenv("LC_ALL", saved.c_str(), 1); else unsetenv("LC_ALL");
+  ASSERT_TRUE(l->ok);
+  ASSERT_TRUE(drawnText(*l));
+  EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
+  EXPECT_EQ(uselocale(locale_t{}), LC_GLOBAL_LOCALE);
 }
 
 TEST(TextPlacement, TextStartsAtThePagePositionOfItsOriginUpright) {
