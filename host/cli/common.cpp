@@ -82,6 +82,14 @@ bool sourceFor(const std::string& operand, std::vector<std::uint8_t>& bytes, Sou
   return true;
 }
 
+OutputOptions outputOptionsFor(const std::string& operand) {
+  OutputOptions options;
+  const auto input = operand == "-" ? FileIdentity::ofDescriptor(STDIN_FILENO)
+                                    : FileIdentity::ofPath(operand);
+  if (input) options.inputs.push_back(*input);
+  return options;
+}
+
 int loadOperand(FilterHost& host, const std::string& operand, LoadedOperand& loaded) {
   Report report;
   if (sourceFor(operand, loaded.bytes, loaded.source, report)) {

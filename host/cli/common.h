@@ -10,6 +10,7 @@
 #include "host/cli/arguments.h"
 #include "host/lib/filter_host.h"
 #include "host/lib/layer.h"
+#include "host/lib/output_file.h"
 
 namespace host::cli {
 
@@ -43,6 +44,9 @@ bool readStandardInput(std::vector<std::uint8_t>& bytes);
 // A source for an operand: "-" reads standard input (once) into bytes.
 bool sourceFor(const std::string& operand, std::vector<std::uint8_t>& bytes, Source& source,
                Report& report);
+
+// Output options that refuse to write over operand ("-": standard input).
+OutputOptions outputOptionsFor(const std::string& operand);
 
 // One operand loaded by a command that reads a single picture.
 struct LoadedOperand {

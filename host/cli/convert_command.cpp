@@ -20,8 +20,14 @@ namespace {
 constexpr long kMaxJobs = 256;
 
 // Loads source and writes it to output; prints what went wrong.
-Outcome convertOne(FilterHost& host, const Source& source, const std::string& output,
+Outcome convertOne(FilterHost& host, const Source& source, OutputFile& output,
                    OutputFormat format, const RenderOptions& options, bool drawProgress) {
+  std::string error;
+  // Before the load: a destination that cannot be written costs no work.
+  if (!output.open(error)) {
+    printError(source.name + ": " + error);
+    return Outcome::Failed;
+  }
   std::unique_ptr<Layer> layer;
   Report report;
   {
@@ -36,7 +42,6 @@ Outcome convertOne(FilterHost& host, const Source& source, const std::string& ou
   }
   RenderOptions sized = options;
   sizeEmptyLayer(host, source, *layer, sized.width, sized.height);
-  std::string error;
   if (!renderLayer(*layer, format, output, sized, error)) {
     printError(source.name + ": " + error);
     return Outcome::Failed;
@@ -116,7 +121,8 @@ int runConvert(const Args& argv) {
     }
     watchInterrupts();
     const bool drawProgress = !args.has("quiet") && ProgressBar::terminalAttached();
-    return exitCodeOf(convertOne(*host, source, operands[1], *format, render, drawProgress));
+    OutputFile output(operands[1], outputOptionsFor(operands[0]));
+    return exitCodeOf(convertOne(*host, source, output, *format, render, drawProgress));
   }
 
   // Many inputs into one folder.
@@ -138,6 +144,11 @@ int runConvert(const Args& argv) {
                                        "' would both be written to " + outputs.back());
     }
   }
+  // No output may replace any of the inputs, not only its own.
+  OutputOptions everyInput;
+  for (const auto& operand : operands) {
+    if (const auto id = FileIdentity::ofPath(operand)) everyInput.inputs.push_back(*id);
+  }
   auto host = openHost(args);
   if (!host) return kExitFailed;
   watchInterrupts();
@@ -145,11 +156,11 @@ int runConvert(const Args& argv) {
   const int worst = runInWorkers(
       operands.size(), static_cast<int>(jobs),
       [&](std::size_t i) {
-        const std::string& output = outputs[i];
+        OutputFile output(outputs[i], everyInput);
         const Outcome outcome = convertOne(*host, Source::file(operands[i]), output, *format,
                                            render, false);
         if (outcome == Outcome::Ok && !quiet) {
-          std::printf("%s -> %s\n", operands[i].c_str(), output.c_str());
+          std::printf("%s -> %s\n", operands[i].c_str(), outputs[i].c_str());
         }
         return exitCodeOf(outcome);
       },

@@ -40,6 +40,11 @@ int runThumbnail(const Args& argv) {
   auto host = openHost(args);
   if (!host) return kExitFailed;
 
+  OutputFile output(out, outputOptionsFor(in));
+  if (!output.open(error)) {
+    printError(in + ": " + error);
+    return kExitFailed;
+  }
   LoadedOperand loaded;
   if (const int code = loadOperand(*host, in, loaded); code != kExitOk) return code;
   const Layer& layer = *loaded.layer;
@@ -47,7 +52,7 @@ int runThumbnail(const Args& argv) {
   render.height = layer.height();
   sizeEmptyLayer(*host, loaded.source, layer, render.width, render.height);
   fitInto(static_cast<std::int32_t>(size), render.width, render.height);
-  if (!renderLayer(layer, OutputFormat::Png, out, render, error)) {
+  if (!renderLayer(layer, OutputFormat::Png, output, render, error)) {
     printError(in + ": " + error);
     return kExitFailed;
   }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <new>
 
+#include "host/lib/output_file.h"
 #include "host/lib/png_writer.h"
 #include "platform/graphics/limits.h"
 #include "platform/graphics/playback.h"
@@ -24,38 +25,6 @@ std::string lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
 }
-
-// An output file that is removed again unless the caller commits it, so a
-// failed render leaves no truncated file behind.
-class OutputFile {
- public:
-  explicit OutputFile(const std::string& path) : path_(path), toStdout_(path == "-") {}
-  ~OutputFile() {
-    if (file_ != nullptr && !toStdout_) {
-      std::fclose(file_);
-      std::remove(path_.c_str());
-    }
-  }
-  bool open(std::string& error) {
-    file_ = toStdout_ ? stdout : std::fopen(path_.c_str(), "wb");
-    if (file_ == nullptr) error = "cannot write " + path_ + ": " + std::strerror(errno);
-    return file_ != nullptr;
-  }
-  std::FILE* get() const { return file_; }
-  bool commit(std::string& error) {
-    bool ok = std::fflush(file_) == 0 && std::ferror(file_) == 0;
-    if (!toStdout_) ok = std::fclose(file_) == 0 && ok;
-    if (!ok && !toStdout_) std::remove(path_.c_str());
-    file_ = nullptr;
-    if (!ok) error = "cannot write " + path_;
-    return ok;
-  }
-
- private:
-  std::string path_;
-  bool toStdout_;
-  std::FILE* file_ = nullptr;
-};
 
 cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned int length) {
   auto* file = static_cast<std::FILE*>(closure);
@@ -98,6 +67,47 @@ bool renderVector(const Layer& layer, OutputFormat format, std::FILE* out, std::
   }
   return true;
 }
+
+// Checks the size, then draws layer into out.
+bool renderInto(const Layer& layer, OutputFormat format, std::FILE* out,
+                const RenderOptions& options, std::string& error) {
+  const std::int32_t width = options.width > 0 ? options.width : layer.width();
+  const std::int32_t height = options.height > 0 ? options.height : layer.height();
+  if (width <= 0 || height <= 0) {
+    error = "the picture has no size (" + std::to_string(width) + " x " + std::to_string(height) +
+            " pixels)";
+    return false;
+  }
+  // Vector outputs obey the same limit: any reader rasterises them at this
+  // size, and a size this large is a damaged file far more often than a
+  // real drawing.
+  if (!platform::graphics::pixelCountAllowed(width, height)) {
+    error = "the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+            " pixels, more than the limit of " +
+            std::to_string(platform::graphics::kMaxPixels) + " pixels";
+    return false;
+  }
+  if (format == OutputFormat::Png) {
+    std::vector<std::uint32_t> pixels;
+    try {
+      pixels = platform::graphics::renderToArgb(layer.nativePicture(), width, height,
+                                                options.background);
+    } catch (const std::bad_alloc&) {
+      // Within the pixel limit, yet more than this process can have.
+      pixels.clear();
+    }
+    if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+      error = "cannot render the picture at " + std::to_string(width) + " x " +
+              std::to_string(height) + " pixels";
+      return false;
+    }
+    if (!writePng(out, pixels.data(), width, height, options.dpi, error)) return false;
+  } else if (!renderVector(layer, format, out, width, height, options.background, error)) {
+    return false;
+  }
+  return true;
+}
+
 
 }  // namespace
 
@@ -155,40 +165,16 @@ void fitInto(std::int32_t size, std::int32_t& width, std::int32_t& height) {
 
 bool renderLayer(const Layer& layer, OutputFormat format, const std::string& path,
                  const RenderOptions& options, std::string& error) {
-  const std::int32_t width = options.width > 0 ? options.width : layer.width();
-  const std::int32_t height = options.height > 0 ? options.height : layer.height();
-  if (width <= 0 || height <= 0) {
-    error = "the picture has no size (" + std::to_string(width) + " x " + std::to_string(height) +
-            " pixels)";
-    return false;
-  }
-  // Vector outputs obey the same limit: any reader rasterises them at this
-  // size, and a size this large is a damaged file far more often than a
-  // real drawing.
-  if (!platform::graphics::pixelCountAllowed(width, height)) {
-    error = "the picture is " + std::to_string(width) + " x " + std::to_string(height) +
-            " pixels, more than the limit of " +
-            std::to_string(platform::graphics::kMaxPixels) + " pixels";
-    return false;
-  }
   OutputFile out(path);
-  if (!out.open(error)) return false;
-  if (format == OutputFormat::Png) {
-    std::vector<std::uint32_t> pixels;
-    try {
-      pixels = platform::graphics::renderToArgb(layer.nativePicture(), width, height,
-                                                options.background);
-    } catch (const std::bad_alloc&) {
-      // Within the pixel limit, yet more than this process can have.
-      pixels.clear();
-    }
-    if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
-      error = "cannot render the picture at " + std::to_string(width) + " x " +
-              std::to_string(height) + " pixels";
-      return false;
-    }
-    if (!writePng(out.get(), pixels.data(), width, height, options.dpi, error)) return false;
-  } else if (!renderVector(layer, format, out.get(), width, height, options.background, error)) {
+  return out.open(error) && renderLayer(layer, format, out, options, error);
+}
+
+bool renderLayer(const Layer& layer, OutputFormat format, OutputFile& out,
+                 const RenderOptions& options, std::string& error) {
+  if (!renderInto(layer, format, out.stream(), options, error)) {
+    // A failed write is told as the output's, with the system's reason.
+    if (out.stream() != nullptr && std::ferror(out.stream()) != 0) out.commit(error);
+    out.abandon();
     return false;
   }
   return out.commit(error);

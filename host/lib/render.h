@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/lib/layer.h"
+#include "host/lib/output_file.h"
 
 namespace host {
 
@@ -34,9 +35,13 @@ struct RenderOptions {
   bool textAsPaths = false;
 };
 
-// Writes layer to path ("-" is standard output). On failure error says why,
-// e.g. that the picture is over the pixel limit.
+// Writes layer to path ("-" is standard output) through an OutputFile. On
+// failure error says why, e.g. that the picture is over the pixel limit.
 bool renderLayer(const Layer& layer, OutputFormat format, const std::string& path,
+                 const RenderOptions& options, std::string& error);
+// Writes layer into out, which the caller opened, and commits it; on
+// failure out is abandoned.
+bool renderLayer(const Layer& layer, OutputFormat format, OutputFile& out,
                  const RenderOptions& options, std::string& error);
 
 // The size that fits width x height into a square of side size, keeping its

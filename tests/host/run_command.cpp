@@ -23,14 +23,14 @@ std::string readFile(const std::string& path) {
 }
 
 CommandResult runPixwright(const std::vector<std::string>& args, const std::string* stdinData,
-                           const std::vector<std::string>& extraEnv) {
+                           const std::vector<std::string>& extraEnv, const char* stdoutPath) {
   std::vector<std::string> all = {PIXWRIGHT_BINARY};
   all.insert(all.end(), args.begin(), args.end());
-  return runProgram(all, stdinData, extraEnv);
+  return runProgram(all, stdinData, extraEnv, stdoutPath);
 }
 
 CommandResult runProgram(const std::vector<std::string>& args, const std::string* stdinData,
-                         const std::vector<std::string>& extraEnv) {
+                         const std::vector<std::string>& extraEnv, const char* stdoutPath) {
   static int serial = 0;
   const std::string stem = wpgtest::tempDir() + "/run" + std::to_string(++serial);
   const std::string inPath = stem + ".in", outPath = stem + ".out", errPath = stem + ".err";
@@ -56,7 +56,11 @@ CommandResult runProgram(const std::vector<std::string>& args, const std::string
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, stdinData != nullptr ? inPath.c_str() : "/dev/null",
                                    O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (stdoutPath != nullptr) {
+    posix_spawn_file_actions_addopen(&actions, 1, stdoutPath, O_WRONLY, 0);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = 0;
   CommandResult result;
@@ -70,7 +74,7 @@ CommandResult runProgram(const std::vector<std::string>& args, const std::string
     result.exitCode = kNotFound;
   }
   posix_spawn_file_actions_destroy(&actions);
-  result.out = readFile(outPath);
+  if (stdoutPath == nullptr) result.out = readFile(outPath);
   result.err = readFile(errPath);
   return result;
 }
