@@ -5,7 +5,10 @@
 #include "platform/graphics/playback.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <new>
 
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/limits.h"
@@ -288,14 +291,20 @@ void playImage(cairo_t* cr, GpImage* image, const GpRectF& dest) {
   cairo_restore(cr);
 }
 
-std::vector<std::uint32_t> renderToArgb(GpImage* image, int width, int height,
-                                        std::uint32_t background) {
-  std::vector<std::uint32_t> out;
-  if (image == nullptr || !pixelCountAllowed(width, height)) return out;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+bool renderInto(GpImage* image, std::uint32_t* pixels, int width, int height, std::size_t stride,
+                std::uint32_t background, Alpha alpha) {
+  if (image == nullptr || pixels == nullptr || !pixelCountAllowed(width, height)) return false;
+  if (stride % sizeof(std::uint32_t) != 0 || stride / sizeof(std::uint32_t) < std::size_t(width) ||
+      stride > static_cast<std::size_t>(INT32_MAX) / static_cast<std::size_t>(height)) {
+    return false;
+  }
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels),
+                                          CAIRO_FORMAT_ARGB32, width, height,
+                                          static_cast<int>(stride));
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
-    return out;
+    return false;
   }
   cairo_t* cr = cairo_create(surface);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -305,20 +314,30 @@ std::vector<std::uint32_t> renderToArgb(GpImage* image, int width, int height,
   playImage(cr, image, {0, 0, static_cast<REAL>(width), static_cast<REAL>(height)});
   cairo_destroy(cr);
   cairo_surface_flush(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
+  cairo_surface_destroy(surface);
+  if (alpha == Alpha::Straight) {
+    auto* bytes = reinterpret_cast<unsigned char*>(pixels);
+    for (int y = 0; y < height; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(bytes + std::size_t(y) * stride);
+      for (int x = 0; x < width; ++x) row[x] = unpremultiply(row[x]);
+    }
+  }
+  return true;
+}
+
+std::vector<std::uint32_t> renderToArgb(GpImage* image, int width, int height,
+                                        std::uint32_t background) {
+  std::vector<std::uint32_t> out;
+  if (image == nullptr || !pixelCountAllowed(width, height)) return out;
   try {
     out.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   } catch (const std::bad_alloc&) {
-    cairo_surface_destroy(surface);
     return {};
   }
-  for (int y = 0; y < height; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t{y} * stride);
-    for (int x = 0; x < width; ++x)
-      out[static_cast<std::size_t>(y) * width + x] = unpremultiply(row[x]);
+  if (!renderInto(image, out.data(), width, height, std::size_t(width) * sizeof(std::uint32_t),
+                  background, Alpha::Straight)) {
+    return {};
   }
-  cairo_surface_destroy(surface);
   return out;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cairo.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -21,5 +22,17 @@ void playImage(cairo_t* cr, GpImage* image, const GpRectF& dest);
 // first. Empty when the size is not allowed (see limits.h) or image is null.
 std::vector<std::uint32_t> renderToArgb(GpImage* image, int width, int height,
                                         std::uint32_t background);
+
+// How the words of a caller's raster hold their colour: premultiplied by
+// alpha (as cairo keeps them) or straight.
+enum class Alpha { Premultiplied, Straight };
+
+// Renders image into a caller's width x height raster of 32-bit words
+// 0xAARRGGBB, rows stride bytes apart (a multiple of 4, at least width * 4),
+// top row first, over background (straight ARGB). False, with pixels
+// untouched, when the size is not allowed, stride is unusable or image is
+// null.
+bool renderInto(GpImage* image, std::uint32_t* pixels, int width, int height, std::size_t stride,
+                std::uint32_t background, Alpha alpha);
 
 }  // namespace platform::graphics
