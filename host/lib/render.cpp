@@ -68,8 +68,9 @@ bool renderVector(const Layer& layer, OutputFormat format, std::FILE* out, std::
   return true;
 }
 
-// Checks the size, then draws layer into out.
-bool renderInto(const Layer& layer, OutputFormat format, std::FILE* out,
+}  // namespace
+
+bool writeLayer(const Layer& layer, OutputFormat format, std::FILE* out,
                 const RenderOptions& options, std::string& error) {
   const std::int32_t width = options.width > 0 ? options.width : layer.width();
   const std::int32_t height = options.height > 0 ? options.height : layer.height();
@@ -107,9 +108,6 @@ bool renderInto(const Layer& layer, OutputFormat format, std::FILE* out,
   }
   return true;
 }
-
-
-}  // namespace
 
 std::optional<OutputFormat> outputFormatOf(const std::string& nameOrExtension) {
   const auto dot = nameOrExtension.rfind('.');
@@ -171,7 +169,7 @@ bool renderLayer(const Layer& layer, OutputFormat format, const std::string& pat
 
 bool renderLayer(const Layer& layer, OutputFormat format, OutputFile& out,
                  const RenderOptions& options, std::string& error) {
-  if (!renderInto(layer, format, out.stream(), options, error)) {
+  if (!writeLayer(layer, format, out.stream(), options, error)) {
     // A failed write is told as the output's, with the system's reason.
     if (out.stream() != nullptr && std::ferror(out.stream()) != 0) out.commit(error);
     out.abandon();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -43,6 +44,11 @@ bool renderLayer(const Layer& layer, OutputFormat format, const std::string& pat
 // failure out is abandoned.
 bool renderLayer(const Layer& layer, OutputFormat format, OutputFile& out,
                  const RenderOptions& options, std::string& error);
+// Checks the size, then writes layer into out, a stream the caller opened
+// and closes (memory through open_memstream, say); on failure what was
+// written is incomplete.
+bool writeLayer(const Layer& layer, OutputFormat format, std::FILE* out,
+                const RenderOptions& options, std::string& error);
 
 // The size that fits width x height into a square of side size, keeping its
 // proportions (each side at least 1).
