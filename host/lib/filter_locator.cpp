@@ -76,6 +76,16 @@ std::vector<std::string> filterCandidates(const std::string& explicitPath) {
   return out;
 }
 
+std::vector<std::string> filterCandidatesBesideLibrary(const std::string& libraryFolder) {
+  std::vector<std::string> out;
+  if (libraryFolder.empty()) return out;
+  out.push_back(libraryFolder + "/" OWPG_LIBRARY_RELATIVE_FILTER_DIR "/" + kFilterFileName);
+  if (const std::string top = buildTreeRoot(libraryFolder); !top.empty()) {
+    out.push_back(top + "/" + kBuildTreeFilterFolder + "/" + kFilterFileName);
+  }
+  return out;
+}
+
 std::string locateFilter(const std::string& explicitPath) {
   for (const auto& candidate : filterCandidates(explicitPath)) {
     if (isRegularFile(candidate)) return candidate;

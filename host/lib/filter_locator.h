@@ -19,6 +19,12 @@ inline constexpr const char* kBuildTreeFilterFolder = "filter";
 // for the module file inside it.
 std::vector<std::string> filterCandidates(const std::string& explicitPath);
 
+// For code in a shared library in libraryFolder: the install folder beside
+// it (<libdir>/pixwright/filters), and in a build tree the build's filter
+// folder. They come before filterCandidates(""): the program that loaded
+// the library may live anywhere.
+std::vector<std::string> filterCandidatesBesideLibrary(const std::string& libraryFolder);
+
 // The first candidate that exists as a regular file, or empty.
 std::string locateFilter(const std::string& explicitPath);
 
