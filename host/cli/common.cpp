@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "host/cli/progress_bar.h"
@@ -23,6 +26,18 @@ void printError(const std::string& text) {
 
 void printFailure(const std::string& file, const Report& report) {
   printError(file + ": " + (report.message.empty() ? describe(report.outcome) : report.message));
+}
+
+int finishStandardStreams(int code) {
+  errno = 0;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    const int reason = errno;
+    printError(std::string("cannot write standard output: ") +
+               (reason != 0 ? std::strerror(reason) : "a write failed"));
+    code = std::max(code, kExitFailed);
+  }
+  if (std::fflush(stderr) != 0 || std::ferror(stderr) != 0) code = std::max(code, kExitFailed);
+  return code;
 }
 
 int usageError(const std::string& command, const std::string& text) {

@@ -27,6 +27,10 @@ inline constexpr long kMaxDpi = 9600;
 void printError(const std::string& text);
 // "pixwright: <file>: <message>".
 void printFailure(const std::string& file, const Report& report);
+// Flushes standard output and checks both standard streams: a write that
+// failed (a full disk, a closed pipe) turns code into kExitFailed at least,
+// with a message when standard error still takes one.
+int finishStandardStreams(int code);
 // A usage error: the message and a pointer to --help; returns kExitUsage.
 int usageError(const std::string& command, const std::string& text);
 

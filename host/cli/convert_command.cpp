@@ -164,7 +164,11 @@ int runConvert(const Args& argv) {
         }
         return exitCodeOf(outcome);
       },
-      [] { return interrupted(); });
+      [] { return interrupted(); }, {},
+      [&](std::size_t i, const WorkerResult& result) {
+        std::fputs(result.errors.c_str(), stderr);
+        if (result.signal != 0) printError(operands[i] + ": " + describeSignal(result.signal));
+      });
   return interrupted() ? std::max(worst, kExitCancelled) : worst;
 }
 

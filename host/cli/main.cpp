@@ -7,7 +7,9 @@
 #include "host/cli/common.h"
 #include "host/lib/outcome.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
   using namespace host::cli;
   if (argc < 2) {
     printHelp();
@@ -24,6 +26,8 @@ int main(int argc, char** argv) {
     return host::kExitOk;
   }
   for (const auto& arg : args) {
+    // After "--" even "-h" is a file name.
+    if (arg == "--") break;
     if (arg == "--help" || arg == "-h") {
       printHelp();
       return host::kExitOk;
@@ -35,4 +39,11 @@ int main(int argc, char** argv) {
   if (command == "thumbnail") return runThumbnail(args);
   if (command == "dump") return runDump(args);
   return usageError("", "unknown command '" + command + "'");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Output that never arrived is a failure, whatever the command answered.
+  return host::cli::finishStandardStreams(run(argc, argv));
 }

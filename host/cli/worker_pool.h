@@ -1,19 +1,37 @@
-// Runs one job per item in worker processes, at most jobs at a time. The
-// filter sets the process locale while it reads text, so loads cannot share
-// a process between threads; a forked worker inherits the loaded filter and
-// costs little more than a thread would.
+// Runs one job per item, each in a worker process of its own, at most jobs
+// at a time. A file that crashes the filter or a decoder, or is killed,
+// takes only its own worker with it: the others still run, and the parent
+// learns which item died of which signal. The filter also sets process-wide
+// state while it reads text, so loads cannot share a process between
+// threads; a forked worker inherits the loaded filter and costs little more
+// than a thread would.
 #pragma once
 
 #include <cstddef>
 #include <functional>
+#include <string>
 
 namespace host::cli {
 
-// Calls job(i) for every i below count, each in a child process whose exit
-// code is job's answer; returns the highest exit code seen (a worker that
-// dies of a signal counts as kExitFailed). jobs <= 1 runs everything in this
-// process, one after another. Stops starting new jobs once stop() says so.
+// How one worker ended.
+struct WorkerResult {
+  int exitCode = 0;    // job's answer, or kExitFailed when killed
+  int signal = 0;      // the signal that ended the worker, 0 if none
+  std::string errors;  // what the worker wrote on standard error
+};
+
+// Calls job(i) for every i below count, each in a child process (jobs <= 1
+// means one at a time) whose exit code is job's answer. Stops starting new
+// jobs once stop() says so. started(i) runs in this process as item i's
+// worker starts, done(i, result) as it ends; without done, the worker's
+// messages go to standard error as they are, and a killed worker is
+// reported by its signal alone. Returns the highest exit code seen.
 int runInWorkers(std::size_t count, int jobs, const std::function<int(std::size_t)>& job,
-                 const std::function<bool()>& stop);
+                 const std::function<bool()>& stop,
+                 const std::function<void(std::size_t)>& started = {},
+                 const std::function<void(std::size_t, const WorkerResult&)>& done = {});
+
+// "killed by signal 11 (Segmentation fault)", for a message about the item.
+std::string describeSignal(int signal);
 
 }  // namespace host::cli

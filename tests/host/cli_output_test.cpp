@@ -3,7 +3,6 @@
 // Each test works in a folder of its own and lists all of it afterwards.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -11,9 +10,9 @@
 
 #include <chrono>
 #include <fstream>
-#include <map>
 
 #include "tests/host/fixtures.h"
+#include "tests/host/folder_contents.h"
 #include "tests/host/run_command.h"
 
 namespace {
@@ -40,35 +39,7 @@ std::string goodPicture() {
   return std::string(b.begin(), b.end());
 }
 
-// Every entry of dir: a regular file as its bytes, a link as "-> target",
-// anything else as its kind.
-std::map<std::string, std::string> contents(const std::string& dir) {
-  std::map<std::string, std::string> entries;
-  DIR* d = ::opendir(dir.c_str());
-  if (d == nullptr) return entries;
-  while (const dirent* e = ::readdir(d)) {
-    const std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    const std::string path = dir + "/" + name;
-    struct stat st {};
-    ::lstat(path.c_str(), &st);
-    if (S_ISLNK(st.st_mode)) {
-      char target[4096];
-      const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
-      entries[name] = "-> " + std::string(target, n > 0 ? static_cast<std::size_t>(n) : 0);
-    } else if (S_ISREG(st.st_mode)) {
-      entries[name] = hosttest::readFile(path);
-    } else if (S_ISFIFO(st.st_mode)) {
-      entries[name] = "(fifo)";
-    } else if (S_ISCHR(st.st_mode)) {
-      entries[name] = "(character device)";
-    } else {
-      entries[name] = "(other)";
-    }
-  }
-  ::closedir(d);
-  return entries;
-}
+using hosttest::contentsOf;
 
 TEST(CliOutput, NeverWritesOverItsInput) {
   const std::string dir = freshFolder("same");
@@ -77,7 +48,7 @@ TEST(CliOutput, NeverWritesOverItsInput) {
   const std::string same = put(dir, "same.png", picture);
   ::symlink("same.png", (dir + "/link.png").c_str());
   ::link(same.c_str(), (dir + "/hard.png").c_str());
-  const auto before = contents(dir);
+  const auto before = contentsOf(dir);
   const struct {
     std::vector<std::string> args;
     std::string input, output;
@@ -92,13 +63,13 @@ TEST(CliOutput, NeverWritesOverItsInput) {
     const auto r = runPixwright(c.args);
     EXPECT_EQ(r.exitCode, 5) << c.output;
     EXPECT_EQ(r.err, "pixwright: " + c.input + ": cannot write " + c.output + ": it is also the input\n");
-    EXPECT_EQ(contents(dir), before) << c.output;
+    EXPECT_EQ(contentsOf(dir), before) << c.output;
   }
   // Standard output that is the input, opened for appending.
   const auto r = runPixwright({"convert", "--format", "png", same, "-"}, nullptr, {}, same.c_str());
   EXPECT_EQ(r.exitCode, 5);
   EXPECT_EQ(r.err, "pixwright: " + same + ": cannot write standard output: it is also the input\n");
-  EXPECT_EQ(contents(dir), before);
+  EXPECT_EQ(contentsOf(dir), before);
 
   // In a batch, where a file named .png is converted into its own folder.
   const std::string out = freshFolder("same-batch");
@@ -121,7 +92,7 @@ TEST(CliOutput, AFailedConversionKeepsTheEarlierFileAndLeavesNoOther) {
   }());
   const std::string damaged = put(dir, "cut.wpg", goodPicture().substr(0, 30));
   const std::string out = put(dir, "out.png", "the earlier picture");
-  const auto before = contents(dir);
+  const auto before = contentsOf(dir);
   const struct {
     std::vector<std::string> args;
     int code;
@@ -136,7 +107,7 @@ TEST(CliOutput, AFailedConversionKeepsTheEarlierFileAndLeavesNoOther) {
     EXPECT_EQ(r.exitCode, c.code);
     EXPECT_EQ(r.err.rfind("pixwright: " + c.file + ": ", 0), 0u) << r.err;
     EXPECT_TRUE(r.err.ends_with(c.errEnd)) << r.err;
-    EXPECT_EQ(contents(dir), before);
+    EXPECT_EQ(contentsOf(dir), before);
   }
 
   // A success replaces it in one step and keeps its permissions.
@@ -144,7 +115,7 @@ TEST(CliOutput, AFailedConversionKeepsTheEarlierFileAndLeavesNoOther) {
   const auto r = runPixwright({"convert", in, out});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  auto after = contents(dir);
+  auto after = contentsOf(dir);
   EXPECT_EQ(after.at("out.png").rfind(kPngMagic, 0), 0u);
   after.erase("out.png");
   auto expected = before;
@@ -162,7 +133,7 @@ TEST(CliOutput, WritesDevicesAndLinksInPlaceAndNeverRemovesThem) {
   ::symlink("/proc/self/fd/1", (dir + "/stdout.png").c_str());
   // A device node of our own, where the system lets us make one (root).
   const bool ownNode = ::mknod((dir + "/node.png").c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
-  const auto before = contents(dir);
+  const auto before = contentsOf(dir);
 
   for (const std::string name : {"full.png", "node.png"}) {
     if (name == "node.png" && !ownNode) continue;
@@ -170,7 +141,7 @@ TEST(CliOutput, WritesDevicesAndLinksInPlaceAndNeverRemovesThem) {
     EXPECT_EQ(r.exitCode, 5) << name;
     EXPECT_EQ(r.err, "pixwright: " + in + ": cannot write " + dir + "/" + name +
                          ": No space left on device\n");
-    EXPECT_EQ(contents(dir), before) << name;
+    EXPECT_EQ(contentsOf(dir), before) << name;
   }
   struct stat st {};
   ASSERT_EQ(::stat("/dev/full", &st), 0);
@@ -180,7 +151,7 @@ TEST(CliOutput, WritesDevicesAndLinksInPlaceAndNeverRemovesThem) {
   const auto r = runPixwright({"convert", in, dir + "/stdout.png"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out.rfind(kPngMagic, 0), 0u);
-  EXPECT_EQ(contents(dir), before);
+  EXPECT_EQ(contentsOf(dir), before);
 
   // "-" itself, when standard output is full.
   const auto full = runPixwright({"convert", "--format", "png", in, "-"}, nullptr, {}, "/dev/full");
@@ -193,7 +164,7 @@ TEST(CliOutput, RefusesAFifoNobodyReadsAndAFolderAtOnce) {
   const std::string in = put(dir, "in.wpg", goodPicture());
   ASSERT_EQ(::mkfifo((dir + "/pipe.png").c_str(), 0600), 0);
   ::mkdir((dir + "/folder.png").c_str(), 0700);
-  const auto before = contents(dir);
+  const auto before = contentsOf(dir);
   const struct {
     std::string output, reason;
   } cases[] = {
@@ -207,7 +178,7 @@ TEST(CliOutput, RefusesAFifoNobodyReadsAndAFolderAtOnce) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     EXPECT_EQ(r.exitCode, 5) << c.output;
     EXPECT_EQ(r.err, "pixwright: " + in + ": cannot write " + c.output + ": " + c.reason + "\n");
-    EXPECT_EQ(contents(dir), before) << c.output;
+    EXPECT_EQ(contentsOf(dir), before) << c.output;
   }
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <map>
 #include <unistd.h>
 
 #include "host/cli/arguments.h"
@@ -82,11 +84,35 @@ TEST(WorkerPool, ReturnsTheWorstCodeOfAllJobs) {
       },
       [] { return false; });
   EXPECT_EQ(crashed, host::kExitFailed);
-  // Once stop() says so, nothing more starts.
+  // Once stop() says so, nothing more starts (workers are processes, so
+  // the parent counts what it started).
   int started = 0;
   host::cli::runInWorkers(
-      5, 1, [&](std::size_t) { return ++started, 0; }, [&] { return started == 2; });
+      5, 1, [&](std::size_t) { return 0; }, [&] { return started == 2; },
+      [&](std::size_t) { ++started; });
   EXPECT_EQ(started, 2);
+}
+
+TEST(WorkerPool, TellsHowEachWorkerEnded) {
+  std::map<std::size_t, host::cli::WorkerResult> ended;
+  host::cli::runInWorkers(
+      3, 2,
+      [](std::size_t i) {
+        if (i == 0) std::fputs("first words\n", stderr);
+        if (i == 1) ::raise(SIGKILL);
+        return static_cast<int>(i);
+      },
+      [] { return false; }, {},
+      [&](std::size_t i, const host::cli::WorkerResult& r) { ended[i] = r; });
+  ASSERT_EQ(ended.size(), 3u);
+  EXPECT_EQ(ended[0].exitCode, 0);
+  EXPECT_EQ(ended[0].signal, 0);
+  EXPECT_EQ(ended[0].errors, "first words\n");
+  EXPECT_EQ(ended[1].exitCode, host::kExitFailed);
+  EXPECT_EQ(ended[1].signal, SIGKILL);
+  EXPECT_EQ(ended[1].errors, "");
+  EXPECT_EQ(ended[2].exitCode, 2);
+  EXPECT_EQ(host::cli::describeSignal(SIGKILL), "was killed by signal 9 (Killed)");
 }
 
 TEST(ProgressBar, InterruptStopsTheLoad) {

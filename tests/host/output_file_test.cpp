@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +14,7 @@
 #include <sstream>
 
 #include "tests/builder/wpg_builder.h"
+#include "tests/host/folder_contents.h"
 
 namespace {
 
@@ -26,16 +26,6 @@ std::string folder(const std::string& name) {
   const std::string dir = wpgtest::tempDir() + "/" + name;
   ::mkdir(dir.c_str(), 0700);
   return dir;
-}
-
-std::set<std::string> names(const std::string& dir) {
-  std::set<std::string> found;
-  DIR* d = ::opendir(dir.c_str());
-  while (const dirent* e = d != nullptr ? ::readdir(d) : nullptr) {
-    if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") found.insert(e->d_name);
-  }
-  if (d != nullptr) ::closedir(d);
-  return found;
 }
 
 std::string bytesOf(const std::string& path) {
@@ -63,7 +53,7 @@ TEST(OutputFile, TheDestinationChangesOnlyAtCommit) {
     out.abandon();
   }
   EXPECT_EQ(bytesOf(path), "old");
-  EXPECT_EQ(names(dir), std::set<std::string>{"out.png"});
+  EXPECT_EQ(hosttest::namesIn(dir), std::set<std::string>{"out.png"});
   {
     OutputFile out(path);
     ASSERT_TRUE(out.open(error)) << error;
@@ -75,7 +65,7 @@ TEST(OutputFile, TheDestinationChangesOnlyAtCommit) {
   std::fputs("new", out.stream());
   ASSERT_TRUE(out.commit(error)) << error;
   EXPECT_EQ(bytesOf(path), "new");
-  EXPECT_EQ(names(dir), std::set<std::string>{"out.png"});
+  EXPECT_EQ(hosttest::namesIn(dir), std::set<std::string>{"out.png"});
 }
 
 TEST(OutputFile, AProcessKilledWhileWritingLeavesNothingBehind) {
@@ -106,7 +96,7 @@ TEST(OutputFile, AProcessKilledWhileWritingLeavesNothingBehind) {
   ::close(ready[1]);
   EXPECT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(bytesOf(path), "old");
-  EXPECT_EQ(names(dir), std::set<std::string>{"out.png"});
+  EXPECT_EQ(hosttest::namesIn(dir), std::set<std::string>{"out.png"});
 }
 
 TEST(OutputFile, KeepRefusesAFileThatIsThereOrAppearsMeanwhile) {
@@ -128,7 +118,7 @@ TEST(OutputFile, KeepRefusesAFileThatIsThereOrAppearsMeanwhile) {
   EXPECT_EQ(out.failure(), OutputFailure::Exists);
   EXPECT_EQ(bytesOf(late), "someone else's");
   EXPECT_EQ(bytesOf(taken), "mine");
-  EXPECT_EQ((names(dir)), (std::set<std::string>{"late.png", "taken.png"}));
+  EXPECT_EQ((hosttest::namesIn(dir)), (std::set<std::string>{"late.png", "taken.png"}));
 
   OutputFile fresh(dir + "/fresh.png", {{}, ExistingOutput::Keep});
   ASSERT_TRUE(fresh.open(error)) << error;

@@ -23,14 +23,16 @@ std::string readFile(const std::string& path) {
 }
 
 CommandResult runPixwright(const std::vector<std::string>& args, const std::string* stdinData,
-                           const std::vector<std::string>& extraEnv, const char* stdoutPath) {
+                           const std::vector<std::string>& extraEnv, const char* stdoutPath,
+                           const char* stderrPath) {
   std::vector<std::string> all = {PIXWRIGHT_BINARY};
   all.insert(all.end(), args.begin(), args.end());
-  return runProgram(all, stdinData, extraEnv, stdoutPath);
+  return runProgram(all, stdinData, extraEnv, stdoutPath, stderrPath);
 }
 
 CommandResult runProgram(const std::vector<std::string>& args, const std::string* stdinData,
-                         const std::vector<std::string>& extraEnv, const char* stdoutPath) {
+                         const std::vector<std::string>& extraEnv, const char* stdoutPath,
+                         const char* stderrPath) {
   static int serial = 0;
   const std::string stem = wpgtest::tempDir() + "/run" + std::to_string(++serial);
   const std::string inPath = stem + ".in", outPath = stem + ".out", errPath = stem + ".err";
@@ -61,7 +63,11 @@ CommandResult runProgram(const std::vector<std::string>& args, const std::string
   } else {
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   }
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (stderrPath != nullptr) {
+    posix_spawn_file_actions_addopen(&actions, 2, stderrPath, O_WRONLY, 0);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
   pid_t pid = 0;
   CommandResult result;
   // A bare name is looked up in PATH, as a shell would.
@@ -75,7 +81,7 @@ CommandResult runProgram(const std::vector<std::string>& args, const std::string
   }
   posix_spawn_file_actions_destroy(&actions);
   if (stdoutPath == nullptr) result.out = readFile(outPath);
-  result.err = readFile(errPath);
+  if (stderrPath == nullptr) result.err = readFile(errPath);
   return result;
 }
 

@@ -17,16 +17,16 @@ struct CommandResult {
 
 // Runs the program with args; stdinData (when given) is its standard input,
 // otherwise it reads from /dev/null. extraEnv entries are "NAME=value";
-// PIXWRIGHT_FILTER_PATH is removed unless extraEnv sets it. stdoutPath
-// (when given) is opened for standard output instead of a file of ours,
-// and out is then empty.
+// PIXWRIGHT_FILTER_PATH is removed unless extraEnv sets it. stdoutPath and
+// stderrPath (when given) are opened for standard output and error instead
+// of files of ours, and out or err is then empty.
 CommandResult runPixwright(const std::vector<std::string>& args, const std::string* stdinData = nullptr,
                            const std::vector<std::string>& extraEnv = {},
-                           const char* stdoutPath = nullptr);
+                           const char* stdoutPath = nullptr, const char* stderrPath = nullptr);
 // The same for any program: args[0] is its path, or a name looked up in PATH.
 CommandResult runProgram(const std::vector<std::string>& args, const std::string* stdinData = nullptr,
                          const std::vector<std::string>& extraEnv = {},
-                         const char* stdoutPath = nullptr);
+                         const char* stdoutPath = nullptr, const char* stderrPath = nullptr);
 
 std::string readFile(const std::string& path);
 
