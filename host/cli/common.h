@@ -68,7 +68,9 @@ int loadOperand(FilterHost& host, const std::string& operand, LoadedOperand& loa
 void sizeEmptyLayer(FilterHost& host, const Source& source, const Layer& layer,
                     std::int32_t& width, std::int32_t& height);
 
-// Text in JSON string notation, quotes included.
+// Text in JSON string notation, quotes included. Well-formed UTF-8 is kept
+// as it is; a byte that is not part of any (a file name in another
+// encoding) is written as the \u escape of its value, as Latin-1 reads it.
 std::string jsonString(const std::string& text);
 
 }  // namespace host::cli

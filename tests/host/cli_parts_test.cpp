@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "host/cli/arguments.h"
+#include "host/cli/common.h"
 #include "host/cli/progress_bar.h"
 #include "host/cli/worker_pool.h"
 #include "host/lib/outcome.h"
@@ -113,6 +114,23 @@ TEST(WorkerPool, TellsHowEachWorkerEnded) {
   EXPECT_EQ(ended[1].errors, "");
   EXPECT_EQ(ended[2].exitCode, 2);
   EXPECT_EQ(host::cli::describeSignal(SIGKILL), "was killed by signal 9 (Killed)");
+}
+
+TEST(JsonString, EscapesWhatJsonMustAndBytesThatAreNoUtf8) {
+  const struct {
+    std::string text, json;
+  } cases[] = {
+      {"plain", "\"plain\""},
+      {"a\"b\\c\n\t\r", "\"a\\\"b\\\\c\\n\\t\\r\""},
+      {std::string("\x01\x1f", 2), "\"\\u0001\\u001f\""},
+      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\""},
+      {"caf\xE9", "\"caf\\u00e9\""},                // Latin-1
+      {"\xC0\xAF", "\"\\u00c0\\u00af\""},           // an overlong '/'
+      {"\xED\xA0\x80", "\"\\u00ed\\u00a0\\u0080\""},  // a surrogate
+      {"\xE2\x82", "\"\\u00e2\\u0082\""},           // cut short
+      {"\xF4\x90\x80\x80", "\"\\u00f4\\u0090\\u0080\\u0080\""},  // past U+10FFFF
+  };
+  for (const auto& c : cases) EXPECT_EQ(host::cli::jsonString(c.text), c.json) << c.json;
 }
 
 TEST(ProgressBar, InterruptStopsTheLoad) {
