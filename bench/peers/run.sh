@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Whole-process comparisons of pixwright with other programs that read WPG
+# pictures, run as black boxes: wpg2svg (libwpg-tools) for SVG, wpg2svg piped
+# into rsvg-convert (librsvg2-bin) for PNG, and ImageMagick's convert for the
+# large bitmaps. Runs are interleaved (each round runs every command once,
+# the two sides of a pair in alternating order), so a change in the
+# machine's load falls on both sides alike. Prints, per comparison, the
+# median of the per-round ratios (other / pixwright: above 1 means pixwright
+# is faster) with their lowest and highest, and both median times.
+#
+# Usage: bench/peers/run.sh [-r ROUNDS] [-n LARGEST] PIXWRIGHT CORPUS_DIR [BITMAP_DIR]
+#   PIXWRIGHT   the pixwright binary to time
+#   CORPUS_DIR  a folder of .wpg files: its LARGEST (default 20) largest
+#               vector pictures are compared one by one, and all its files
+#               as one batch
+#   BITMAP_DIR  optional: a folder holding bitmap-4000.wpg and
+#               bitmap-8000.wpg (make_peer_bitmaps writes them), converted
+#               at their own size next to ImageMagick
+# Needs: bash, awk, date with %N, wpg2svg, rsvg-convert, convert.
+set -euo pipefail
+
+rounds=5
+largest=20
+while getopts "r:n:" opt; do
+  case $opt in
+    r) rounds=$OPTARG ;;
+    n) largest=$OPTARG ;;
+    *) sed -n '/^# Usage/,/^# Needs/p' "$0" >&2; exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
+if [ $# -lt 2 ]; then
+  sed -n '/^# Usage/,/^# Needs/p' "$0" >&2
+  exit 2
+fi
+pixwright=$1 corpus=$2 bitmaps=${3:-}
+for tool in wpg2svg rsvg-convert convert awk; do
+  command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Microseconds one command line takes (run through bash -c; output
+# dropped), then 1 when it failed, else 0.
+timed() {
+  local start end failed=0
+  start=$(date +%s%N)
+  bash -c "$1" >/dev/null 2>&1 || failed=1
+  end=$(date +%s%N)
+  echo "$(((end - start) / 1000)) $failed"
+}
+
+# compare LABEL OURS THEIRS: interleaved rounds, then one line of results.
+compare() {
+  local label=$1 ours=$2 theirs=$3 round a b
+  local samples=()
+  for ((round = 0; round < rounds; round++)); do
+    if ((round % 2 == 0)); then
+      a=$(timed "$ours"); b=$(timed "$theirs")
+    else
+      b=$(timed "$theirs"); a=$(timed "$ours")
+    fi
+    samples+=("$a $b")
+  done
+  printf '%s\n' "${samples[@]}" | awk -v label="$label" '
+    function median(v, n,   i, j, t) {
+      for (i = 2; i <= n; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+      return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+    }
+    { n++; ours[n] = $1; theirs[n] = $3; ratio[n] = $3 / $1; failedOurs += $2; failedTheirs += $4
+      if (n == 1 || ratio[n] < lo) lo = ratio[n]; if (n == 1 || ratio[n] > hi) hi = ratio[n] }
+    END { printf "%-44s %6.2fx  [%5.2f - %5.2f]  pixwright %8.1f ms  other %8.1f ms%s%s\n",
+                 label, median(ratio, n), lo, hi, median(ours, n) / 1000, median(theirs, n) / 1000,
+                 failedOurs ? "  (pixwright FAILED " failedOurs "x)" : "",
+                 failedTheirs ? "  (other FAILED " failedTheirs "x)" : "" }'
+}
+
+q() { printf '%q' "$1"; }
+
+echo "rounds: $rounds; ratio = other / pixwright (median [lowest - highest])"
+
+# Vector pictures: those whose dump draws no image.
+vectors=()
+while IFS= read -r file; do
+  if ! "$pixwright" dump "$file" 2>/dev/null | grep -qi "^ *drawImage"; then vectors+=("$file"); fi
+done < <(find "$corpus" -maxdepth 1 -name '*.wpg' -printf '%s %p\n' | sort -rn | cut -d' ' -f2-)
+vectors=("${vectors[@]:0:$largest}")
+
+echo "== PNG, the ${#vectors[@]} largest vector pictures: wpg2svg | rsvg-convert"
+for file in "${vectors[@]}"; do
+  compare "$(basename "$file")" \
+    "$(q "$pixwright") convert $(q "$file") $(q "$work/ours.png")" \
+    "wpg2svg $(q "$file") | rsvg-convert -o $(q "$work/theirs.png")"
+done
+
+echo "== SVG, the same pictures: wpg2svg"
+for file in "${vectors[@]}"; do
+  compare "$(basename "$file")" \
+    "$(q "$pixwright") convert $(q "$file") $(q "$work/ours.svg")" \
+    "wpg2svg $(q "$file") > $(q "$work/theirs.svg")"
+done
+
+echo "== PNG, every file of the folder as one batch (pixwright with one job)"
+mkdir -p "$work/batch"
+compare "batch of $(find "$corpus" -maxdepth 1 -name '*.wpg' | wc -l) files" \
+  "$(q "$pixwright") convert -q -j 1 -o $(q "$work/batch") --format png $(q "$corpus")/*.wpg" \
+  "for f in $(q "$corpus")/*.wpg; do wpg2svg \"\$f\" | rsvg-convert -o $(q "$work/theirs.png"); done"
+
+if [ -n "$bitmaps" ]; then
+  echo "== PNG, large 8-bit bitmaps at their own size: ImageMagick convert"
+  for side in 4000 8000; do
+    file=$bitmaps/bitmap-$side.wpg
+    [ -f "$file" ] || { echo "missing: $file" >&2; continue; }
+    compare "bitmap-$side.wpg" \
+      "$(q "$pixwright") convert --dpi 400 $(q "$file") $(q "$work/ours.png")" \
+      "convert $(q "$file") $(q "$work/theirs.png")"
+  done
+fi
