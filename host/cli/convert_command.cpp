@@ -11,6 +11,7 @@
 #include "host/cli/progress_bar.h"
 #include "host/cli/worker_pool.h"
 #include "host/lib/outcome.h"
+#include "host/lib/png_writer.h"
 #include "host/lib/render.h"
 
 namespace host::cli {
@@ -70,7 +71,8 @@ int runConvert(const Args& argv) {
   const std::vector<OptionSpec> options = {kFilterOption,          kDpiOption,
                                            {"background", 'b', true}, {"output", 'o', true},
                                            {"format", 'f', true},  {"jobs", 'j', true},
-                                           {"quiet", 'q', false},  {"text-as-paths", 0, false}};
+                                           {"quiet", 'q', false},  {"text-as-paths", 0, false},
+                                           {"png-level", 0, true}};
   if (!args.parse(argv, options, error)) return usageError("convert", error);
   if (!applyDpi(args, "convert")) return kExitUsage;
 
@@ -94,6 +96,14 @@ int runConvert(const Args& argv) {
     const auto n = parseNumber(*text, 1, kMaxJobs);
     if (!n) return usageError("convert", "--jobs needs a number from 1 to " + std::to_string(kMaxJobs));
     jobs = *n;
+  }
+  if (const auto text = args.value("png-level")) {
+    const auto level = parseNumber(*text, 0, kPngLevelMax);
+    if (!level) {
+      return usageError("convert", "--png-level needs a number from 0 (fastest) to " +
+                                       std::to_string(kPngLevelMax) + " (smallest)");
+    }
+    render.pngLevel = static_cast<int>(*level);
   }
   if (const auto text = args.value("dpi")) render.dpi = static_cast<int>(*parseNumber(*text, 1, kMaxDpi));
 

@@ -22,6 +22,7 @@ void printHelp() {
       "      -b, --background C  white, black, transparent (default) or #RRGGBB\n"
       "      -q, --quiet         no progress bar, no list of written files\n"
       "      --text-as-paths     SVG: text as glyph outlines, not as editable text\n"
+      "      --png-level N       PNG compression from 0 (fastest) to 9 (smallest)\n"
       "  check FILE...           tell which files are WPG pictures\n"
       "  thumbnail [-s SIZE] IN OUT.png\n"
       "                          a PNG that fits in SIZE x SIZE pixels (default 256)\n"

@@ -2,7 +2,10 @@
 
 #include <png.h>
 
+#include <array>
 #include <vector>
+
+#include "platform/graphics/premultiply.h"
 
 namespace host {
 namespace {
@@ -20,12 +23,186 @@ struct ErrorSink {
 void onWarning(png_structp, png_const_charp) {}
 
 constexpr double kMetresPerInch = 0.0254;
+constexpr std::size_t kMaxPaletteColours = 256;
+
+const std::uint32_t* rowOf(const PremultipliedPixels& p, std::int32_t y) {
+  return reinterpret_cast<const std::uint32_t*>(p.data + p.stride * y);
+}
+
+// The distinct premultiplied pixels of a picture, up to a palette's worth,
+// in an open-addressed table that stays a quarter full at most.
+class ColourTable {
+ public:
+  ColourTable() { slots_.fill(kEmpty); }
+
+  // The pixel's palette index, adding it when new; -1 once the table
+  // would pass a palette's size.
+  int indexOf(std::uint32_t pixel) {
+    std::size_t slot = hash(pixel);
+    while (slots_[slot] != kEmpty) {
+      if (colours_[slots_[slot]] == pixel) return slots_[slot];
+      slot = (slot + 1) & (kSlots - 1);
+    }
+    if (colours_.size() == kMaxPaletteColours) return -1;
+    slots_[slot] = static_cast<std::int16_t>(colours_.size());
+    colours_.push_back(pixel);
+    return slots_[slot];
+  }
+  const std::vector<std::uint32_t>& colours() const { return colours_; }
+
+ private:
+  static constexpr std::size_t kSlots = 1024;
+  static constexpr std::int16_t kEmpty = -1;
+  static std::size_t hash(std::uint32_t v) { return (v * 2654435761u) >> 22; }
+  std::array<std::int16_t, kSlots> slots_;
+  std::vector<std::uint32_t> colours_;
+};
+
+enum class PixelKind { Palette, Grey, GreyAlpha, Rgb, Rgba };
+
+struct Analysis {
+  PixelKind kind = PixelKind::Rgba;
+  bool opaque = true;
+  ColourTable table;  // complete when kind is Palette
+};
+
+// One pass over the pixels: are they all opaque, all grey, how many
+// colours? It stops as soon as the answer can only be RGBA.
+void analyse(const PremultipliedPixels& p, Analysis& a) {
+  bool fewColours = true, grey = true;
+  for (std::int32_t y = 0; y < p.height && (fewColours || a.opaque); ++y) {
+    const std::uint32_t* row = rowOf(p, y);
+    std::uint32_t last = ~row[0];
+    for (std::int32_t x = 0; x < p.width; ++x) {
+      const std::uint32_t v = row[x];
+      if (v == last) continue;
+      last = v;
+      a.opaque = a.opaque && v >> 24 == 0xff;
+      grey = grey && (v >> 16 & 0xff) == (v >> 8 & 0xff) && (v >> 8 & 0xff) == (v & 0xff);
+      if (fewColours && a.table.indexOf(v) < 0) fewColours = false;
+    }
+  }
+  // Grey bytes beat palette indices once a palette would need eight bits:
+  // the same row bytes without a lookup per pixel or a colour map.
+  constexpr std::size_t kMostGreysInPalette = 16;
+  if (grey && (!fewColours || a.table.colours().size() > kMostGreysInPalette)) {
+    a.kind = a.opaque ? PixelKind::Grey : PixelKind::GreyAlpha;
+  } else if (fewColours) {
+    a.kind = PixelKind::Palette;
+  } else {
+    a.kind = a.opaque ? PixelKind::Rgb : PixelKind::Rgba;
+  }
+}
+
+int paletteBits(std::size_t colours) {
+  return colours <= 2 ? 1 : colours <= 4 ? 2 : colours <= 16 ? 4 : 8;
+}
+
+// Filter and zlib level, measured on the rendered outputs of the clip-art
+// collection (96 and 300 dpi) and on a 4000 x 4000 scanned-style bitmap:
+// against libpng's default (every filter tried per row, level 6), "up" at
+// level 3 writes truecolour 4-6 times faster for files 3-8% larger, and
+// indexed or grey rows, which filters rarely shorten, compress best unfiltered
+// at level 6 for little more time than level 1 (a sixth of the size on the
+// bitmap). libpng's per-row filter choice saved 1% over "up" at level 6 on
+// the collection, and lost on some pictures: a level the user asks for
+// changes the level only.
+void chooseCompression(png_structp png, PixelKind kind, int userLevel) {
+  // Grey with alpha comes from antialiased drawing, like truecolour.
+  const bool indexed = kind == PixelKind::Palette || kind == PixelKind::Grey;
+  constexpr int kTruecolourLevel = 3, kIndexedLevel = 6;
+  const int filters = indexed ? PNG_FILTER_NONE : PNG_FILTER_UP;
+  const int level = userLevel >= 0 ? userLevel : indexed ? kIndexedLevel : kTruecolourLevel;
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, filters);
+  png_set_compression_level(png, level);
+}
+
+void setHeader(png_structp png, png_infop info, const PremultipliedPixels& p, Analysis& a) {
+  const auto w = static_cast<png_uint_32>(p.width), h = static_cast<png_uint_32>(p.height);
+  switch (a.kind) {
+    case PixelKind::Palette: {
+      const std::vector<std::uint32_t>& colours = a.table.colours();
+      png_set_IHDR(png, info, w, h, paletteBits(colours.size()), PNG_COLOR_TYPE_PALETTE,
+                   PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+      std::vector<png_color> entries;
+      std::vector<png_byte> alphas;
+      for (std::uint32_t c : colours) {
+        const std::uint32_t s = platform::graphics::unpremultiply(c);
+        entries.push_back({static_cast<png_byte>(s >> 16), static_cast<png_byte>(s >> 8),
+                           static_cast<png_byte>(s)});
+        alphas.push_back(static_cast<png_byte>(s >> 24));
+      }
+      png_set_PLTE(png, info, entries.data(), static_cast<int>(entries.size()));
+      if (!a.opaque)
+        png_set_tRNS(png, info, alphas.data(), static_cast<int>(alphas.size()), nullptr);
+      return;
+    }
+    case PixelKind::Grey:
+    case PixelKind::GreyAlpha:
+      png_set_IHDR(png, info, w, h, 8,
+                   a.kind == PixelKind::Grey ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_GRAY_ALPHA,
+                   PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+      return;
+    case PixelKind::Rgb:
+    case PixelKind::Rgba:
+      png_set_IHDR(png, info, w, h, 8,
+                   a.kind == PixelKind::Rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA,
+                   PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+      return;
+  }
+}
+
+// One row of the file's pixel kind from one row of the picture.
+void encodeRow(const std::uint32_t* src, std::int32_t width, Analysis& a, png_byte* out) {
+  switch (a.kind) {
+    case PixelKind::Palette: {
+      const int bits = paletteBits(a.table.colours().size());
+      const int perByte = 8 / bits;
+      std::uint32_t last = ~src[0];
+      int index = 0;
+      for (std::int32_t x = 0; x < width; ++x) {
+        if (src[x] != last) last = src[x], index = a.table.indexOf(last);
+        const int shift = 8 - bits * (x % perByte + 1);
+        png_byte& byte = out[x / perByte];
+        if (x % perByte == 0) byte = 0;
+        byte = static_cast<png_byte>(byte | index << shift);
+      }
+      return;
+    }
+    case PixelKind::Grey:
+      for (std::int32_t x = 0; x < width; ++x) out[x] = static_cast<png_byte>(src[x]);
+      return;
+    case PixelKind::GreyAlpha:
+      for (std::int32_t x = 0; x < width; ++x, out += 2) {
+        const std::uint32_t s = platform::graphics::unpremultiply(src[x]);
+        out[0] = static_cast<png_byte>(s);
+        out[1] = static_cast<png_byte>(s >> 24);
+      }
+      return;
+    case PixelKind::Rgb:
+      for (std::int32_t x = 0; x < width; ++x, out += 3) {
+        out[0] = static_cast<png_byte>(src[x] >> 16);
+        out[1] = static_cast<png_byte>(src[x] >> 8);
+        out[2] = static_cast<png_byte>(src[x]);
+      }
+      return;
+    case PixelKind::Rgba:
+      for (std::int32_t x = 0; x < width; ++x, out += 4) {
+        const std::uint32_t s = platform::graphics::unpremultiply(src[x]);
+        out[0] = static_cast<png_byte>(s >> 16);
+        out[1] = static_cast<png_byte>(s >> 8);
+        out[2] = static_cast<png_byte>(s);
+        out[3] = static_cast<png_byte>(s >> 24);
+      }
+      return;
+  }
+}
 
 }  // namespace
 
-bool writePng(std::FILE* out, const std::uint32_t* argb, std::int32_t width, std::int32_t height,
-              int dpi, std::string& error) {
-  if (width <= 0 || height <= 0) {
+bool writePng(std::FILE* out, const PremultipliedPixels& pixels, const PngSettings& settings,
+              std::string& error) {
+  if (pixels.width <= 0 || pixels.height <= 0 || pixels.data == nullptr) {
     error = "empty picture";
     return false;
   }
@@ -36,32 +213,25 @@ bool writePng(std::FILE* out, const std::uint32_t* argb, std::int32_t width, std
     return false;
   }
   png_infop info = png_create_info_struct(png);
-  // Declared before setjmp so its storage survives a longjmp back here.
-  std::vector<png_byte> row(std::size_t(width) * 4);
+  // Declared before setjmp so their storage survives a longjmp back here.
+  Analysis analysis;
+  std::vector<png_byte> row(std::size_t(pixels.width) * 4);
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
     if (error.empty()) error = "out of memory";
     png_destroy_write_struct(&png, &info);
     return false;
   }
+  analyse(pixels, analysis);
   png_init_io(png, out);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  if (dpi > 0) {
-    const auto perMetre = static_cast<png_uint_32>(dpi / kMetresPerInch + 0.5);
+  setHeader(png, info, pixels, analysis);
+  chooseCompression(png, analysis.kind, settings.level);
+  if (settings.dpi > 0) {
+    const auto perMetre = static_cast<png_uint_32>(settings.dpi / kMetresPerInch + 0.5);
     png_set_pHYs(png, info, perMetre, perMetre, PNG_RESOLUTION_METER);
   }
   png_write_info(png, info);
-  for (std::int32_t y = 0; y < height; ++y) {
-    const std::uint32_t* src = argb + std::size_t(y) * std::size_t(width);
-    for (std::int32_t x = 0; x < width; ++x) {
-      const std::uint32_t p = src[x];
-      png_byte* d = row.data() + std::size_t(x) * 4;
-      d[0] = static_cast<png_byte>(p >> 16);
-      d[1] = static_cast<png_byte>(p >> 8);
-      d[2] = static_cast<png_byte>(p);
-      d[3] = static_cast<png_byte>(p >> 24);
-    }
+  for (std::int32_t y = 0; y < pixels.height; ++y) {
+    encodeRow(rowOf(pixels, y), pixels.width, analysis, row.data());
     png_write_row(png, row.data());
   }
   png_write_end(png, info);

@@ -1,14 +1,33 @@
-// Writes 32-bit ARGB pixels (non-premultiplied) as an 8-bit RGBA PNG.
+// Writes a rendered picture as PNG in the smallest pixel kind that holds it
+// exactly: a palette (1, 2, 4 or 8 bits, with transparency when needed) for
+// pictures of 256 colours or fewer, grey (with alpha when needed) for grey
+// ones, RGB for opaque ones, else RGBA.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 namespace host {
 
-// dpi > 0 records the resolution in the file. On failure error says why.
-bool writePng(std::FILE* out, const std::uint32_t* argb, std::int32_t width, std::int32_t height,
-              int dpi, std::string& error);
+// Premultiplied 32-bit ARGB pixels as cairo renders them (each pixel a
+// native-endian word, alpha in the high byte), rows stride bytes apart.
+struct PremultipliedPixels {
+  const unsigned char* data = nullptr;
+  std::ptrdiff_t stride = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+};
+
+struct PngSettings {
+  int dpi = 0;     // > 0: recorded in the file
+  int level = -1;  // zlib level 0-9; -1: the level measured best for the pixel kind
+};
+inline constexpr int kPngLevelMax = 9;
+
+// On failure error says why.
+bool writePng(std::FILE* out, const PremultipliedPixels& pixels, const PngSettings& settings,
+              std::string& error);
 
 }  // namespace host

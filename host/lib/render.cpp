@@ -89,20 +89,24 @@ bool writeLayer(const Layer& layer, OutputFormat format, std::FILE* out,
     return false;
   }
   if (format == OutputFormat::Png) {
-    std::vector<std::uint32_t> pixels;
+    // One full-size buffer: the writer unpremultiplies a row at a time.
+    std::unique_ptr<std::uint32_t[]> raster;
     try {
-      pixels = platform::graphics::renderToArgb(layer.nativePicture(), width, height,
-                                                options.background);
+      raster.reset(new std::uint32_t[static_cast<std::size_t>(width) * static_cast<std::size_t>(height)]);
     } catch (const std::bad_alloc&) {
       // Within the pixel limit, yet more than this process can have.
-      pixels.clear();
     }
-    if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+    const std::size_t stride = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
+    if (raster == nullptr ||
+        !platform::graphics::renderInto(layer.nativePicture(), raster.get(), width, height, stride,
+                                        options.background, platform::graphics::Alpha::Premultiplied)) {
       error = "cannot render the picture at " + std::to_string(width) + " x " +
               std::to_string(height) + " pixels";
       return false;
     }
-    if (!writePng(out, pixels.data(), width, height, options.dpi, error)) return false;
+    const PremultipliedPixels pixels{reinterpret_cast<const unsigned char*>(raster.get()),
+                                     static_cast<std::ptrdiff_t>(stride), width, height};
+    if (!writePng(out, pixels, {options.dpi, options.pngLevel}, error)) return false;
   } else if (!renderVector(layer, format, out, width, height, options.background, error)) {
     return false;
   }

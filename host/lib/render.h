@@ -34,6 +34,7 @@ struct RenderOptions {
   // SVG only: glyph outlines in place of <text>, for readers without the
   // picture's fonts; the text is then no longer searchable or editable.
   bool textAsPaths = false;
+  int pngLevel = -1;  // zlib level of PNG output; -1 lets the writer choose
 };
 
 // Writes layer to path ("-" is standard output) through an OutputFile. On

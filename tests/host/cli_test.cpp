@@ -85,6 +85,7 @@ TEST(Cli, UsageErrorsExitWithOne) {
       {"convert", good(), "out.gif"},
       {"convert", "--dpi", "0", good(), "x.png"},
       {"convert", "--background", "mauve", good(), "x.png"},
+      {"convert", "--png-level", "10", good(), "x.png"},
       {"convert", "--jobs", "many", "-o", wpgtest::tempDir(), good()},
       {"info", "--no-such-option", good()},
       {"thumbnail", "-s", "0", good(), "t.png"},

@@ -1,0 +1,162 @@
+// The PNG writer picks the smallest exact pixel kind and every kind reads
+// back as the straight colours of the premultiplied input.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "host/lib/png_writer.h"
+
+namespace {
+
+using host::PngSettings;
+using host::PremultipliedPixels;
+
+constexpr int kGrey = PNG_COLOR_TYPE_GRAY, kGreyAlpha = PNG_COLOR_TYPE_GRAY_ALPHA,
+              kPalette = PNG_COLOR_TYPE_PALETTE, kRgb = PNG_COLOR_TYPE_RGB,
+              kRgba = PNG_COLOR_TYPE_RGB_ALPHA;
+
+std::uint32_t premultiply(std::uint32_t c) {
+  const std::uint32_t a = c >> 24;
+  auto m = [a](std::uint32_t v) { return (v * a + 127) / 255; };
+  return a << 24 | m(c >> 16 & 0xff) << 16 | m(c >> 8 & 0xff) << 8 | m(c & 0xff);
+}
+
+// A picture as the renderer leaves it: premultiplied rows, with spare
+// words at the end of each row as cairo's stride may have.
+struct Surface {
+  int width, height;
+  std::vector<std::uint32_t> words;
+  static constexpr int kSpare = 3;
+  Surface(int w, int h, const std::function<std::uint32_t(int, int)>& straight)
+      : width(w), height(h), words(std::size_t(w + kSpare) * h, 0xdeadbeef) {
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) words[std::size_t(y) * (w + kSpare) + x] = premultiply(straight(x, y));
+  }
+  PremultipliedPixels view() const {
+    return {reinterpret_cast<const unsigned char*>(words.data()),
+            static_cast<std::ptrdiff_t>((width + kSpare) * 4), width, height};
+  }
+};
+
+std::vector<unsigned char> encode(const Surface& s, PngSettings settings = {}) {
+  std::FILE* f = std::tmpfile();
+  EXPECT_NE(f, nullptr);
+  std::string error;
+  EXPECT_TRUE(host::writePng(f, s.view(), settings, error)) << error;
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(std::ftell(f)));
+  std::rewind(f);
+  EXPECT_EQ(std::fread(bytes.data(), 1, bytes.size(), f), bytes.size());
+  std::fclose(f);
+  return bytes;
+}
+
+// Straight 0xAARRGGBB pixels of a PNG held in memory.
+std::vector<std::uint32_t> decode(const std::vector<unsigned char>& png, int& width, int& height) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  std::vector<std::uint32_t> pixels;
+  if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return pixels;
+  image.format = PNG_FORMAT_BGRA;
+  pixels.resize(std::size_t(image.width) * image.height);
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
+  width = static_cast<int>(image.width);
+  height = static_cast<int>(image.height);
+  return pixels;
+}
+
+// What a reader gets back: transparent pixels have no colour.
+std::uint32_t expected(std::uint32_t straight) {
+  return straight >> 24 == 0 ? 0 : straight;
+}
+
+struct Case {
+  const char* what;
+  std::function<std::uint32_t(int, int)> pixel;
+  int colourType;
+  int bitDepth;
+};
+
+TEST(PngWriter, PicksTheSmallestExactKindAndReadsBack) {
+  const Case cases[] = {
+      {"two opaque colours", [](int x, int y) { return (x + y) % 2 ? 0xff102030u : 0xffffffffu; },
+       kPalette, 1},
+      {"three colours, one transparent",
+       [](int x, int) { return x % 3 == 0 ? 0u : x % 3 == 1 ? 0x80ff0000u : 0xff00ff00u; },
+       kPalette, 2},
+      {"sixteen colours", [](int x, int y) { return 0xff000000u | ((x + y) % 16) * 0x0f0301u; },
+       kPalette, 4},
+      {"two hundred colours", [](int x, int y) { return 0xff000000u | ((x * 7 + y) % 200) * 0x010203u; },
+       kPalette, 8},
+      {"seventeen opaque greys", [](int x, int) { return 0xff000000u | (x % 17) * 0x0f0f0fu; }, kGrey, 8},
+      {"greys with alpha",
+       [](int x, int y) { return (std::uint32_t(x * 5 + y) % 256) << 24 | 0x404040u; }, kGreyAlpha, 8},
+      {"many opaque colours", [](int x, int y) { return 0xff000000u | std::uint32_t(x * 2713 + y * 97); },
+       kRgb, 8},
+      {"many colours with alpha",
+       [](int x, int y) { return std::uint32_t(x * 3 + 1) << 24 | (std::uint32_t(x * 2713 + y * 97) & 0xffffff); },
+       kRgba, 8},
+  };
+  // 37 columns: packed palette rows end inside a byte.
+  constexpr int kWidth = 37, kHeight = 11;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Surface surface(kWidth, kHeight, c.pixel);
+    const std::vector<unsigned char> png = encode(surface);
+    ASSERT_GT(png.size(), 26u);
+    EXPECT_EQ(png[24], c.bitDepth);  // IHDR
+    EXPECT_EQ(png[25], c.colourType);
+    int width = 0, height = 0;
+    const std::vector<std::uint32_t> back = decode(png, width, height);
+    ASSERT_EQ(width, kWidth);
+    ASSERT_EQ(height, kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        // Premultiplying loses low bits of colour under small alpha.
+        const std::uint32_t want = expected(c.pixel(x, y)), got = back[std::size_t(y) * kWidth + x];
+        const int tolerance = (want >> 24) == 0 || (want >> 24) == 255 ? 0 : int(255 / (want >> 24)) + 1;
+        for (int shift : {0, 8, 16, 24}) {
+          const int d = int(want >> shift & 0xff) - int(got >> shift & 0xff);
+          ASSERT_LE(std::abs(d), tolerance) << "pixel " << x << "," << y << " want " << std::hex
+                                            << want << " got " << got;
+        }
+      }
+    }
+  }
+}
+
+TEST(PngWriter, UserLevelTradesSizeForTime) {
+  const Surface surface(300, 200, [](int x, int y) {
+    return 0xff000000u | std::uint32_t(x * x + y * 3) % 1000 * 0x4021u;
+  });
+  const auto fastest = encode(surface, {0, 0});
+  const auto chosen = encode(surface);
+  const auto smallest = encode(surface, {0, host::kPngLevelMax});
+  EXPECT_GT(fastest.size(), chosen.size());
+  EXPECT_LE(smallest.size(), chosen.size());
+  int w = 0, h = 0;
+  EXPECT_EQ(decode(fastest, w, h), decode(smallest, w, h));
+}
+
+TEST(PngWriter, RecordsTheResolutionAndRefusesAnEmptyPicture) {
+  const Surface surface(4, 4, [](int, int) { return 0xff336699u; });
+  const auto png = encode(surface, {300, -1});
+  // pHYs at 300 dpi: 11811 pixels per metre.
+  const unsigned char phys[] = {'p', 'H', 'Y', 's', 0, 0, 0x2e, 0x23, 0, 0, 0x2e, 0x23, 1};
+  EXPECT_NE(std::search(png.begin(), png.end(), std::begin(phys), std::end(phys)), png.end());
+
+  std::FILE* f = std::tmpfile();
+  ASSERT_NE(f, nullptr);
+  std::string error;
+  PremultipliedPixels empty = surface.view();
+  empty.height = 0;
+  EXPECT_FALSE(host::writePng(f, empty, {}, error));
+  EXPECT_EQ(error, "empty picture");
+  std::fclose(f);
+}
+
+}  // namespace
