@@ -65,6 +65,17 @@ bool drawBitmap(WPG2& loader) {
 
   platform::graphics::Graphics& graphics = *loader.graphics;
   LentRaster raster(block);
+  const WPG2::Box& box = loader.bitmapBox;
+  if (loader.hasBitmapBox && box.right > box.left && box.top > box.bottom) {
+    // Scaled into the bitmap record's box; the first row goes to the box's
+    // top, which the negative height and the world transform's flip make
+    // the top of the picture too.
+    graphics.check(GdipDrawImageRectRect(graphics.get(), raster.image(), box.left, box.top,
+                                         box.right - box.left, box.bottom - box.top, 0, 0,
+                                         header.width, header.height, UnitPixel, nullptr,
+                                         nullptr, nullptr));
+    return true;
+  }
   IdentityTransform identity(graphics);
   graphics.check(GdipDrawImageRectI(graphics.get(), raster.image(), 0, 0, header.width,
                                     header.height));

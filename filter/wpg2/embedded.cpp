@@ -1,7 +1,8 @@
 // Embedded objects: object capsules queue the descriptors of pictures of
 // other formats, object image records carry their bytes, which the host's
 // picture decoder turns into an image drawn into the capsule's box. The
-// bitmap record (27) is read here too; it draws nothing.
+// bitmap record (27) is read here too: it gives the box of the bitmap data
+// that follows it.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -112,10 +113,14 @@ void WPG2::handleObjectImage() {
 }
 
 void WPG2::handleBitmap() {
-  // Its placement is not used: bitmap data records place themselves.
+  // Two corners of the box, through the object transform; the bitmap data
+  // after the record fills it upright, whichever corners the file names.
   readObjectAttributes();
-  readPoint();
-  readPoint();
+  const GpPointF first = readPoint();
+  const GpPointF second = readPoint();
+  bitmapBox = {std::min(first.X, second.X), std::max(first.Y, second.Y),
+               std::max(first.X, second.X), std::min(first.Y, second.Y)};
+  hasBitmapBox = true;
 }
 
 void drawIntoCapsule(WPG2& loader, GpImage* image) {

@@ -223,6 +223,10 @@ class WPG2 : public WPGLoader {
   std::uint32_t compoundRemaining = 0;
   GpPointF textOrigin = {0, 0};
   Box capsuleBox;
+  // The box of the last bitmap record, into which the bitmap data that
+  // follows it is drawn; none before the first bitmap record.
+  Box bitmapBox;
+  bool hasBitmapBox = false;
   HostContext* host;  // not owned, may be null
   gen::basic_string<char> text;
   const REAL* dashPattern = nullptr;  // points into constant tables, never freed

@@ -133,6 +133,50 @@ TEST(Wpg2Bitmap, DrawsAtTheOriginAndPutsTheTransformBack) {
   EXPECT_EQ(p.images(), std::vector<std::string>{imageAtOrigin(2, 2)});
 }
 
+// A bitmap record (27): object flags with a translation by (dx, dy), then
+// two corners.
+Bytes bitmapRecord(std::int32_t dx, std::int32_t dy, std::int16_t x1, std::int16_t y1,
+                   std::int16_t x2, std::int16_t y2) {
+  Bytes b;
+  wpgtest::u16(b, glib::WPG2::kFlagTranslation);
+  wpgtest::u16(b, 0);
+  wpgtest::i32(b, dx);
+  wpgtest::u16(b, 0);
+  wpgtest::i32(b, dy);
+  for (std::int16_t v : {x1, y1, x2, y2}) wpgtest::i16(b, v);
+  return b;
+}
+
+TEST(Wpg2Bitmap, BitmapDataFillsTheBoxOfTheBitmapRecordBeforeIt) {
+  // Red, green on the first row; blue, white on the second. The box is
+  // (100, 200)-(500, 400) moved by (50, 25); the start record's top is 1200.
+  const Bytes rows = {0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+  struct Corners {
+    const char* name;
+    std::int16_t x1, y1, x2, y2;
+  };
+  for (const Corners& c : {Corners{"lower left first", 100, 200, 500, 400},
+                           Corners{"upper right first", 500, 400, 100, 200}}) {
+    SCOPED_TRACE(c.name);
+    wpgtest::Wpg2File f;
+    f.start();
+    f.record(kDrawing, glib::WPG2::kBitmap, bitmapRecord(50, 25, c.x1, c.y1, c.x2, c.y2), 1);
+    f.record(kDrawing, glib::WPG2::kBitmapData, wpg2BitmapData(2, 2, kDepth24, kPlain, rows));
+    f.end();
+    LoadedPicture p(f.bytes());
+    ASSERT_TRUE(p.loaded());
+    EXPECT_EQ(p.loader().bitmapCount, 1);
+    // Top-left corner (150, 425) in file units, 400 wide, 200 high downwards.
+    EXPECT_EQ(p.images(), std::vector<std::string>{
+                              "drawImage image=bitmap(2x2 26200a) src=[0 0 2 2] dest=[150 425 400 "
+                              "-200] transform=[1 0 0 -1 0 1200]"});
+    EXPECT_EQ(p.heading(), "metafile bounds=[150 775 400 200] dpi=96x96 ops=1");
+    // Upright and unmirrored: the first row at the top, its first pixel on the left.
+    EXPECT_EQ(p.render(2, 2),
+              (std::vector<std::uint32_t>{0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF}));
+  }
+}
+
 TEST(Wpg2Bitmap, PictureBudgetRefusesTheBitmapThatWouldPassIt) {
   // Two halves of the budget; their rows fail at once, so the blocks are
   // mapped and never written. The third is counted and refused.
