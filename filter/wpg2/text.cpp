@@ -43,14 +43,18 @@ constexpr std::uint32_t kFontNameFrame = 45;
 constexpr std::uint32_t kMaxFontNameBytes = 60;
 constexpr std::uint8_t kSizeFlagMeasure = 0x80;  // a measure byte of 1 and two bytes follow
 constexpr std::uint8_t kSizeMeasurePoints = 1;
-constexpr std::uint16_t kSizeKindQuarterPoints = 8;
+constexpr std::uint16_t kSizeKindHeight = 8;  // the word that announces the size
 constexpr std::uint8_t kColorFlagWide = 0x02;  // 16-bit channels
 constexpr std::uint32_t kColorUnusedBytes = 3;
 
+// Text sizes are in 3600ths of an inch, whatever the picture's units: the
+// one real label seen (a 6-point caption under a 32-pixel icon) reads 300,
+// and the font descriptor beside it gives 600 for the default 12 points.
+constexpr double kTextSizeUnitsPerInch = 3600.0;
 // Text without a size group is set at the word processor's default size.
-constexpr std::int32_t kDefaultPointSize = 12;
+constexpr std::uint32_t kDefaultTextSize = 600;  // 12 points
 // The picture is drawn in units of 1/1200 inch; fonts are sized in them.
-constexpr double kPictureUnitsPerPoint = 1200.0 / 72.0;
+constexpr double kPictureUnitsPerInch = 1200.0;
 
 constexpr ARGB kDefaultTextColor = 0xFF000000;
 
@@ -104,7 +108,7 @@ struct TextStyle {
   gen::string fontName;
   bool bold = false;
   bool italic = false;
-  std::int32_t points = 0;
+  std::uint32_t size = 0;  // 3600ths of an inch; 0 when no size group gave one
   platform::graphics::Brush brush;
 };
 
@@ -152,8 +156,8 @@ void readFontSize(VStream* stream, TextStyle& style) {
     if (stream->readByte() != kSizeMeasurePoints) return;
     stream->readWord();
   }
-  if (stream->readWord() != kSizeKindQuarterPoints) return;
-  style.points = stream->readWord() / 4;
+  if (stream->readWord() != kSizeKindHeight) return;
+  style.size = stream->readWord();
 }
 
 // Text is in the user's encoding.
@@ -171,8 +175,8 @@ std::unique_ptr<platform::graphics::Font> makeFont(const TextStyle& style) {
   }
 
   // Sized in picture units, so the text keeps its size beside the figures.
-  const std::int32_t points = style.points != 0 ? style.points : kDefaultPointSize;
-  const auto em = static_cast<REAL>(points * kPictureUnitsPerPoint);
+  const std::uint32_t size = style.size != 0 ? style.size : kDefaultTextSize;
+  const auto em = static_cast<REAL>(size * (kPictureUnitsPerInch / kTextSizeUnitsPerInch));
   const INT fontStyle =
       (style.bold ? FontStyleBold : FontStyleRegular) | (style.italic ? FontStyleItalic : 0);
 

@@ -58,7 +58,8 @@ Bytes group(std::uint8_t code, std::uint8_t function, const Bytes& contents) {
   return g;
 }
 
-Bytes sizeGroup(std::uint16_t quarterPoints, std::uint8_t flags = 0, std::uint8_t measure = 1,
+// size: in 3600ths of an inch.
+Bytes sizeGroup(std::uint16_t size, std::uint8_t flags = 0, std::uint8_t measure = 1,
                 std::uint16_t kind = 8) {
   Bytes c{flags};
   if (flags & 0x80) {
@@ -66,7 +67,7 @@ Bytes sizeGroup(std::uint16_t quarterPoints, std::uint8_t flags = 0, std::uint8_
     wpgtest::u16(c, 0);
   }
   wpgtest::u16(c, kind);
-  wpgtest::u16(c, quarterPoints);
+  wpgtest::u16(c, size);
   return group(0xD4, 0x1B, c);
 }
 
@@ -198,7 +199,7 @@ struct SizeCase {
 
 class TextSize : public testing::TestWithParam<SizeCase> {};
 
-TEST_P(TextSize, IsInPointsAtTheUnitsOfThePicture) {
+TEST_P(TextSize, IsIn3600thsOfAnInchAtTheUnitsOfThePicture) {
   auto l = loadText(cat({GetParam().groups, {'T'}}));
   ASSERT_TRUE(l->ok);
   const auto op = drawnText(*l);
@@ -209,12 +210,13 @@ TEST_P(TextSize, IsInPointsAtTheUnitsOfThePicture) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextSize,
     testing::Values(SizeCase{"WithoutASizeGroupTwelvePoints", {}, 200},
-                    SizeCase{"QuarterPoints", sizeGroup(96), 400},
-                    SizeCase{"QuarterPointsRoundDown", sizeGroup(99), 400},
-                    SizeCase{"WithAPointMeasure", sizeGroup(144, 0x80, 1), 600},
-                    SizeCase{"OtherMeasureGivesNoSize", sizeGroup(144, 0x80, 2), 200},
-                    SizeCase{"OtherKindGivesNoSize", sizeGroup(144, 0, 1, 7), 200},
-                    SizeCase{"TheLastSizeCounts", cat({sizeGroup(144), sizeGroup(48)}), 200}),
+                    SizeCase{"TwelvePoints", sizeGroup(600), 200},
+                    SizeCase{"SixPoints", sizeGroup(300), 100},
+                    SizeCase{"FractionsOfAPointKept", sizeGroup(99), 33},
+                    SizeCase{"WithAPointMeasure", sizeGroup(1800, 0x80, 1), 600},
+                    SizeCase{"OtherMeasureGivesNoSize", sizeGroup(1800, 0x80, 2), 200},
+                    SizeCase{"OtherKindGivesNoSize", sizeGroup(1800, 0, 1, 7), 200},
+                    SizeCase{"TheLastSizeCounts", cat({sizeGroup(1800), sizeGroup(300)}), 100}),
     [](const testing::TestParamInfo<SizeCase>& param) { return param.param.name; });
 
 TEST(TextColor, ComesFromTheColorGroupInEitherChannelWidth) {
@@ -288,34 +290,44 @@ TEST(TextData, AGroupReachingPastTheRecordLeavesTheNextRecordIntact) {
   EXPECT_EQ(l->ops("fillPath").size(), 1u);
 }
 
-TEST(TextSize, TwelvePointCapitalsStandASixthOfAnInchTallAtMost) {
+TEST(TextSize, CapitalsStandAtTheirSizeInPixels) {
   // A square inch at 1200 units, rendered at 300 pixels: an em of 12
-  // points is 200 units, 50 pixels, of which a capital H takes most.
-  Picture p(0, 0, 1200, 1200);
-  p.background(0xFFFFFFFF, 0, 0, 1200, 1200);
-  p.rec(kTextLine, cat({flagsOnly(0), {0, 0}, points({{400, 800}})}));
-  p.rec(kTextData, {'H'});
-  auto l = load(p.bytes());
-  ASSERT_TRUE(l->ok);
-  const auto px = l->render(300, 300);
-  ASSERT_EQ(px.size(), 300u * 300u);
-  int top = 300, bottom = -1, left = 300, right = -1;
-  for (int y = 0; y < 300; ++y)
-    for (int x = 0; x < 300; ++x)
-      if (((at(px, 300, x, y) >> 8) & 0xFF) < 0x80) {
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-        left = std::min(left, x);
-        right = std::max(right, x);
-      }
-  ASSERT_GE(bottom, 0) << "no ink";
-  const int height = bottom - top + 1;
-  EXPECT_GE(height, 30);
-  EXPECT_LE(height, 42);
-  // Below and right of the origin at page (400, 400), pixel (100, 100).
-  EXPECT_GE(left, 100);
-  EXPECT_GE(top, 100);
-  EXPECT_LE(top, 100 + 20);
+  // points is 200 units, 50 pixels, of which a capital H takes most; a
+  // 6-point label (size 300, as on a real icon caption) half of that.
+  struct Case {
+    const char* name;
+    Bytes groups;
+    int minHeight, maxHeight;
+  };
+  for (const Case& c : {Case{"no size group, 12 points", {}, 30, 42},
+                        Case{"size 300, 6 points", sizeGroup(300), 15, 21}}) {
+    SCOPED_TRACE(c.name);
+    Picture p(0, 0, 1200, 1200);
+    p.background(0xFFFFFFFF, 0, 0, 1200, 1200);
+    p.rec(kTextLine, cat({flagsOnly(0), {0, 0}, points({{400, 800}})}));
+    p.rec(kTextData, cat({c.groups, {'H'}}));
+    auto l = load(p.bytes());
+    ASSERT_TRUE(l->ok);
+    const auto px = l->render(300, 300);
+    ASSERT_EQ(px.size(), 300u * 300u);
+    int top = 300, bottom = -1, left = 300, right = -1;
+    for (int y = 0; y < 300; ++y)
+      for (int x = 0; x < 300; ++x)
+        if (((at(px, 300, x, y) >> 8) & 0xFF) < 0x80) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+    ASSERT_GE(bottom, 0) << "no ink";
+    const int height = bottom - top + 1;
+    EXPECT_GE(height, c.minHeight);
+    EXPECT_LE(height, c.maxHeight);
+    // Below and right of the origin at page (400, 400), pixel (100, 100).
+    EXPECT_GE(left, 100);
+    EXPECT_GE(top, 100);
+    EXPECT_LE(top, 100 + 20);
+  }
 }
 
 }  // namespace
