@@ -1,7 +1,6 @@
 #include "host/lib/render.h"
 
 #include <cairo-pdf.h>
-#include <cairo-svg.h>
 #include <cairo.h>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include "host/lib/png_writer.h"
 #include "platform/graphics/limits.h"
 #include "platform/graphics/playback.h"
+#include "platform/graphics/svg_writer.h"
 
 namespace host {
 namespace {
@@ -42,16 +42,27 @@ void paintBackground(cairo_t* cr, std::uint32_t argb, double width, double heigh
   cairo_restore(cr);
 }
 
-bool renderVector(const Layer& layer, OutputFormat format, std::FILE* out, std::int32_t width,
-                  std::int32_t height, std::uint32_t background, std::string& error) {
-  cairo_surface_t* surface = nullptr;
-  if (format == OutputFormat::Svg) {
-    surface = cairo_svg_surface_create_for_stream(writeToFile, out, width, height);
-    // One layer pixel is one CSS pixel.
-    cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
-  } else {
-    surface = cairo_pdf_surface_create_for_stream(writeToFile, out, width, height);
-  }
+bool renderSvg(const Layer& layer, std::FILE* out, std::int32_t width, std::int32_t height,
+               const RenderOptions& options, std::string& error) {
+  platform::graphics::SvgOptions svg;
+  svg.background = options.background;
+  svg.textAsPaths = options.textAsPaths;
+  const bool ok = platform::graphics::writeSvg(
+      layer.nativePicture(), width, height, svg, [out](const char* data, std::size_t size) {
+        return std::fwrite(data, 1, size, out) == size;
+      });
+  if (!ok) error = "cannot write the SVG document";
+  return ok;
+}
+
+// PDF through cairo: paths, native shadings for gradients, text as text with
+// its fonts embedded, images at their own size.
+bool renderPdf(const Layer& layer, std::FILE* out, std::int32_t width, std::int32_t height,
+               std::uint32_t background, std::string& error) {
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(writeToFile, out, width, height);
+  // One layer pixel is one point: anything cairo cannot keep as a vector is
+  // rasterised at the output's own resolution, never finer.
+  cairo_surface_set_fallback_resolution(surface, 72, 72);
   cairo_t* cr = cairo_create(surface);
   paintBackground(cr, background, width, height);
   platform::graphics::playImage(cr, layer.nativePicture(),
@@ -107,7 +118,9 @@ bool writeLayer(const Layer& layer, OutputFormat format, std::FILE* out,
     const PremultipliedPixels pixels{reinterpret_cast<const unsigned char*>(raster.get()),
                                      static_cast<std::ptrdiff_t>(stride), width, height};
     if (!writePng(out, pixels, {options.dpi, options.pngLevel}, error)) return false;
-  } else if (!renderVector(layer, format, out, width, height, options.background, error)) {
+  } else if (format == OutputFormat::Svg) {
+    if (!renderSvg(layer, out, width, height, options, error)) return false;
+  } else if (!renderPdf(layer, out, width, height, options.background, error)) {
     return false;
   }
   return true;

@@ -3,6 +3,7 @@
 
 #include "platform/graphics/hatch.h"
 #include "platform/graphics/paint.h"
+#include "platform/graphics/path_gradient_fan.h"
 #include "platform/graphics/premultiply.h"
 
 namespace platform::graphics {
@@ -45,43 +46,21 @@ void meshCorner(cairo_pattern_t* p, unsigned corner, ARGB c) {
                                            (c >> 24) / 255.0);
 }
 
-// The surround colour of a boundary point: that of the nearest path point,
-// each path point taking its own entry (the last entry repeats).
-ARGB surroundAt(const BrushData& b, GpPointF q) {
-  // The search costs a pass over the path for each boundary vertex: long
-  // paths take their first colour all round.
-  constexpr std::size_t kMaxSearchedPoints = 1024;
-  if (b.surround.size() <= 1 || b.path.points.size() > kMaxSearchedPoints)
-    return b.surround.empty() ? b.color : b.surround[0];
-  std::size_t best = 0;
-  double bestDist = INFINITY;
-  for (std::size_t i = 0; i < b.path.points.size(); ++i) {
-    double d = std::hypot(b.path.points[i].X - q.X, b.path.points[i].Y - q.Y);
-    if (d < bestDist) bestDist = d, best = i;
-  }
-  return b.surround[std::min(best, b.surround.size() - 1)];
-}
-
-// Triangles from the centre to each edge of the flattened boundary, centre
-// colour at the centre and surround colours on the boundary.
-// tolerance is in world units: a quarter device pixel.
+// The fan of the gradient as mesh patches, each a triangle whose fourth
+// corner repeats the centre. tolerance is in world units: a quarter device
+// pixel.
 cairo_pattern_t* pathGradientPattern(const BrushData& b, double tolerance) {
   cairo_pattern_t* p = cairo_pattern_create_mesh();
-  for (const FlatFigure& f : flattenPath(b.path, Affine{}, tolerance)) {
-    const std::size_t n = f.points.size();
-    if (n < 2) continue;
-    for (std::size_t i = 0; i < n; ++i) {
-      GpPointF a = f.points[i], c = f.points[(i + 1) % n];
-      cairo_mesh_pattern_begin_patch(p);
-      cairo_mesh_pattern_move_to(p, b.center.X, b.center.Y);
-      cairo_mesh_pattern_line_to(p, a.X, a.Y);
-      cairo_mesh_pattern_line_to(p, c.X, c.Y);
-      meshCorner(p, 0, b.color);
-      meshCorner(p, 1, surroundAt(b, a));
-      meshCorner(p, 2, surroundAt(b, c));
-      meshCorner(p, 3, b.color);
-      cairo_mesh_pattern_end_patch(p);
-    }
+  for (const FanTriangle& t : pathGradientFan(b, tolerance)) {
+    cairo_mesh_pattern_begin_patch(p);
+    cairo_mesh_pattern_move_to(p, b.center.X, b.center.Y);
+    cairo_mesh_pattern_line_to(p, t.a.X, t.a.Y);
+    cairo_mesh_pattern_line_to(p, t.b.X, t.b.Y);
+    meshCorner(p, 0, b.color);
+    meshCorner(p, 1, t.colorA);
+    meshCorner(p, 2, t.colorB);
+    meshCorner(p, 3, b.color);
+    cairo_mesh_pattern_end_patch(p);
   }
   return p;
 }

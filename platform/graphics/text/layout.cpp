@@ -297,9 +297,13 @@ Status layout(const WCHAR16* text, int length, const GpFont* font, const GpRectF
     const double baseline = lineTop + metrics.ascent * em;
     unite(box, anyLine, left, lineTop, width, lineHeight);
     double pen = left;
+    RunLine shown;
+    shown.firstGlyph = static_cast<std::uint32_t>(run.glyphs.size());
+    std::vector<char32_t> lineChars;
     for (std::size_t i = line.begin; i < line.end; ++i) {
       const Item& item = items[i];
       if (item.blank) continue;
+      lineChars.push_back(chars[i]);
       Glyph glyph;
       glyph.index = item.glyph;
       glyph.face = item.face;
@@ -315,6 +319,11 @@ Status layout(const WCHAR16* text, int length, const GpFont* font, const GpRectF
       }
       run.glyphs.push_back(glyph);
       pen += item.advance * em;
+    }
+    shown.glyphCount = static_cast<std::uint32_t>(run.glyphs.size()) - shown.firstGlyph;
+    if (shown.glyphCount > 0) {
+      shown.utf8 = encodeUtf8(lineChars);
+      run.lines.push_back(std::move(shown));
     }
     if (width > 0) {
       if (font->style & FontStyleUnderline) {

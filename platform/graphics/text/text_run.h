@@ -47,11 +47,20 @@ struct Glyph {
   GpRectF ink{};            // this glyph's outline extent, world units (0 x 0 when blank)
 };
 
+// One laid-out line: its glyphs and the characters they show, so vector
+// outputs can write the line as text.
+struct RunLine {
+  std::uint32_t firstGlyph = 0;  // index into Run::glyphs
+  std::uint32_t glyphCount = 0;
+  std::string utf8;
+};
+
 struct Run {
   std::vector<FaceRef> faces;  // faces[0] is the font's own face; later ones are fallbacks
   std::vector<Glyph> glyphs;
   // Underline and strikeout bars, world units.
   std::vector<GpRectF> bars;
+  std::vector<RunLine> lines;  // lines with at least one glyph, top first
   double emSize = 0;  // world units
 
   // Union of the glyph outlines and bars (0 x 0 at the anchor when nothing

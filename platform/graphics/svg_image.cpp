@@ -1,0 +1,108 @@
+// Bitmaps in SVG: one <image> each, a PNG of the bitmap at its own pixel
+// size, mapped from its source rectangle onto its destination and clipped
+// to the source as playback clips it.
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/graphics/svg_document.h"
+
+namespace platform::graphics::svg {
+namespace {
+
+cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// The bitmap as PNG; empty when cairo cannot encode it.
+std::string encodePng(const BitmapSnapshot& bitmap) {
+  std::string png;
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(bitmap.pixels.get()), CAIRO_FORMAT_ARGB32, bitmap.width,
+      bitmap.height, bitmap.width * 4);
+  if (cairo_surface_write_to_png_stream(surface, appendBytes, &png) != CAIRO_STATUS_SUCCESS)
+    png.clear();
+  cairo_surface_destroy(surface);
+  return png;
+}
+
+void appendBase64(std::string& out, const std::string& bytes) {
+  static const char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  out.reserve(out.size() + (bytes.size() + 2) / 3 * 4);
+  std::size_t i = 0;
+  for (; i + 2 < bytes.size(); i += 3) {
+    const unsigned v = static_cast<unsigned char>(bytes[i]) << 16 |
+                       static_cast<unsigned char>(bytes[i + 1]) << 8 |
+                       static_cast<unsigned char>(bytes[i + 2]);
+    out += kAlphabet[v >> 18];
+    out += kAlphabet[v >> 12 & 63];
+    out += kAlphabet[v >> 6 & 63];
+    out += kAlphabet[v & 63];
+  }
+  if (i < bytes.size()) {
+    unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+    out += kAlphabet[v >> 18];
+    out += kAlphabet[v >> 12 & 63];
+    out += i + 1 < bytes.size() ? kAlphabet[v >> 6 & 63] : '=';
+    out += '=';
+  }
+}
+
+}  // namespace
+
+void Document::writeBitmap(const BitmapSnapshot& bitmap, const GpRectF& src, const GpRectF& dest,
+                           InterpolationMode interpolation, const Affine& toDevice) {
+  if (bitmap.width <= 0 || bitmap.height <= 0 || bitmap.pixels == nullptr) return;
+  if (src.Width == 0 || src.Height == 0 || dest.Width == 0 || dest.Height == 0) return;
+  const Affine srcToDest{dest.Width / double(src.Width), 0, 0, dest.Height / double(src.Height),
+                         dest.X - src.X * (dest.Width / double(src.Width)),
+                         dest.Y - src.Y * (dest.Height / double(src.Height))};
+  const Affine m = toDevice.after(srcToDest);
+  if (!m.isInvertible()) return;
+  const std::string png = encodePng(bitmap);
+  if (png.empty()) return;
+
+  // What shows: the source rectangle within the bitmap's own pixels.
+  const double x0 = std::max(0.0, std::min<double>(src.X, double(src.X) + src.Width));
+  const double y0 = std::max(0.0, std::min<double>(src.Y, double(src.Y) + src.Height));
+  const double x1 = std::min<double>(bitmap.width, std::max<double>(src.X, double(src.X) + src.Width));
+  const double y1 = std::min<double>(bitmap.height, std::max<double>(src.Y, double(src.Y) + src.Height));
+  if (!(x1 > x0 && y1 > y0)) return;
+  std::string clipId;
+  if (x0 > 0 || y0 > 0 || x1 < bitmap.width || y1 < bitmap.height) {
+    clipId = newId('c');
+    std::string def = "<clipPath id=\"" + clipId + "\"><rect x=\"";
+    appendNumber(def, x0, 4);
+    def += "\" y=\"";
+    appendNumber(def, y0, 4);
+    def += "\" width=\"";
+    appendNumber(def, x1 - x0, 4);
+    def += "\" height=\"";
+    appendNumber(def, y1 - y0, 4);
+    def += "\"/></clipPath>";
+    xml.raw(def);
+  }
+  std::string transform;
+  appendMatrix(transform, m);
+  xml.open("image");
+  xml.rawAttribute("width", std::to_string(bitmap.width));
+  xml.rawAttribute("height", std::to_string(bitmap.height));
+  xml.rawAttribute("transform", transform);
+  xml.rawAttribute("preserveAspectRatio", "none");
+  if (!clipId.empty()) xml.rawAttribute("clip-path", "url(#" + clipId + ")");
+  if (interpolation == InterpolationModeNearestNeighbor) {
+    // The SVG 1.1 keyword, and the CSS one that browsers honour.
+    xml.rawAttribute("image-rendering", "optimizeSpeed");
+    xml.rawAttribute("style", "image-rendering:pixelated");
+  }
+  std::string href = "data:image/png;base64,";
+  appendBase64(href, png);
+  xml.rawAttribute("xlink:href", href);
+  xml.close();
+}
+
+}  // namespace platform::graphics::svg

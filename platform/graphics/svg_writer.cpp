@@ -1,0 +1,228 @@
+// The SVG document and its walk over the recorded operations: one visitor
+// case per kind of operation, each placing its element where playback draws
+// it (the operation's transform after the picture's mapping to the output).
+#include "platform/graphics/svg_writer.h"
+
+#include <cmath>
+#include <variant>
+
+#include "platform/graphics/image.h"
+#include "platform/graphics/svg_document.h"
+
+namespace platform::graphics {
+namespace {
+
+using svg::appendNumber;
+using svg::Document;
+using svg::Paint;
+
+// Pictures drawn into pictures nest at most this deep, as in playback.
+constexpr int kMaxNesting = 32;
+
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+Affine srcToDest(const GpRectF& src, const GpRectF& dest) {
+  const double sx = dest.Width / double(src.Width), sy = dest.Height / double(src.Height);
+  return {sx, 0, 0, sy, dest.X - src.X * sx, dest.Y - src.Y * sy};
+}
+
+class ContentWriter {
+ public:
+  ContentWriter(Document& doc, int width, int height) : doc_(doc), width_(width), height_(height) {}
+
+  void write(const MetafileContent& content, const Affine& base, int depth) {
+    for (const Op& op : content.ops) {
+      std::visit(Overloaded{
+                     [&](const StrokeOp& s) { stroke(s, base); },
+                     [&](const FillOp& f) { fill(f, base); },
+                     [&](const TextOp& t) { text(t, base); },
+                     [&](const ImageOp& i) { image(i, base, depth); },
+                     [&](const ClearOp& c) { clear(c); },
+                 },
+                 op);
+    }
+  }
+
+ private:
+  // The operation's world-to-output transform; false when it is flat.
+  static bool toDevice(const RenderState& state, const Affine& base, Affine& m) {
+    m = base.after(state.transform);
+    return m.isInvertible();
+  }
+
+  void stroke(const StrokeOp& s, const Affine& base) {
+    Affine m;
+    if ((s.pen.color >> 24) == 0 || s.path.points.empty() || !toDevice(s.state, base, m)) return;
+    // The width and dashes playback strokes with: never thinner than an
+    // output pixel, and dashes finer than two pixels drawn solid.
+    const double scale = m.scale();
+    double width = s.pen.width;
+    if (scale > 0 && width * scale < 1) width = 1 / scale;
+    constexpr double kMaxDeviceWidth = 1 << 20;
+    if (scale > 0 && width * scale > kMaxDeviceWidth) width = kMaxDeviceWidth / scale;
+    std::vector<double> dashes = penDashPattern(s.pen);
+    double period = 0;
+    for (double& d : dashes) period += d *= width;
+    if (period * scale < 2) dashes.clear();
+
+    // A similarity keeps the stroke's shape, so its path goes out in output
+    // pixels like every other; any other transform stays on the element.
+    const bool fold = svg::isSimilarity(m);
+    const double unit = fold ? scale : 1;
+    std::string d;
+    svg::appendPathData(d, s.path, fold ? m : Affine{});
+    std::string number;
+    XmlWriter& xml = doc_.xml;
+    xml.open("path");
+    xml.rawAttribute("d", d);
+    if (!fold) {
+      std::string transform;
+      svg::appendMatrix(transform, m);
+      xml.rawAttribute("transform", transform);
+    }
+    xml.rawAttribute("fill", "none");
+    doc_.setPaint("stroke", Paint{svg::colorHex(s.pen.color), (s.pen.color >> 24) / 255.0});
+    if (width * unit != 1) {
+      appendNumber(number, width * unit, 3);
+      xml.rawAttribute("stroke-width", number);
+    }
+    if (!dashes.empty()) {
+      number.clear();
+      for (double dash : dashes) {
+        if (!number.empty()) number += ' ';
+        appendNumber(number, dash * unit, 3);
+      }
+      xml.rawAttribute("stroke-dasharray", number);
+    }
+    // One cap for every end, as cairo strokes it; ends whose caps differ
+    // take the start's.
+    switch (figureCap(s.pen, true)) {
+      case LineCapSquare: xml.rawAttribute("stroke-linecap", "square"); break;
+      case LineCapRound: xml.rawAttribute("stroke-linecap", "round"); break;
+      default: break;
+    }
+    switch (s.pen.join) {
+      case LineJoinBevel: xml.rawAttribute("stroke-linejoin", "bevel"); break;
+      case LineJoinRound: xml.rawAttribute("stroke-linejoin", "round"); break;
+      default:
+        if (s.pen.miterLimit != kMiterLimit) {
+          number.clear();
+          appendNumber(number, s.pen.miterLimit, 3);
+          xml.rawAttribute("stroke-miterlimit", number);
+        }
+        break;
+    }
+    if (!s.state.antialias) xml.rawAttribute("shape-rendering", "crispEdges");
+    xml.close();
+  }
+
+  void fill(const FillOp& f, const Affine& base) {
+    Affine m;
+    if (f.path.points.empty() || !toDevice(f.state, base, m)) return;
+    std::string d;
+    svg::appendPathData(d, f.path, m);
+    if (f.brush.kind == BrushKind::PathGradient) {
+      doc_.fillPathGradient(d, f.path.fillMode, f.brush, m, f.state.antialias);
+      return;
+    }
+    const Paint paint = doc_.brushPaint(f.brush, m);
+    if (!paint.visible()) return;
+    XmlWriter& xml = doc_.xml;
+    xml.open("path");
+    xml.rawAttribute("d", d);
+    if (f.path.fillMode == FillModeWinding) xml.rawAttribute("fill-rule", "nonzero");
+    doc_.setPaint("fill", paint);
+    if (!f.state.antialias) xml.rawAttribute("shape-rendering", "crispEdges");
+    xml.close();
+  }
+
+  void text(const TextOp& t, const Affine& base) {
+    Affine m;
+    if (t.run == nullptr || !toDevice(t.state, base, m)) return;
+    doc_.writeText(t, m);
+  }
+
+  void image(const ImageOp& i, const Affine& base, int depth) {
+    Affine m;
+    if (!toDevice(i.state, base, m)) return;
+    if (i.bitmap != nullptr) {
+      doc_.writeBitmap(*i.bitmap, i.src, i.dest, i.state.interpolation, m);
+      return;
+    }
+    if (i.metafile == nullptr || depth >= kMaxNesting) return;
+    if (i.src.Width == 0 || i.src.Height == 0 || i.dest.Width == 0 || i.dest.Height == 0) return;
+    const Affine inner = m.after(srcToDest(i.src, i.dest));
+    if (!inner.isInvertible()) return;
+    std::string clip;
+    svg::appendRectData(clip, i.src, inner);
+    doc_.openClippedGroup(clip);
+    write(*i.metafile, inner, depth + 1);
+    doc_.xml.close();
+  }
+
+  // Clear paints the whole output; inside an embedded picture its group's
+  // clip bounds it.
+  void clear(const ClearOp& c) {
+    if ((c.color >> 24) == 0) return;
+    XmlWriter& xml = doc_.xml;
+    xml.open("rect");
+    xml.rawAttribute("width", std::to_string(width_));
+    xml.rawAttribute("height", std::to_string(height_));
+    doc_.setPaint("fill", Paint{svg::colorHex(c.color), (c.color >> 24) / 255.0});
+    xml.close();
+  }
+
+  Document& doc_;
+  int width_, height_;
+};
+
+}  // namespace
+
+bool writeSvg(GpImage* image, int width, int height, const SvgOptions& options,
+              const XmlSink& sink) {
+  if (image == nullptr || width <= 0 || height <= 0 || !sink) return false;
+  XmlWriter xml(sink);
+  xml.raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+  xml.open("svg");
+  xml.rawAttribute("xmlns", "http://www.w3.org/2000/svg");
+  xml.rawAttribute("xmlns:xlink", "http://www.w3.org/1999/xlink");
+  xml.rawAttribute("version", "1.1");
+  const std::string w = std::to_string(width), h = std::to_string(height);
+  xml.rawAttribute("width", w);
+  xml.rawAttribute("height", h);
+  xml.rawAttribute("viewBox", "0 0 " + w + ' ' + h);
+  // The rules the recorded pictures use most: elements state only the
+  // exceptions.
+  xml.rawAttribute("fill-rule", "evenodd");
+  std::string limit;
+  appendNumber(limit, kMiterLimit, 3);
+  xml.rawAttribute("stroke-miterlimit", limit);
+  Document doc(xml, options);
+  if ((options.background >> 24) != 0) {
+    xml.open("rect");
+    xml.rawAttribute("width", w);
+    xml.rawAttribute("height", h);
+    doc.setPaint("fill", Paint{svg::colorHex(options.background), (options.background >> 24) / 255.0});
+    xml.close();
+  }
+  const GpRectF canvas{0, 0, static_cast<REAL>(width), static_cast<REAL>(height)};
+  if (GpBitmap* b = asBitmap(image)) {
+    auto snap = snapshotBitmap(*b);
+    const GpRectF src{0, 0, static_cast<REAL>(b->width), static_cast<REAL>(b->height)};
+    if (snap) doc.writeBitmap(*snap, src, canvas, InterpolationModeHighQuality, Affine{});
+  } else if (GpMetafile* m = asMetafile(image)) {
+    const GpRectF frame = m->content->frame();
+    if (frame.Width > 0 && frame.Height > 0) {
+      ContentWriter writer(doc, width, height);
+      writer.write(*m->content, srcToDest(frame, canvas), 0);
+    }
+  }
+  return xml.finish();
+}
+
+}  // namespace platform::graphics
