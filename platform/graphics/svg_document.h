@@ -25,14 +25,34 @@ void appendNumber(std::string& out, double value, int decimals = kPixelDecimals)
 void appendMatrix(std::string& out, const Affine& m);
 // "#rrggbb" of a colour; its alpha goes to an opacity attribute.
 std::string colorHex(ARGB color);
+// Path data in output pixels, as short as it reads: a hundredth of a pixel,
+// relative segments after each absolute start, repeated commands left out.
+class PathDataWriter {
+ public:
+  explicit PathDataWriter(std::string& out) : out_(out) {}
+  void moveTo(double x, double y);
+  void lineTo(double x, double y);
+  void curveTo(double x1, double y1, double x2, double y2, double x3, double y3);
+  void close();
+
+ private:
+  void command(char c);
+  void number(long long units);
+
+  std::string& out_;
+  long long cx_ = 0, cy_ = 0, sx_ = 0, sy_ = 0;  // current point, figure start
+  char last_ = 0;
+  bool needSeparator_ = false;
+};
+
 // Path data of path with every point mapped through m.
 void appendPathData(std::string& out, const PathData& path, const Affine& m);
 // A closed polygon of a rectangle mapped through m.
 void appendRectData(std::string& out, const GpRectF& rect, const Affine& m);
 
 // True when m scales every direction alike (a rotation, reflection and
-// uniform scale), so a stroke mapped through it keeps its shape and only its
-// width changes.
+// uniform scale) to within a hundredth, so a stroke mapped through it keeps
+// its shape and only its width changes, by the transform's mean scale.
 bool isSimilarity(const Affine& m);
 
 // A fill or stroke paint: a colour or a reference to a definition.
@@ -52,9 +72,10 @@ class Document {
   std::string newId(char prefix);
   // Sets fill or stroke (name) and its opacity on the element just opened.
   void setPaint(const char* name, const Paint& paint);
-  // Opens a group clipped to the polygon given as path data in output
-  // pixels; the caller closes it.
-  void openClippedGroup(const std::string& clipPathData, const char* clipRule = nullptr);
+  // Opens a group clipped to the shape given as path data in output pixels
+  // (its edge antialiased or not); the caller closes it.
+  void openClippedGroup(const std::string& clipPathData, const char* clipRule = nullptr,
+                        bool antialias = true);
 
   // The paint of brush for an element whose coordinates are in the user
   // space that toDevice maps to output pixels; writes the definitions it

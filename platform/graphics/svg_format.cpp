@@ -1,4 +1,5 @@
 // Numbers, colours, transforms and path data as SVG writes them.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -48,58 +49,121 @@ std::string colorHex(ARGB c) {
 
 namespace {
 
-void appendPoint(std::string& out, double x, double y) {
-  appendNumber(out, x);
-  out += ' ';
-  appendNumber(out, y);
+constexpr double kUnitsPerPixel = 100;  // kPixelDecimals
+
+long long toUnits(double v) {
+  if (!std::isfinite(v)) return 0;
+  // Far beyond any output: clamped so the integer arithmetic cannot overflow.
+  constexpr double kLimit = 1e15;
+  return std::llround(std::clamp(v * kUnitsPerPixel, -kLimit, kLimit));
 }
 
 }  // namespace
 
+void PathDataWriter::number(long long units) {
+  // Numbers after the command letter are separated by a space, or by the
+  // minus sign alone.
+  if (needSeparator_ && units >= 0) out_ += ' ';
+  needSeparator_ = true;
+  if (units < 0) {
+    out_ += '-';
+    units = -units;
+  }
+  const long long whole = units / 100, frac = units % 100;
+  if (whole != 0 || frac == 0) out_ += std::to_string(whole);
+  if (frac != 0) {
+    out_ += '.';
+    out_ += static_cast<char>('0' + frac / 10);
+    if (frac % 10 != 0) out_ += static_cast<char>('0' + frac % 10);
+  }
+}
+
+void PathDataWriter::command(char c) {
+  if (c != last_) {
+    out_ += c;
+    last_ = c;
+    needSeparator_ = false;
+  }
+}
+
+void PathDataWriter::moveTo(double x, double y) {
+  const long long ux = toUnits(x), uy = toUnits(y);
+  last_ = 0;
+  command('M');
+  number(ux);
+  number(uy);
+  // An M's further pairs would be absolute lines: the next segment names
+  // its own relative command.
+  last_ = 'M';
+  cx_ = sx_ = ux;
+  cy_ = sy_ = uy;
+}
+
+void PathDataWriter::lineTo(double x, double y) {
+  const long long ux = toUnits(x), uy = toUnits(y);
+  command('l');
+  number(ux - cx_);
+  number(uy - cy_);
+  cx_ = ux, cy_ = uy;
+}
+
+void PathDataWriter::curveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
+  const long long u[6] = {toUnits(x1), toUnits(y1), toUnits(x2), toUnits(y2), toUnits(x3), toUnits(y3)};
+  command('c');
+  for (int i = 0; i < 6; i += 2) {
+    number(u[i] - cx_);
+    number(u[i + 1] - cy_);
+  }
+  cx_ = u[4], cy_ = u[5];
+}
+
+void PathDataWriter::close() {
+  out_ += 'z';
+  last_ = 'z';
+  needSeparator_ = false;
+  cx_ = sx_, cy_ = sy_;
+}
+
 void appendPathData(std::string& out, const PathData& path, const Affine& m) {
   const std::size_t n = std::min(path.points.size(), path.types.size());
-  double x, y;
+  PathDataWriter d(out);
+  double x, y, x2, y2, x3, y3;
   for (std::size_t i = 0; i < n; ++i) {
     const std::uint8_t type = path.types[i] & kPointTypeMask;
     std::uint8_t last = path.types[i];
+    m.apply(path.points[i].X, path.points[i].Y, x, y);
     if (type == kPointStart) {
-      out += 'M';
-      m.apply(path.points[i].X, path.points[i].Y, x, y);
-      appendPoint(out, x, y);
+      d.moveTo(x, y);
     } else if (type == kPointBezier && i + 2 < n) {
-      out += 'C';
-      for (int k = 0; k < 3; ++k) {
-        if (k > 0) out += ' ';
-        m.apply(path.points[i + k].X, path.points[i + k].Y, x, y);
-        appendPoint(out, x, y);
-      }
+      m.apply(path.points[i + 1].X, path.points[i + 1].Y, x2, y2);
+      m.apply(path.points[i + 2].X, path.points[i + 2].Y, x3, y3);
+      d.curveTo(x, y, x2, y2, x3, y3);
       i += 2;
       last = path.types[i];
     } else {
-      out += 'L';
-      m.apply(path.points[i].X, path.points[i].Y, x, y);
-      appendPoint(out, x, y);
+      d.lineTo(x, y);
     }
-    if (last & kPointCloseFigure) out += 'Z';
+    if (last & kPointCloseFigure) d.close();
   }
 }
 
 void appendRectData(std::string& out, const GpRectF& r, const Affine& m) {
   const double xs[4] = {r.X, double(r.X) + r.Width, double(r.X) + r.Width, r.X};
   const double ys[4] = {r.Y, r.Y, double(r.Y) + r.Height, double(r.Y) + r.Height};
+  PathDataWriter d(out);
   for (int i = 0; i < 4; ++i) {
     double x, y;
     m.apply(xs[i], ys[i], x, y);
-    out += i == 0 ? 'M' : 'L';
-    appendPoint(out, x, y);
+    if (i == 0) d.moveTo(x, y);
+    else d.lineTo(x, y);
   }
-  out += 'Z';
+  d.close();
 }
 
 bool isSimilarity(const Affine& m) {
   const double a = std::hypot(m.m11, m.m12), b = std::hypot(m.m21, m.m22);
   const double dot = m.m11 * m.m21 + m.m12 * m.m22;
-  constexpr double kRelative = 1e-6;
+  constexpr double kRelative = 0.01;
   return std::fabs(a - b) <= kRelative * std::max(a, b) && std::fabs(dot) <= kRelative * a * b;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "platform/graphics/hatch.h"
 #include "platform/graphics/path_gradient_fan.h"
@@ -89,13 +90,15 @@ void Document::setPaint(const char* name, const Paint& paint) {
   }
 }
 
-void Document::openClippedGroup(const std::string& clipPathData, const char* clipRule) {
+void Document::openClippedGroup(const std::string& clipPathData, const char* clipRule,
+                                bool antialias) {
   const std::string id = newId('c');
   xml.open("clipPath");
   xml.rawAttribute("id", id);
   xml.open("path");
   xml.rawAttribute("d", clipPathData);
   if (clipRule != nullptr) xml.rawAttribute("clip-rule", clipRule);
+  if (!antialias) xml.rawAttribute("shape-rendering", "crispEdges");
   xml.close();
   xml.close();
   xml.open("g");
@@ -216,13 +219,33 @@ void Document::fillPathGradient(const std::string& pathData, FillMode mode, cons
   const double scale = toDevice.scale();
   const std::vector<FanTriangle> fan = pathGradientFan(b, scale > 0 ? 0.25 / scale : 0.25);
   if (fan.empty()) return;
-  openClippedGroup(pathData, rule);
+  openClippedGroup(pathData, rule, antialias);
   if (!antialias) xml.rawAttribute("shape-rendering", "crispEdges");
+  else xml.rawAttribute("stroke-linejoin", "round");
   double cx, cy;
   toDevice.apply(b.center.X, b.center.Y, cx, cy);
   // Channel steps of colour between the pieces of a split edge.
   constexpr int kStepsPerPiece = 4;
   constexpr int kMaxPieces = 64;
+  // One gradient per edge colour carries the stops and the centre; each
+  // triangle's own gradient only names where its edge lies.
+  std::unordered_map<ARGB, std::string> templates;
+  auto templateFor = [&](ARGB edge) {
+    auto found = templates.find(edge);
+    if (found != templates.end()) return found->second;
+    const std::string id = newId('g');
+    std::string def = "<defs><linearGradient id=\"" + id + "\" gradientUnits=\"userSpaceOnUse\" x1=\"";
+    appendNumber(def, cx);
+    def += "\" y1=\"";
+    appendNumber(def, cy);
+    def += "\">";
+    appendStop(def, 0, b.color);
+    appendStop(def, 1, edge);
+    def += "</linearGradient></defs>";
+    xml.raw(def);
+    templates.emplace(edge, id);
+    return id;
+  };
   std::string d, gradient;
   for (const FanTriangle& t : fan) {
     double ax, ay, bx, by;
@@ -239,42 +262,25 @@ void Document::fillPathGradient(const std::string& pathData, FillMode mode, cons
     const int pieces = std::clamp((diff + kStepsPerPiece - 1) / kStepsPerPiece, 1, kMaxPieces);
     for (int k = 0; k < pieces; ++k) {
       const double s0 = double(k) / pieces, s1 = double(k + 1) / pieces;
-      const ARGB edge = lerpColor(t.colorA, t.colorB, (s0 + s1) / 2);
-      gradient = " gradientUnits=\"userSpaceOnUse\" x1=\"";
-      appendNumber(gradient, cx);
-      gradient += "\" y1=\"";
-      appendNumber(gradient, cy);
-      gradient += "\" x2=\"";
+      const std::string base = templateFor(lerpColor(t.colorA, t.colorB, (s0 + s1) / 2));
+      const std::string id = newId('g');
+      gradient = "<defs><linearGradient id=\"" + id + "\" xlink:href=\"#" + base + "\" x2=\"";
       appendNumber(gradient, fx);
       gradient += "\" y2=\"";
       appendNumber(gradient, fy);
-      gradient += "\">";
-      appendStop(gradient, 0, b.color);
-      appendStop(gradient, 1, edge);
-      const std::string id = newId('g');
-      xml.raw("<defs><linearGradient id=\"" + id + '"' + gradient + "</linearGradient></defs>");
+      gradient += "\"/></defs>";
+      xml.raw(gradient);
       d.clear();
-      d += 'M';
-      appendNumber(d, cx);
-      d += ' ';
-      appendNumber(d, cy);
-      d += 'L';
-      appendNumber(d, ax + ex * s0);
-      d += ' ';
-      appendNumber(d, ay + ey * s0);
-      d += 'L';
-      appendNumber(d, ax + ex * s1);
-      d += ' ';
-      appendNumber(d, ay + ey * s1);
-      d += 'Z';
+      PathDataWriter triangle(d);
+      triangle.moveTo(cx, cy);
+      triangle.lineTo(ax + ex * s0, ay + ey * s0);
+      triangle.lineTo(ax + ex * s1, ay + ey * s1);
+      triangle.close();
       const std::string paint = "url(#" + id + ')';
       xml.open("path");
       xml.rawAttribute("d", d);
       xml.rawAttribute("fill", paint);
-      if (antialias) {
-        xml.rawAttribute("stroke", paint);
-        xml.rawAttribute("stroke-linejoin", "round");
-      }
+      if (antialias) xml.rawAttribute("stroke", paint);
       xml.close();
     }
   }

@@ -52,19 +52,17 @@ std::string runOutlineData(const text::Run& run, const Affine& toDevice) {
   cairo_identity_matrix(cr);
   cairo_path_t* path = cairo_copy_path(cr);
   if (path != nullptr && path->status == CAIRO_STATUS_SUCCESS) {
+    PathDataWriter out(d);
     for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
       const cairo_path_data_t* p = &path->data[i];
       switch (p->header.type) {
-        case CAIRO_PATH_MOVE_TO: d += 'M'; break;
-        case CAIRO_PATH_LINE_TO: d += 'L'; break;
-        case CAIRO_PATH_CURVE_TO: d += 'C'; break;
-        case CAIRO_PATH_CLOSE_PATH: d += 'Z'; continue;
-      }
-      for (int k = 1; k < p->header.length; ++k) {
-        if (k > 1) d += ' ';
-        appendNumber(d, p[k].point.x);
-        d += ' ';
-        appendNumber(d, p[k].point.y);
+        case CAIRO_PATH_MOVE_TO: out.moveTo(p[1].point.x, p[1].point.y); break;
+        case CAIRO_PATH_LINE_TO: out.lineTo(p[1].point.x, p[1].point.y); break;
+        case CAIRO_PATH_CURVE_TO:
+          out.curveTo(p[1].point.x, p[1].point.y, p[2].point.x, p[2].point.y, p[3].point.x,
+                      p[3].point.y);
+          break;
+        case CAIRO_PATH_CLOSE_PATH: out.close(); break;
       }
     }
   }
