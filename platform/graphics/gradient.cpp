@@ -1,5 +1,8 @@
 // Gradient and hatch brushes as cairo patterns.
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/graphics/hatch.h"
 #include "platform/graphics/paint.h"
@@ -78,6 +81,19 @@ cairo_pattern_t* hatchPattern(const BrushData& b) {
     }
   }
   cairo_surface_mark_dirty(cell);
+  // Cells of one style and colour pair are one image to vector surfaces,
+  // which then embed it once however many fills use it.
+  char id[64];
+  const int length = std::snprintf(id, sizeof id, "owpg-hatch-%d-%08x-%08x",
+                                   static_cast<int>(b.hatchStyle), static_cast<unsigned>(b.color),
+                                   static_cast<unsigned>(b.backColor));
+  if (auto* copy = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(length)))) {
+    std::memcpy(copy, id, static_cast<std::size_t>(length));
+    if (cairo_surface_set_mime_data(cell, CAIRO_MIME_TYPE_UNIQUE_ID, copy,
+                                    static_cast<unsigned long>(length), std::free,
+                                    copy) != CAIRO_STATUS_SUCCESS)
+      std::free(copy);
+  }
   cairo_pattern_t* p = cairo_pattern_create_for_surface(cell);
   cairo_surface_destroy(cell);
   cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
