@@ -82,10 +82,10 @@ class Document {
   // needs first. Path gradients are not a paint (see fillPathGradient).
   Paint brushPaint(const BrushData& brush, const Affine& toDevice);
 
-  // Fills the op's path (already in output pixels as pathData) with a path
-  // gradient: a solid fill when it has one colour, else its fan of
-  // triangles, each shaded by a linear gradient, clipped to the path.
-  void fillPathGradient(const std::string& pathData, FillMode mode, const BrushData& brush,
+  // Fills path (through toDevice; pathData is it in output pixels) with a
+  // path gradient: a solid fill when it has one colour, else its fan of
+  // triangles, each shaded by a linear gradient, masked by the path.
+  void fillPathGradient(const PathData& path, const std::string& pathData, const BrushData& brush,
                         const Affine& toDevice, bool antialias);
 
   void writeText(const TextOp& op, const Affine& toDevice);

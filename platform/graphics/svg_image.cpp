@@ -16,12 +16,14 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
   return CAIRO_STATUS_SUCCESS;
 }
 
-// The bitmap as PNG; empty when cairo cannot encode it.
-std::string encodePng(const BitmapSnapshot& bitmap) {
+// The part (x, y, w, h) of the bitmap as PNG; empty when cairo cannot
+// encode it.
+std::string encodePng(const BitmapSnapshot& bitmap, int x, int y, int w, int h) {
   std::string png;
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(bitmap.pixels.get()), CAIRO_FORMAT_ARGB32, bitmap.width,
-      bitmap.height, bitmap.width * 4);
+  auto* pixels = reinterpret_cast<unsigned char*>(bitmap.pixels.get()) +
+                 (static_cast<std::ptrdiff_t>(y) * bitmap.width + x) * 4;
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, w, h,
+                                                                 bitmap.width * 4);
   if (cairo_surface_write_to_png_stream(surface, appendBytes, &png) != CAIRO_STATUS_SUCCESS)
     png.clear();
   cairo_surface_destroy(surface);
@@ -63,17 +65,23 @@ void Document::writeBitmap(const BitmapSnapshot& bitmap, const GpRectF& src, con
                          dest.Y - src.Y * (dest.Height / double(src.Height))};
   const Affine m = toDevice.after(srcToDest);
   if (!m.isInvertible()) return;
-  const std::string png = encodePng(bitmap);
-  if (png.empty()) return;
-
   // What shows: the source rectangle within the bitmap's own pixels.
   const double x0 = std::max(0.0, std::min<double>(src.X, double(src.X) + src.Width));
   const double y0 = std::max(0.0, std::min<double>(src.Y, double(src.Y) + src.Height));
   const double x1 = std::min<double>(bitmap.width, std::max<double>(src.X, double(src.X) + src.Width));
   const double y1 = std::min<double>(bitmap.height, std::max<double>(src.Y, double(src.Y) + src.Height));
   if (!(x1 > x0 && y1 > y0)) return;
+  // A whole-pixel part is written alone, as playback samples only it (no
+  // neighbouring pixels bleed in at its edges when it is scaled).
+  const bool part = x0 == std::floor(x0) && y0 == std::floor(y0) && x1 == std::floor(x1) &&
+                    y1 == std::floor(y1) && (x1 - x0 < bitmap.width || y1 - y0 < bitmap.height);
+  const int px = part ? static_cast<int>(x0) : 0, py = part ? static_cast<int>(y0) : 0;
+  const int pw = part ? static_cast<int>(x1 - x0) : bitmap.width;
+  const int ph = part ? static_cast<int>(y1 - y0) : bitmap.height;
+  const std::string png = encodePng(bitmap, px, py, pw, ph);
+  if (png.empty()) return;
   std::string clipId;
-  if (x0 > 0 || y0 > 0 || x1 < bitmap.width || y1 < bitmap.height) {
+  if (!part && (x0 > 0 || y0 > 0 || x1 < bitmap.width || y1 < bitmap.height)) {
     clipId = newId('c');
     std::string def = "<clipPath id=\"" + clipId + "\"><rect x=\"";
     appendNumber(def, x0, 4);
@@ -89,8 +97,10 @@ void Document::writeBitmap(const BitmapSnapshot& bitmap, const GpRectF& src, con
   std::string transform;
   appendMatrix(transform, m);
   xml.open("image");
-  xml.rawAttribute("width", std::to_string(bitmap.width));
-  xml.rawAttribute("height", std::to_string(bitmap.height));
+  if (px != 0) xml.rawAttribute("x", std::to_string(px));
+  if (py != 0) xml.rawAttribute("y", std::to_string(py));
+  xml.rawAttribute("width", std::to_string(pw));
+  xml.rawAttribute("height", std::to_string(ph));
   xml.rawAttribute("transform", transform);
   xml.rawAttribute("preserveAspectRatio", "none");
   if (!clipId.empty()) xml.rawAttribute("clip-path", "url(#" + clipId + ")");

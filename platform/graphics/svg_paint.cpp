@@ -195,10 +195,10 @@ Paint Document::brushPaint(const BrushData& b, const Affine& toDevice) {
   return p;
 }
 
-void Document::fillPathGradient(const std::string& pathData, FillMode mode, const BrushData& b,
-                                const Affine& toDevice, bool antialias) {
+void Document::fillPathGradient(const PathData& path, const std::string& pathData,
+                                const BrushData& b, const Affine& toDevice, bool antialias) {
   ARGB solid = 0;
-  const char* rule = mode == FillModeWinding ? "nonzero" : nullptr;
+  const char* rule = path.fillMode == FillModeWinding ? "nonzero" : nullptr;
   if (pathGradientIsSolid(b, solid)) {
     if ((solid >> 24) == 0) return;
     xml.open("path");
@@ -214,12 +214,33 @@ void Document::fillPathGradient(const std::string& pathData, FillMode mode, cons
   // edge: exact where the edge has one colour, and split into pieces of
   // nearly one colour where its ends differ. Each triangle is also stroked
   // with its own paint a pixel wide, so antialiased seams between
-  // neighbours do not let the background through; the clip keeps the
+  // neighbours do not let the background through; the mask keeps the
   // strokes inside the figure.
   const double scale = toDevice.scale();
   const std::vector<FanTriangle> fan = pathGradientFan(b, scale > 0 ? 0.25 / scale : 0.25);
   if (fan.empty()) return;
-  openClippedGroup(pathData, rule, antialias);
+  // A mask, not a clip: renderers may clip each child on its own, and the
+  // overlapping children would then cover an edge pixel more than the
+  // path does; a mask applies to the finished group, as playback's one
+  // fill does.
+  double x0, y0, x1, y1;
+  if (!pathBounds(path, toDevice, x0, y0, x1, y1)) return;
+  const std::string maskId = newId('m');
+  std::string mask = "<mask id=\"" + maskId + "\" maskUnits=\"userSpaceOnUse\" x=\"";
+  appendNumber(mask, std::floor(x0) - 1, 0);
+  mask += "\" y=\"";
+  appendNumber(mask, std::floor(y0) - 1, 0);
+  mask += "\" width=\"";
+  appendNumber(mask, std::ceil(x1) - std::floor(x0) + 2, 0);
+  mask += "\" height=\"";
+  appendNumber(mask, std::ceil(y1) - std::floor(y0) + 2, 0);
+  mask += "\"><path d=\"" + pathData + "\" fill=\"#fff\"";
+  if (rule != nullptr) mask += " fill-rule=\"nonzero\"";
+  if (!antialias) mask += " shape-rendering=\"crispEdges\"";
+  mask += "/></mask>";
+  xml.raw(mask);
+  xml.open("g");
+  xml.rawAttribute("mask", "url(#" + maskId + ")");
   if (!antialias) xml.rawAttribute("shape-rendering", "crispEdges");
   else xml.rawAttribute("stroke-linejoin", "round");
   double cx, cy;

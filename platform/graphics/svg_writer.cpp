@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "platform/graphics/image.h"
+#include "platform/graphics/overloaded.h"
 #include "platform/graphics/svg_document.h"
 
 namespace platform::graphics {
@@ -18,13 +19,6 @@ using svg::Paint;
 
 // Pictures drawn into pictures nest at most this deep, as in playback.
 constexpr int kMaxNesting = 32;
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 Affine srcToDest(const GpRectF& src, const GpRectF& dest) {
   const double sx = dest.Width / double(src.Width), sy = dest.Height / double(src.Height);
@@ -127,7 +121,7 @@ class ContentWriter {
     std::string d;
     svg::appendPathData(d, f.path, m);
     if (f.brush.kind == BrushKind::PathGradient) {
-      doc_.fillPathGradient(d, f.path.fillMode, f.brush, m, f.state.antialias);
+      doc_.fillPathGradient(f.path, d, f.brush, m, f.state.antialias);
       return;
     }
     const Paint paint = doc_.brushPaint(f.brush, m);
@@ -150,18 +144,28 @@ class ContentWriter {
   void image(const ImageOp& i, const Affine& base, int depth) {
     Affine m;
     if (!toDevice(i.state, base, m)) return;
-    if (i.bitmap != nullptr) {
-      doc_.writeBitmap(*i.bitmap, i.src, i.dest, i.state.interpolation, m);
-      return;
-    }
-    if (i.metafile == nullptr || depth >= kMaxNesting) return;
-    if (i.src.Width == 0 || i.src.Height == 0 || i.dest.Width == 0 || i.dest.Height == 0) return;
-    const Affine inner = m.after(srcToDest(i.src, i.dest));
+    std::visit(Overloaded{
+                   [&](const std::shared_ptr<const BitmapSnapshot>& bitmap) {
+                     doc_.writeBitmap(*bitmap, i.src, i.dest, i.state.interpolation, m);
+                   },
+                   [&](const std::shared_ptr<const MetafileContent>& metafile) {
+                     picture(*metafile, i.src, i.dest, m, depth);
+                   },
+               },
+               i.source);
+  }
+
+  // An embedded picture: a group clipped to its source rectangle.
+  void picture(const MetafileContent& content, const GpRectF& src, const GpRectF& dest,
+               const Affine& m, int depth) {
+    if (depth >= kMaxNesting) return;
+    if (src.Width == 0 || src.Height == 0 || dest.Width == 0 || dest.Height == 0) return;
+    const Affine inner = m.after(srcToDest(src, dest));
     if (!inner.isInvertible()) return;
     std::string clip;
-    svg::appendRectData(clip, i.src, inner);
+    svg::appendRectData(clip, src, inner);
     doc_.openClippedGroup(clip);
-    write(*i.metafile, inner, depth + 1);
+    write(content, inner, depth + 1);
     doc_.xml.close();
   }
 

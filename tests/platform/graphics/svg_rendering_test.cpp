@@ -1,0 +1,225 @@
+// The SVG output shows what the raster output shows: each picture, one per
+// kind of operation and paint, is written as SVG, drawn by rsvg-convert at
+// the raster's size and compared with playback's own raster.
+#include <array>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "tests/platform/graphics/svg_support.h"
+
+namespace {
+
+using namespace gfxtest;
+
+constexpr int kWidth = 200, kHeight = 150;
+
+Path makePath() {
+  GpPath* p = nullptr;
+  EXPECT_EQ(GdipCreatePath(FillModeAlternate, &p), Ok);
+  return Path(p);
+}
+
+Brush makeHatch(HatchStyle style, ARGB fore, ARGB back) {
+  GpHatch* b = nullptr;
+  EXPECT_EQ(GdipCreateHatchBrush(style, fore, back, &b), Ok);
+  return Brush(asBrush(b));
+}
+
+Brush makeLinear(GpRect rect, ARGB a, ARGB b, LinearGradientMode mode, WrapMode wrap) {
+  GpLineGradient* brush = nullptr;
+  EXPECT_EQ(GdipCreateLineBrushFromRectI(&rect, a, b, mode, wrap, &brush), Ok);
+  return Brush(asBrush(brush));
+}
+
+// A star of n points around (cx, cy).
+std::vector<GpPointF> star(int n, float cx, float cy, float outer, float inner) {
+  std::vector<GpPointF> points;
+  for (int i = 0; i < 2 * n; ++i) {
+    const double angle = 3.14159265358979 * i / n;
+    const float r = i % 2 == 0 ? outer : inner;
+    points.push_back({static_cast<REAL>(cx + r * std::cos(angle)),
+                      static_cast<REAL>(cy + r * std::sin(angle))});
+  }
+  return points;
+}
+
+void drawHatches(GpGraphics* g) {
+  const HatchStyle styles[] = {HatchStyleHorizontal, HatchStyleDiagonalCross,
+                               HatchStyle50Percent, HatchStyleHorizontalBrick};
+  for (int i = 0; i < 4; ++i) {
+    Brush b = makeHatch(styles[i], 0xff203080, i == 2 ? 0x00000000 : 0xfff0e0a0);
+    GdipFillRectangle(g, b.get(), 10.5f + 45 * i, 10, 40, 60);
+    GdipFillRectangle(g, b.get(), 12 + 45 * i, 80, 37, 55);
+  }
+}
+
+void drawLinearGradients(GpGraphics* g) {
+  const LinearGradientMode modes[] = {LinearGradientModeHorizontal, LinearGradientModeVertical,
+                                      LinearGradientModeForwardDiagonal,
+                                      LinearGradientModeBackwardDiagonal};
+  const WrapMode wraps[] = {WrapModeTile, WrapModeClamp, WrapModeTileFlipXY};
+  for (int i = 0; i < 4; ++i) {
+    for (int k = 0; k < 3; ++k) {
+      const int x = 5 + 48 * i, y = 5 + 48 * k;
+      Brush b = makeLinear({x + 5, y + 5, 20, 20}, 0xffff0000, 0x800000ff, modes[i], wraps[k]);
+      GdipFillRectangle(g, b.get(), x, y, 44, 44);
+    }
+  }
+}
+
+void drawPathGradients(GpGraphics* g) {
+  const ARGB centres[] = {0xffffffff, 0xffffc000};
+  for (int i = 0; i < 2; ++i) {
+    Path p = makePath();
+    const auto points = star(8, 50 + 100 * i, 75, 45, 25);
+    GdipAddPathPolygon(p.get(), points.data(), static_cast<INT>(points.size()));
+    GpPathGradient* raw = nullptr;
+    ASSERT_EQ(GdipCreatePathGradientFromPath(p.get(), &raw), Ok);
+    Brush b(asBrush(raw));
+    GdipSetPathGradientCenterColor(raw, centres[i]);
+    // One colour all round on the first; on the second each point its own,
+    // so edges run between colours.
+    std::vector<ARGB> surround = {0xff0040c0};
+    if (i == 1)
+      for (std::size_t k = 1; k < points.size(); ++k) surround.push_back(k % 2 ? 0xffc00000 : 0xff00a000);
+    INT count = static_cast<INT>(surround.size());
+    GdipSetPathGradientSurroundColorsWithCount(raw, surround.data(), &count);
+    GdipFillPath(g, b.get(), p.get());
+  }
+}
+
+void drawPens(GpGraphics* g) {
+  struct Case {
+    DashStyle dash;
+    LineCap cap;
+    LineJoin join;
+    float width;
+  };
+  const Case cases[] = {
+      {DashStyleSolid, LineCapFlat, LineJoinMiter, 6},  {DashStyleDash, LineCapFlat, LineJoinBevel, 4},
+      {DashStyleDot, LineCapRound, LineJoinRound, 4},   {DashStyleDashDot, LineCapSquare, LineJoinMiter, 3},
+      {DashStyleSolid, LineCapRound, LineJoinRound, 10}, {DashStyleSolid, LineCapSquare, LineJoinBevel, 10},
+  };
+  for (int i = 0; i < 6; ++i) {
+    Pen pen = makePen(i % 2 ? 0xff802020 : 0xc0206020, cases[i].width);
+    GdipSetPenDashStyle(pen.get(), cases[i].dash);
+    GdipSetPenLineCap197819(pen.get(), cases[i].cap, cases[i].cap,
+                            cases[i].cap == LineCapRound ? DashCapRound : DashCapFlat);
+    GdipSetPenLineJoin(pen.get(), cases[i].join);
+    const float y = 15 + 22 * i;
+    const GpPointF zigzag[] = {{15, y}, {60, y + 12}, {105, y}, {150, y + 12}, {185, y + 2}};
+    GdipDrawLines(g, pen.get(), zigzag, 5);
+  }
+  // A stroke under a transform that stretches one axis, and one that turns.
+  Matrix stretch = makeMatrix(1, 0, 0, 0.5f, 0, 140);
+  GdipSetWorldTransform(g, stretch.get());
+  Pen pen = makePen(0xff000000, 3);
+  GdipDrawArc(g, pen.get(), 20, -10, 160, 20, 0, 180);
+}
+
+void drawBitmaps(GpGraphics* g) {
+  // 2 x 2 pictures in each format: red, green on top; blue, white below.
+  struct Format {
+    PixelFormat format;
+    INT stride;
+    std::array<BYTE, 16> bytes;
+  };
+  const Format formats[] = {
+      {PixelFormat1bppIndexed, 4, {0x40, 0, 0, 0, 0x80, 0, 0, 0}},
+      {PixelFormat4bppIndexed, 4, {0x01, 0, 0, 0, 0x23, 0, 0, 0}},
+      {PixelFormat8bppIndexed, 4, {0, 1, 0, 0, 2, 3, 0, 0}},
+      {PixelFormat24bppRGB, 8, {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0}},
+      {PixelFormat32bppARGB, 8, {0, 0, 255, 255, 0, 255, 0, 128, 255, 0, 0, 255, 255, 255, 255, 255}},
+  };
+  struct Palette {
+    UINT flags, count;
+    ARGB entries[4];
+  } palette{0, 4, {0xffff0000, 0xff00ff00, 0xff0000ff, 0xffffffff}};
+  for (int i = 0; i < 5; ++i) {
+    std::array<BYTE, 16> bytes = formats[i].bytes;
+    GpBitmap* raw = nullptr;
+    ASSERT_EQ(GdipCreateBitmapFromScan0(2, 2, formats[i].stride, formats[i].format, bytes.data(), &raw), Ok);
+    GpImage* image = asImage(raw);
+    if (formats[i].format != PixelFormat24bppRGB && formats[i].format != PixelFormat32bppARGB)
+      GdipSetImagePalette(image, reinterpret_cast<const ColorPalette*>(&palette));
+    // Smooth scaling only: rsvg-convert (2.54) scales every image smoothly
+    // whatever its image-rendering says, so nearest-neighbour pictures are
+    // checked by their attribute in the writer's own tests.
+    GdipSetInterpolationMode(g, InterpolationModeHighQuality);
+    GdipDrawImageRectI(g, image, 5 + 38 * i, 10, 32, 32);
+    // Mirrored, from a source part.
+    GdipDrawImageRectRect(g, image, 37 + 38.f * i, 60, -32, 48, 0, 0, 2, 1, UnitPixel, nullptr, nullptr,
+                          nullptr);
+    GdipDisposeImage(image);
+  }
+}
+
+void drawText(GpGraphics* g) {
+  GpFontFamily* f = nullptr;
+  ASSERT_EQ(GdipGetGenericFontFamilySansSerif(&f), Ok);
+  FontFamily family(f);
+  GpFont* raw = nullptr;
+  ASSERT_EQ(GdipCreateFont(family.get(), 28, FontStyleBold, UnitPixel, &raw), Ok);
+  Font font(raw);
+  Brush ink = makeSolid(0xff102060);
+  static const WCHAR16 kText[] = {'S', 'h', 'a', 'p', 'e', 's', '\n', 'o', 'f', ' ', 'i', 't', 0};
+  GpRectF at{10, 10, 0, 0};
+  GdipDrawString(g, kText, -1, font.get(), &at, nullptr, ink.get());
+}
+
+void drawNested(GpGraphics* g) {
+  Recording inner(40, 30);
+  Brush red = makeSolid(0xffc00000);
+  Pen blue = makePen(0xff0000c0, 2);
+  GdipFillRectangle(inner.g(), red.get(), 5, 5, 30, 20);
+  GdipDrawLine(inner.g(), blue.get(), 0, 0, 40, 30);
+  GpImage* picture = inner.finish();
+  GdipDrawImageRectI(g, picture, 10, 10, 80, 60);
+  GdipDrawImageRectI(g, picture, 110, 40, 80, 100);
+}
+
+// Per channel: shapes, images and gradients antialias alike in both
+// renderers; glyph edges differ a little more (the two rasterise outlines
+// with their own hinting-free curve flattening); a path gradient's fan
+// approximates the mesh's colour field piece by piece, with its seams
+// covered by strokes.
+constexpr int kShapes = 8, kGlyphs = 16, kFan = 32;
+
+struct Fixture {
+  const char* name;
+  std::function<void(GpGraphics*)> draw;
+  int tolerance;
+};
+
+const Fixture kFixtures[] = {
+    {"hatch", drawHatches, kShapes},
+    {"linear_gradient", drawLinearGradients, kShapes},
+    {"path_gradient", drawPathGradients, kFan},
+    {"pens", drawPens, kShapes},
+    {"bitmaps", drawBitmaps, kShapes},
+    {"text", drawText, kGlyphs},
+    {"nested", drawNested, kShapes},
+};
+
+class SvgRendering : public ::testing::TestWithParam<Fixture> {};
+
+TEST_P(SvgRendering, LooksLikeTheRaster) {
+  const Fixture& f = GetParam();
+  Recording rec(kWidth, kHeight);
+  f.draw(rec.g());
+  GpImage* picture = rec.finish();
+  // Twice the picture's own size as well, where every error shows larger.
+  for (int scale : {1, 2}) {
+    const int w = kWidth * scale, h = kHeight * scale;
+    const std::string svg = svgOf(picture, w, h);
+    const std::string name = std::string("svg_") + f.name + "_x" + std::to_string(scale);
+    ASSERT_TRUE(wellFormed(svg, name));
+    EXPECT_TRUE(LooksAlike(rsvgRender(svg, w, h, name), render(picture, w, h), name, f.tolerance));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, SvgRendering, ::testing::ValuesIn(kFixtures),
+                         [](const ::testing::TestParamInfo<Fixture>& p) { return std::string(p.param.name); });
+
+}  // namespace
