@@ -15,7 +15,7 @@ apt-get update -qq
 native=(
   build-essential g++ cmake pkg-config ninja-build
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libcairo2-dev libfontconfig-dev libfreetype-dev libpng-dev libstb-dev
+  libcairo2-dev libfontconfig-dev libfreetype-dev libpng-dev libjpeg62-turbo-dev
   fontconfig fonts-liberation fonts-liberation2
   clang libclang-rt-dev llvm
   poppler-utils python3 file
@@ -24,6 +24,6 @@ native=(
 i386=(
   g++-multilib
   libcairo2-dev:i386 libfontconfig-dev:i386 libfreetype-dev:i386
-  libpng-dev:i386 libgtest-dev:i386 libgmock-dev:i386
+  libpng-dev:i386 libjpeg62-turbo-dev:i386 libgtest-dev:i386 libgmock-dev:i386
 )
 apt-get install -y -qq --no-install-recommends "${native[@]}" "${i386[@]}"

@@ -1,26 +1,40 @@
 #include "host/lib/picture_decoder.h"
 
+#include <cstring>
 #include <new>
+#include <string_view>
 
-#include "host/lib/decode/library_formats.h"
+#include "host/lib/decode/bmp.h"
+#include "host/lib/decode/jpeg.h"
 #include "host/lib/decode/pcx.h"
+#include "host/lib/decode/png.h"
 #include "host/lib/decode/tga.h"
 #include "host/lib/decode/xbm.h"
 
 namespace host {
+namespace {
+
+bool startsWith(std::span<const std::uint8_t> data, std::string_view signature) {
+  return data.size() >= signature.size() &&
+         std::memcmp(data.data(), signature.data(), signature.size()) == 0;
+}
+
+}  // namespace
 
 std::optional<PixelBlock> decodeEmbedded(std::span<const std::uint8_t> data,
-                                         std::uint32_t formatId) {
+                                         std::uint32_t formatId, const PixelLimits& limits) {
   // A signature says more than the identifier: files converted by other
   // programs sometimes carry a PNG or BMP under an older format's code.
-  if (hasLibraryFormatSignature(data)) return decodeLibraryFormat(data);
+  if (startsWith(data, "\x89PNG\r\n\x1a\n")) return decodePng(data, limits);
+  if (startsWith(data, "\xFF\xD8\xFF")) return decodeJpeg(data, limits);
+  if (startsWith(data, "BM")) return decodeBmp(data, limits);
   switch (formatId) {
     case kFormatTga:
-      return decodeTga(data);
+      return decodeTga(data, limits);
     case kFormatPcx:
-      return decodePcx(data);
+      return decodePcx(data, limits);
     case kFormatXbm:
-      return decodeXbm(data);
+      return decodeXbm(data, limits);
     default:
       return std::nullopt;
   }

@@ -1,7 +1,8 @@
 // The host's decoder for pictures embedded in a WPG file. The filter names
 // the format by its four-character identifier; TGA, PCX and XBM are decoded
-// here, and whatever carries a BMP, PNG or JPEG signature (the filter
-// passes those as "unknown") through stb_image. Everything else is null.
+// here, and so is whatever carries a BMP, PNG or JPEG signature (the filter
+// passes those as "unknown"; PNG through libpng, JPEG through libjpeg).
+// Everything else is null.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +21,8 @@ inline constexpr std::uint32_t kFormatUnknown = 0xFFFFFFFF;
 
 // The pixels of an embedded picture, or nothing.
 std::optional<PixelBlock> decodeEmbedded(std::span<const std::uint8_t> data,
-                                         std::uint32_t formatId);
+                                         std::uint32_t formatId,
+                                         const PixelLimits& limits = {});
 
 class PictureDecoder final : public glib::PictureDecoder {
  public:

@@ -44,6 +44,10 @@ class ByteReader {
     const std::uint16_t lo = u8();
     return static_cast<std::uint16_t>(lo | (u8() << 8));
   }
+  std::uint32_t u32() {
+    const std::uint32_t lo = u16();
+    return lo | (std::uint32_t{u16()} << 16);
+  }
 
  private:
   std::span<const std::uint8_t> data_;

@@ -54,7 +54,8 @@ class ScanLineReader {
 
 }  // namespace
 
-std::optional<PixelBlock> decodePcx(std::span<const std::uint8_t> data) {
+std::optional<PixelBlock> decodePcx(std::span<const std::uint8_t> data,
+                                     const PixelLimits& limits) {
   if (data.size() < kHeaderSize) return std::nullopt;
   ByteReader in(data);
   const std::uint8_t manufacturer = in.u8();
@@ -99,7 +100,7 @@ std::optional<PixelBlock> decodePcx(std::span<const std::uint8_t> data) {
     for (std::uint32_t i = 0; i < 256; ++i) palette[i] = argb(0xFF, i, i, i);
   }
 
-  auto block = PixelBlock::allocate(width, height);
+  auto block = PixelBlock::allocate(width, height, limits);
   if (!block) return std::nullopt;
 
   in.seek(kHeaderSize);

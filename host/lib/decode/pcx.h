@@ -10,6 +10,7 @@
 
 namespace host {
 
-std::optional<PixelBlock> decodePcx(std::span<const std::uint8_t> data);
+std::optional<PixelBlock> decodePcx(std::span<const std::uint8_t> data,
+                                     const PixelLimits& limits = {});
 
 }  // namespace host

@@ -6,11 +6,10 @@
 
 namespace host {
 
-std::optional<PixelBlock> PixelBlock::allocate(std::int64_t width, std::int64_t height) {
-  if (width <= 0 || height <= 0 || width > kMaxDecodedSide || height > kMaxDecodedSide) {
-    return std::nullopt;
-  }
-  if (width * height > kMaxDecodedPixels) return std::nullopt;
+std::optional<PixelBlock> PixelBlock::allocate(std::int64_t width, std::int64_t height,
+                                               const PixelLimits& limits) {
+  // The absolute caps hold whatever a caller's limits say.
+  if (!limits.admit(width, height) || !PixelLimits{}.admit(width, height)) return std::nullopt;
   const auto bytes = static_cast<SIZE_T>(width * height * 4);
   void* block = VirtualAlloc(nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
   if (block == nullptr) return std::nullopt;
@@ -35,6 +34,11 @@ PixelBlock& PixelBlock::operator=(PixelBlock&& other) noexcept {
 
 PixelBlock::~PixelBlock() {
   if (pixels_ != nullptr) VirtualFree(pixels_, 0, MEM_RELEASE);
+}
+
+PixelBlock* BlockSlot::make(std::int64_t width, std::int64_t height) const {
+  *block = PixelBlock::allocate(width, height, *limits);
+  return block->has_value() ? &**block : nullptr;
 }
 
 std::uint32_t* PixelBlock::release() { return std::exchange(pixels_, nullptr); }

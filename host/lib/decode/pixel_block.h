@@ -16,12 +16,26 @@ namespace host {
 inline constexpr std::int64_t kMaxDecodedPixels = std::int64_t{1} << 26;
 inline constexpr std::int32_t kMaxDecodedSide = 1 << 16;
 
+// The largest picture a decoder may make. Decoders check a declared size
+// against it as soon as they have read it, before they or a library they
+// call allocate anything for the pixels; a host lowers maxPixels to what is
+// left of a picture's budget.
+struct PixelLimits {
+  std::int64_t maxPixels = kMaxDecodedPixels;
+  std::int32_t maxSide = kMaxDecodedSide;
+
+  bool admit(std::int64_t width, std::int64_t height) const {
+    return width > 0 && height > 0 && width <= maxSide && height <= maxSide &&
+           width * height <= maxPixels;
+  }
+};
+
 class PixelBlock {
  public:
   // width x height pixels, zero-filled (transparent black); nothing when
-  // either side is not positive, a side or the product is over the limits,
-  // or the pages cannot be had.
-  static std::optional<PixelBlock> allocate(std::int64_t width, std::int64_t height);
+  // limits do not admit that size or the pages cannot be had.
+  static std::optional<PixelBlock> allocate(std::int64_t width, std::int64_t height,
+                                            const PixelLimits& limits);
 
   PixelBlock(PixelBlock&& other) noexcept;
   PixelBlock& operator=(PixelBlock&& other) noexcept;
@@ -45,6 +59,18 @@ class PixelBlock {
   std::uint32_t* pixels_ = nullptr;
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
+};
+
+// A block that a caller owns and a decoder makes once it knows the size. A
+// decoder whose library reports errors with longjmp keeps only this (plain
+// pointers) in the frame it jumps back to, so no destructor is skipped.
+struct BlockSlot {
+  const PixelLimits* limits;
+  std::optional<PixelBlock>* block;
+
+  // The new block, or null when the limits refuse the size or it cannot
+  // be had.
+  PixelBlock* make(std::int64_t width, std::int64_t height) const;
 };
 
 inline constexpr std::uint32_t argb(std::uint32_t a, std::uint32_t r, std::uint32_t g,

@@ -48,7 +48,8 @@ std::uint32_t readColor(ByteReader& in, unsigned bits, bool hasAlpha) {
 
 }  // namespace
 
-std::optional<PixelBlock> decodeTga(std::span<const std::uint8_t> data) {
+std::optional<PixelBlock> decodeTga(std::span<const std::uint8_t> data,
+                                     const PixelLimits& limits) {
   ByteReader in(data);
   const std::uint8_t idLength = in.u8();
   const std::uint8_t mapType = in.u8();
@@ -96,7 +97,7 @@ std::optional<PixelBlock> decodeTga(std::span<const std::uint8_t> data) {
     if (in.shortRead()) return std::nullopt;
   }
 
-  auto block = PixelBlock::allocate(width, height);
+  auto block = PixelBlock::allocate(width, height, limits);
   if (!block) return std::nullopt;
 
   auto readPixel = [&]() -> std::uint32_t {

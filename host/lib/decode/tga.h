@@ -10,6 +10,7 @@
 
 namespace host {
 
-std::optional<PixelBlock> decodeTga(std::span<const std::uint8_t> data);
+std::optional<PixelBlock> decodeTga(std::span<const std::uint8_t> data,
+                                     const PixelLimits& limits = {});
 
 }  // namespace host

@@ -52,7 +52,8 @@ std::optional<std::uint32_t> findDefine(std::string_view text, std::string_view 
 
 }  // namespace
 
-std::optional<PixelBlock> decodeXbm(std::span<const std::uint8_t> data) {
+std::optional<PixelBlock> decodeXbm(std::span<const std::uint8_t> data,
+                                     const PixelLimits& limits) {
   const std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
   const auto width = findDefine(text, "_width");
   const auto height = findDefine(text, "_height");
@@ -66,7 +67,7 @@ std::optional<PixelBlock> decodeXbm(std::span<const std::uint8_t> data) {
   const std::string_view head = text.substr(headStart, open - headStart);
   const unsigned unitBits = head.find("short") != std::string_view::npos ? 16 : 8;
 
-  auto block = PixelBlock::allocate(*width, *height);
+  auto block = PixelBlock::allocate(*width, *height, limits);
   if (!block) return std::nullopt;
   const std::size_t unitsPerRow = (std::size_t(*width) + unitBits - 1) / unitBits;
   const std::size_t needed = unitsPerRow * *height;

@@ -10,6 +10,7 @@
 
 namespace host {
 
-std::optional<PixelBlock> decodeXbm(std::span<const std::uint8_t> data);
+std::optional<PixelBlock> decodeXbm(std::span<const std::uint8_t> data,
+                                     const PixelLimits& limits = {});
 
 }  // namespace host

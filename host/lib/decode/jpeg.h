@@ -1,0 +1,23 @@
+// JPEG through libjpeg-turbo: baseline and progressive, grey, YCbCr, RGB,
+// CMYK and YCCK. A damaged file is refused, never ends the process; a file
+// whose data stops early decodes with its missing rows grey, as viewers
+// show it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "host/lib/decode/pixel_block.h"
+
+namespace host {
+
+// More scans than any encoder writes (a progressive file has about ten);
+// each one walks every block of the picture again, so a file of a few
+// kilobytes with thousands of them would take minutes.
+inline constexpr int kMaxJpegScans = 256;
+
+std::optional<PixelBlock> decodeJpeg(std::span<const std::uint8_t> data,
+                                     const PixelLimits& limits = {});
+
+}  // namespace host
