@@ -1,5 +1,5 @@
 // Writes the seed inputs of every fuzz target, built with the test-side
-// builder: make_seeds DIR writes DIR/<target>/<seed>. The shipped example
+// builder and picture writers: make_seeds DIR writes DIR/<target>/<seed>. The shipped example
 // pictures join them (scripts/fuzz.sh copies them in), so the seeds hold
 // every record kind the filter reads.
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/builder/wpg_builder.h"
+#include "tests/host/picture_files.h"
 
 namespace {
 
@@ -195,5 +196,12 @@ int main(int argc, char** argv) {
   write(root / "wpg1_bitmap_rle", bitmapInputs());
   write(root / "wpg2_bitmap_rle", bitmapInputs());
   write(root / "wpg2_text_data", textInputs());
+  for (const char* format : {"tga", "pcx", "xbm", "bmp", "png", "jpeg"}) {
+    std::vector<Seed> pictures;
+    for (auto& picture : hosttest::samplePictures(format)) {
+      pictures.push_back({picture.name, std::move(picture.data)});
+    }
+    write(root / (std::string("decode_") + format), pictures);
+  }
   return 0;
 }

@@ -14,7 +14,9 @@ seconds=${1:-100}
 shift || true
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(load_image_data get_file_info check_image_format
-                                     wpg1_bitmap_rle wpg2_bitmap_rle wpg2_text_data playback)
+                                     wpg1_bitmap_rle wpg2_bitmap_rle wpg2_text_data playback
+                                     decode_tga decode_pcx decode_xbm decode_bmp decode_png
+                                     decode_jpeg)
 dir=build/fuzz
 start=$SECONDS
 
@@ -48,9 +50,14 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpus"
   log=$dir/$target.log
   echo "== fuzz: $target for $seconds s"
+  # The picture decoders have a dictionary of their format's names, if any.
+  dict=fuzz/wpg.dict
+  [[ $target == decode_* ]] && dict=fuzz/${target#decode_}.dict
+  dict_option=()
+  [ -f "$dict" ] && dict_option=(-dict="$dict")
   if ! "$dir/fuzz/fuzz_$target" "$corpus" "$dir/seeds/$target" \
       -max_total_time="$seconds" -rss_limit_mb=2560 -malloc_limit_mb=2560 -timeout=10 \
-      -max_len=65536 -dict=fuzz/wpg.dict -print_final_stats=1 -report_slow_units=1 \
+      -max_len=65536 "${dict_option[@]}" -print_final_stats=1 -report_slow_units=1 \
       -artifact_prefix="$dir/findings/$target-" >"$log" 2>&1; then
     status=1
     echo "!! $target: finding, see $log and $dir/findings"

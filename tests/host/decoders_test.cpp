@@ -6,7 +6,14 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "host/lib/decode/bmp.h"
+#include "host/lib/decode/jpeg.h"
 #include "host/lib/decode/pcx.h"
+#include "host/lib/decode/png.h"
 #include "host/lib/decode/tga.h"
 #include "host/lib/decode/xbm.h"
 #include "host/lib/picture_decoder.h"
@@ -25,7 +32,7 @@ using hosttest::tgaHeader;
 constexpr std::uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF;
 constexpr std::uint32_t kWhite = 0xFFFFFFFF, kBlack = 0xFF000000;
 
-// What a decoded 2 x 2 picture must hold, rows top first.
+// What a decoded picture must hold, rows top first.
 struct Expected {
   std::int32_t width, height;
   std::vector<std::uint32_t> pixels;
@@ -167,7 +174,314 @@ TEST(XbmDecoder, RefusesIncompleteText) {
       << "over the size limit";
 }
 
-// ---- through stb_image, and the decoder object the filter calls
+// ---- BMP
+
+using hosttest::BmpSpec;
+
+BmpSpec bmp(std::uint16_t bits, Bytes pixels, std::vector<std::uint32_t> palette = {}) {
+  BmpSpec spec;
+  spec.bits = bits;
+  spec.pixels = std::move(pixels);
+  spec.palette = std::move(palette);
+  return spec;
+}
+
+TEST(BmpDecoder, ReadsEveryVariantItAccepts) {
+  const std::vector<std::uint32_t> four = {kRed, kGreen, kBlue, kWhite};
+  const Expected quad = {2, 2, {kRed, kGreen, kBlue, kWhite}};
+  // Rows are bottom-up unless the height is negative, each padded to four
+  // bytes; 24-bit pixels are blue, green, red.
+  BmpSpec topDown = bmp(24, {0, 0, 0xFF, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0});
+  topDown.height = -2;
+  BmpSpec os2 = bmp(24, {0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0xFF, 0, 0xFF, 0, 0, 0});
+  os2.headerSize = 12;
+  BmpSpec fewColours = bmp(8, {2, 9, 0, 0, 0, 1, 0, 0}, four);
+  fewColours.colorsUsed = 4;
+  BmpSpec rle8 = bmp(8, {1, 2, 1, 3, 0, 0, 1, 0, 1, 1, 0, 1}, four);
+  rle8.compression = 1;
+  BmpSpec rle8Move = bmp(8, {0, 2, 1, 1, 1, 3, 0, 1}, four);  // move to (1, top), one white
+  rle8Move.compression = 1;
+  BmpSpec rle8Literal = bmp(8, {0, 3, 2, 3, 3, 0, 0, 0, 0, 3, 0, 1, 1, 0, 0, 1}, four);
+  rle8Literal.compression = 1;  // three literal indices (the third clipped), padded
+  BmpSpec rle4 = bmp(4, {2, 0x23, 0, 0, 2, 0x01, 0, 1}, four);
+  rle4.compression = 2;
+  BmpSpec mask565 = bmp(16, {0x1F, 0x00, 0xFF, 0xFF, 0x00, 0xF8, 0xE0, 0x07});
+  mask565.compression = 3;
+  mask565.masks = {0xF800, 0x07E0, 0x001F};
+  BmpSpec v5Alpha = bmp(32, {0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0xFF, 0x80, 0, 0xFF, 0, 0xFF});
+  v5Alpha.headerSize = 124;
+  v5Alpha.compression = 3;
+  v5Alpha.masks = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
+  const struct {
+    const char* name;
+    Bytes file;
+    Expected want;
+  } cases[] = {
+      {"24-bit bottom-up", hosttest::quadBmp(), quad},
+      {"24-bit top-down", hosttest::bmpFile(topDown), quad},
+      {"OS/2 1.x header", hosttest::bmpFile(os2), quad},
+      {"1-bit", hosttest::bmpFile(bmp(1, {0x40, 0, 0, 0, 0x80, 0, 0, 0}, {kBlack, kWhite})),
+       {2, 2, {kWhite, kBlack, kBlack, kWhite}}},
+      {"4-bit", hosttest::bmpFile(bmp(4, {0x23, 0, 0, 0, 0x01, 0, 0, 0}, four)), quad},
+      {"8-bit, an index past the palette", hosttest::bmpFile(fewColours),
+       {2, 2, {kRed, kGreen, kBlue, 0}}},
+      {"8-bit runs", hosttest::bmpFile(rle8), quad},
+      {"8-bit runs, a move", hosttest::bmpFile(rle8Move), {2, 2, {0, kWhite, 0, 0}}},
+      {"8-bit runs, literals", hosttest::bmpFile(rle8Literal), {2, 2, {kRed, kGreen, kBlue, kWhite}}},
+      {"4-bit runs", hosttest::bmpFile(rle4), quad},
+      {"16-bit 5-5-5", hosttest::bmpFile(bmp(16, {0x1F, 0x00, 0xFF, 0x7F, 0x00, 0x7C, 0xE0, 0x03})),
+       quad},
+      {"16-bit 5-6-5 masks", hosttest::bmpFile(mask565), quad},
+      // A zero fourth byte in every pixel means "unused", not transparent.
+      {"32-bit, fourth bytes zero",
+       hosttest::bmpFile(bmp(32, {0xFF, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0})),
+       quad},
+      {"32-bit alpha mask", hosttest::bmpFile(v5Alpha), {2, 2, {0x80FF0000, kGreen, kBlue, 0x00FFFFFF}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    expectPixels(host::decodeBmp(c.file), c.want);
+  }
+}
+
+TEST(BmpDecoder, RefusesWhatItDoesNotAccept) {
+  const Bytes quad = hosttest::quadBmp();
+  BmpSpec jpeg = bmp(24, Bytes(16, 0));
+  jpeg.compression = 4;
+  BmpSpec os2Huffman = bmp(1, Bytes(8, 0), {kBlack, kWhite});
+  os2Huffman.headerSize = 64;
+  os2Huffman.compression = 3;
+  BmpSpec topDownRuns = bmp(8, {0, 1}, {kRed});
+  topDownRuns.compression = 1;
+  topDownRuns.height = -2;
+  const Bytes palette = hosttest::bmpFile(bmp(8, Bytes(8, 0), {kRed, kGreen, kBlue, kWhite}));
+  BmpSpec unknownHeader = bmp(24, Bytes(16, 0));
+  unknownHeader.headerSize = 20;
+  BmpSpec noWidth = bmp(24, Bytes(16, 0));
+  noWidth.width = 0;
+  const struct {
+    const char* name;
+    Bytes file;
+  } cases[] = {
+      {"pixels cut short", Bytes(quad.begin(), quad.end() - 4)},
+      {"embedded JPEG", hosttest::bmpFile(jpeg)},
+      {"OS/2 Huffman coding", hosttest::bmpFile(os2Huffman)},
+      {"2 bits per pixel", hosttest::bmpFile(bmp(2, Bytes(8, 0), {kRed, kGreen, kBlue, kWhite}))},
+      {"run-length rows top-down", hosttest::bmpFile(topDownRuns)},
+      {"cut in its palette", Bytes(palette.begin(), palette.begin() + 14 + 40 + 8)},
+      {"unknown header size", hosttest::bmpFile(unknownHeader)},
+      {"zero width", hosttest::bmpFile(noWidth)},
+      {"file header only", Bytes(quad.begin(), quad.begin() + 14)},
+  };
+  for (const auto& c : cases) EXPECT_FALSE(host::decodeBmp(c.file)) << c.name;
+}
+
+// ---- PNG
+
+std::vector<Bytes> rows(std::initializer_list<Bytes> list) { return list; }
+
+TEST(PngDecoder, ReadsEveryColourTypeAndDepth) {
+  hosttest::PngSpec palette;  // 2-bit indices, the first entry half transparent
+  palette.colorType = 3, palette.bitDepth = 2;
+  palette.palette = {0x80FF0000, kGreen, kBlue, kWhite};
+  palette.rows = rows({{0x10}, {0xB0}});
+  hosttest::PngSpec grey1;
+  grey1.colorType = 0, grey1.bitDepth = 1;
+  grey1.rows = rows({{0x40}, {0x80}});
+  hosttest::PngSpec greyAlpha16;  // 16-bit values keep their high byte
+  greyAlpha16.colorType = 4, greyAlpha16.bitDepth = 16, greyAlpha16.interlaced = true;
+  greyAlpha16.rows = rows({{0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF}, {0x80, 0, 0x80, 0, 0, 0, 0, 0}});
+  hosttest::PngSpec rgba;
+  rgba.colorType = 6, rgba.interlaced = true;
+  rgba.rows = rows({{0xFF, 0, 0, 0xFF, 0, 0xFF, 0, 0x40}, {0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0}});
+  const struct {
+    const char* name;
+    Bytes file;
+    Expected want;
+  } cases[] = {
+      {"RGB", hosttest::quadPng(), {2, 2, {kRed, kGreen, kBlue, kWhite}}},
+      {"palette with transparency", hosttest::pngFile(palette),
+       {2, 2, {0x80FF0000, kGreen, kBlue, kWhite}}},
+      {"1-bit grey", hosttest::pngFile(grey1), {2, 2, {kBlack, kWhite, kWhite, kBlack}}},
+      {"16-bit grey and alpha, interlaced", hosttest::pngFile(greyAlpha16),
+       {2, 2, {kWhite, kBlack, 0x80808080, 0}}},
+      {"RGBA, interlaced", hosttest::pngFile(rgba),
+       {2, 2, {kRed, 0x4000FF00, kBlue, 0x00FFFFFF}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    expectPixels(host::decodePng(c.file), c.want);
+  }
+}
+
+Bytes pngHeader(std::uint32_t width, std::uint32_t height) {
+  Bytes ihdr;
+  for (std::uint32_t v : {width, height}) {
+    for (int shift = 24; shift >= 0; shift -= 8) u8(ihdr, static_cast<std::uint8_t>(v >> shift));
+  }
+  wpgtest::bytes(ihdr, wpgtest::le({8, 2, 0, 0, 0}));  // 8-bit RGB
+  Bytes b = hosttest::kPngSignature;
+  wpgtest::bytes(b, hosttest::pngChunk("IHDR", ihdr));
+  return b;
+}
+
+TEST(PngDecoder, RefusesDamagedFilesWithoutEndingTheProcess) {
+  const Bytes quad = hosttest::quadPng();
+  // The image data chunk present but empty: 57 bytes in all.
+  Bytes emptyData = pngHeader(2, 2);
+  wpgtest::bytes(emptyData, hosttest::pngChunk("IDAT", {}));
+  wpgtest::bytes(emptyData, hosttest::pngChunk("IEND", {}));
+  ASSERT_EQ(emptyData.size(), 57u);
+  // An ancillary chunk whose length claims 800 MiB: skipped, not read whole.
+  Bytes hugeChunk = pngHeader(2, 2);
+  wpgtest::bytes(hugeChunk, wpgtest::le({0x32, 0, 0, 0, 's', 'P', 'L', 'T', 1, 2, 3}));
+  Bytes badChecksum = quad;
+  badChecksum[29] ^= 1;  // the header's checksum
+  const struct {
+    const char* name;
+    Bytes file;
+  } cases[] = {
+      {"cut in its image data", Bytes(quad.begin(), quad.begin() + std::ptrdiff_t(quad.size() / 2))},
+      {"empty image data", emptyData},
+      {"an ancillary chunk of 800 MiB", hugeChunk},
+      {"the header's checksum wrong", badChecksum},
+      {"wider than any side the host takes", pngHeader(host::kMaxDecodedSide + 1, 1)},
+      {"signature only", hosttest::kPngSignature},
+  };
+  for (const auto& c : cases) EXPECT_FALSE(host::decodePng(c.file)) << c.name;
+}
+
+// ---- JPEG
+
+::testing::AssertionResult nearColour(std::uint32_t actual, std::uint32_t expected, int tolerance) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    const int a = static_cast<int>((actual >> shift) & 0xFF);
+    const int e = static_cast<int>((expected >> shift) & 0xFF);
+    if (a - e > tolerance || e - a > tolerance) {
+      return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(JpegDecoder, ReadsBaselineProgressiveGreyAndCmyk) {
+  hosttest::JpegSpec baseline = hosttest::quadrantsJpeg(), progressive = baseline, cmyk = baseline,
+                     grey = baseline;
+  progressive.progressive = true;
+  cmyk.cmyk = true;
+  grey.grey = true;
+  // Luminance of red, green, blue and white, as the writer computes it.
+  const std::uint32_t greyRed = 0xFF4C4C4C, greyGreen = 0xFF969696, greyBlue = 0xFF1D1D1D;
+  const struct {
+    const char* name;
+    hosttest::JpegSpec spec;
+    std::uint32_t quarters[4];
+  } cases[] = {
+      {"baseline", baseline, {kRed, kGreen, kBlue, kWhite}},
+      {"progressive", progressive, {kRed, kGreen, kBlue, kWhite}},
+      {"inverted CMYK", cmyk, {kRed, kGreen, kBlue, kWhite}},
+      {"grey", grey, {greyRed, greyGreen, greyBlue, kWhite}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto block = host::decodeJpeg(hosttest::jpegFile(c.spec));
+    ASSERT_TRUE(block);
+    ASSERT_EQ(block->width(), 16);
+    ASSERT_EQ(block->height(), 16);
+    // The middle of each 8 x 8 quarter: one block of one colour, so only
+    // rounding differs.
+    EXPECT_TRUE(nearColour(block->at(4, 4), c.quarters[0], 4));
+    EXPECT_TRUE(nearColour(block->at(12, 4), c.quarters[1], 4));
+    EXPECT_TRUE(nearColour(block->at(4, 12), c.quarters[2], 4));
+    EXPECT_TRUE(nearColour(block->at(12, 12), c.quarters[3], 4));
+  }
+}
+
+// Where each marker segment of a JPEG starts (up to its first scan).
+std::size_t findMarker(const Bytes& jpeg, std::uint8_t marker, std::size_t from = 2) {
+  for (std::size_t i = from; i + 1 < jpeg.size(); ++i) {
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == marker) return i;
+  }
+  return 0;
+}
+
+TEST(JpegDecoder, RefusesDamagedTablesAndHeaders) {
+  const Bytes jpeg = hosttest::jpegFile(hosttest::quadrantsJpeg());
+  const std::size_t dht = findMarker(jpeg, 0xC4);
+  ASSERT_NE(dht, 0u);
+  // The first table is the DC one: its first symbol, a bit count, made 33.
+  const std::size_t counts = dht + 5;
+  std::size_t firstSymbol = counts + 16;
+  Bytes dcSymbol = jpeg;
+  dcSymbol[firstSymbol] = 33;
+  Bytes noFrame = jpeg;
+  noFrame[findMarker(jpeg, 0xC0) + 1] = 0xCF;  // an arithmetic-coded lossless frame
+  Bytes zeroHeight = jpeg;
+  const std::size_t sof = findMarker(jpeg, 0xC0);
+  zeroHeight[sof + 5] = 0, zeroHeight[sof + 6] = 0;
+  const struct {
+    const char* name;
+    Bytes file;
+  } cases[] = {
+      {"a DC symbol of 33 bits", dcSymbol},
+      {"an unsupported frame type", noFrame},
+      {"height 0", zeroHeight},
+      {"cut before the first scan", Bytes(jpeg.begin(), jpeg.begin() + std::ptrdiff_t(dht + 8))},
+      {"start marker only", Bytes{0xFF, 0xD8, 0xFF}},
+  };
+  for (const auto& c : cases) EXPECT_FALSE(host::decodeJpeg(c.file)) << c.name;
+}
+
+TEST(JpegDecoder, AFileCutInItsScanDecodesWithTheRestGrey) {
+  const Bytes jpeg = hosttest::jpegFile(hosttest::quadrantsJpeg());
+  const std::size_t sos = findMarker(jpeg, 0xDA);
+  ASSERT_NE(sos, 0u);
+  const Bytes cut(jpeg.begin(), jpeg.begin() + std::ptrdiff_t(sos + 16));
+  const auto block = host::decodeJpeg(cut);
+  ASSERT_TRUE(block);
+  EXPECT_EQ(block->width(), 16);
+  EXPECT_TRUE(nearColour(block->at(12, 12), 0xFF808080, 8)) << "the last block is mid-grey";
+}
+
+// A progressive file whose last scan is repeated until it has `scans`.
+Bytes withScans(std::size_t scans) {
+  hosttest::JpegSpec spec = hosttest::quadrantsJpeg();
+  spec.progressive = true;
+  const Bytes jpeg = hosttest::jpegFile(spec);
+  std::size_t have = 0, last = 0;
+  for (std::size_t at = findMarker(jpeg, 0xDA); at != 0; at = findMarker(jpeg, 0xDA, at + 2)) {
+    ++have, last = at;
+  }
+  const std::size_t end = jpeg.size() - 2;  // the end marker
+  Bytes out(jpeg.begin(), jpeg.begin() + std::ptrdiff_t(end));
+  for (; have < scans; ++have) out.insert(out.end(), jpeg.begin() + std::ptrdiff_t(last), jpeg.begin() + std::ptrdiff_t(end));
+  wpgtest::bytes(out, wpgtest::le({0xFF, 0xD9}));
+  return out;
+}
+
+TEST(JpegDecoder, RefusesMoreScansThanTheLimit) {
+  EXPECT_TRUE(host::decodeJpeg(withScans(host::kMaxJpegScans)));
+  EXPECT_FALSE(host::decodeJpeg(withScans(host::kMaxJpegScans + 1)));
+}
+
+// A table that declares more than 256 symbols is damaged: it is refused
+// (under the sanitizers an overflow here fails the test outright).
+TEST(PictureDecoder, RefusesJpegHuffmanTablesOfMoreThan256Symbols) {
+  const Bytes jpeg = hosttest::quadJpeg();
+  const std::size_t dht = findMarker(jpeg, 0xC4);
+  ASSERT_NE(dht, 0u) << "the written JPEG has a Huffman table";
+  const std::size_t counts = dht + 5;  // marker, length, table class and number
+  Bytes tooMany = jpeg;
+  tooMany[counts + 7] = 0xFF;
+  tooMany[counts + 8] = 0xFF;
+  EXPECT_FALSE(host::decodeEmbedded(tooMany, host::kFormatUnknown));
+  // The same table cut off in the middle of its counts.
+  const Bytes cut(tooMany.begin(), tooMany.begin() + static_cast<std::ptrdiff_t>(counts + 10));
+  EXPECT_FALSE(host::decodeEmbedded(cut, host::kFormatUnknown));
+  EXPECT_TRUE(host::decodeEmbedded(jpeg, host::kFormatUnknown)) << "the unpatched file";
+}
+
+// ---- what every decoder shares
 
 TEST(PictureDecoder, DecodesLibraryFormatsBySignature) {
   const Bytes png = hosttest::quadPng(), bmp = hosttest::quadBmp(), jpg = hosttest::quadJpeg();
@@ -181,34 +495,73 @@ TEST(PictureDecoder, DecodesLibraryFormatsBySignature) {
   // Lossy: the top-left pixel is mostly red, the bottom-left mostly blue.
   EXPECT_GT((jpeg->at(0, 0) >> 16) & 0xFF, 0x80u);
   EXPECT_GT(jpeg->at(0, 1) & 0xFF, 0x80u);
+  // A signature wins over the identifier the filter passes.
+  expectPixels(host::decodeEmbedded(png, host::kFormatTga), quad);
 
   Bytes cut(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2));
   EXPECT_FALSE(host::decodeEmbedded(cut, host::kFormatUnknown)) << "truncated PNG";
 }
 
-// The JPEG decoder copies a Huffman table's symbols into 256 slots without
-// counting them; a table that declares more must be refused before it runs
-// (under the sanitizers an overflow here fails the test outright).
-TEST(PictureDecoder, RefusesJpegHuffmanTablesOfMoreThan256Symbols) {
-  const Bytes jpeg = hosttest::quadJpeg();
-  std::size_t dht = 0;
-  for (std::size_t i = 2; i + 1 < jpeg.size(); ++i) {
-    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC4) {
-      dht = i;
-      break;
+// Every decoder checks the declared size against the caller's limits
+// before it decodes: a 2 x 2 picture passes at exactly 4 pixels and 2 a
+// side, and is refused one below either.
+TEST(PictureDecoder, EveryFormatHonoursThePixelLimitsAtTheirEdge) {
+  const struct {
+    const char* name;
+    std::uint32_t id;
+    Bytes file;
+  } cases[] = {
+      {"TGA", host::kFormatTga, hosttest::quadTga()},
+      {"PCX", host::kFormatPcx, hosttest::quadPcx()},
+      {"XBM", host::kFormatXbm, hosttest::quadXbm()},
+      {"BMP", host::kFormatUnknown, hosttest::quadBmp()},
+      {"PNG", host::kFormatUnknown, hosttest::quadPng()},
+      {"JPEG", host::kFormatUnknown, hosttest::quadJpeg()},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(host::decodeEmbedded(c.file, c.id, {.maxPixels = 4, .maxSide = 2})) << c.name;
+    EXPECT_FALSE(host::decodeEmbedded(c.file, c.id, {.maxPixels = 3, .maxSide = 2})) << c.name;
+    EXPECT_FALSE(host::decodeEmbedded(c.file, c.id, {.maxPixels = 4, .maxSide = 1})) << c.name;
+  }
+}
+
+// Inputs that fuzzing found harmful to the earlier decoders (an overrun in
+// progressive Huffman decoding, undefined shifts and overflows, a copy from
+// a null buffer, minutes spent on a 300-byte file), and inputs that
+// fuzzing these decoders found: each has the outcome it has now, under the
+// sanitizers too. The files are replayed by the fuzz stage as well.
+TEST(PictureDecoder, SavedFindingsHaveTheirOutcome) {
+  const struct {
+    const char* file;
+    std::int32_t width, height;  // 0: refused
+  } cases[] = {
+      {"decode_jpeg/progressive-1.jpg", 0, 0},
+      {"decode_jpeg/progressive-2.jpg", 0, 0},
+      {"decode_jpeg/progressive-3.jpg", 0, 0},
+      {"decode_jpeg/progressive-4.jpg", 0, 0},
+      {"decode_jpeg/progressive-overflow.jpg", 2565, 3},
+      {"decode_jpeg/baseline-1.jpg", 0, 0},
+      {"decode_jpeg/baseline-2.jpg", 0, 0},
+      {"decode_jpeg/baseline-3.jpg", 0, 0},
+      {"decode_jpeg/slow-baseline.jpg", 0, 0},
+      {"decode_png/null-copy.png", 0, 0},
+      {"decode_png/huge-ancillary-chunk.png", 0, 0},
+      {"decode_bmp/slow-1.bmp", 0, 0},
+      {"decode_bmp/slow-2.bmp", 0, 0},
+  };
+  for (const auto& c : cases) {
+    std::ifstream in(std::filesystem::path(OWPG_DECODER_FINDINGS) / c.file, std::ios::binary);
+    ASSERT_TRUE(in) << c.file;
+    const Bytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto block = host::decodeEmbedded(data, host::kFormatUnknown);
+    if (c.width == 0) {
+      EXPECT_FALSE(block) << c.file;
+    } else {
+      ASSERT_TRUE(block) << c.file;
+      EXPECT_EQ(block->width(), c.width) << c.file;
+      EXPECT_EQ(block->height(), c.height) << c.file;
     }
   }
-  ASSERT_NE(dht, 0u) << "the written JPEG has a Huffman table";
-  const std::size_t counts = dht + 5;  // marker, length, table class and number
-  Bytes tooMany = jpeg;
-  tooMany[counts + 7] = 0xFF;
-  tooMany[counts + 8] = 0xFF;
-  EXPECT_FALSE(host::decodeEmbedded(tooMany, host::kFormatUnknown));
-  // The same table cut off in the middle of its counts: the decoder reads
-  // the missing ones as 0 and still meets the 510 it has.
-  const Bytes cut(tooMany.begin(), tooMany.begin() + static_cast<std::ptrdiff_t>(counts + 10));
-  EXPECT_FALSE(host::decodeEmbedded(cut, host::kFormatUnknown));
-  EXPECT_TRUE(host::decodeEmbedded(jpeg, host::kFormatUnknown)) << "the unpatched file";
 }
 
 TEST(PictureDecoder, AnswersWithAHolderTheFilterCanDrawAndRelease) {

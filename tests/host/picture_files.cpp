@@ -9,6 +9,7 @@
 
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 
 namespace hosttest {
 namespace {
@@ -148,6 +149,19 @@ Bytes pngFile(const PngSpec& spec) {
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return out;
+}
+
+Bytes pngChunk(const char* type, const Bytes& data) {
+  Bytes body(type, type + 4);
+  wpgtest::bytes(body, data);
+  Bytes b;
+  const auto bigEndian = [&b](std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) u8(b, static_cast<std::uint8_t>(v >> shift));
+  };
+  bigEndian(static_cast<std::uint32_t>(data.size()));
+  wpgtest::bytes(b, body);
+  bigEndian(static_cast<std::uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
+  return b;
 }
 
 Bytes jpegFile(const JpegSpec& spec) {

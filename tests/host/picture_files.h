@@ -52,6 +52,9 @@ struct PngSpec {
   std::vector<Bytes> rows;
 };
 Bytes pngFile(const PngSpec& spec);
+// One PNG chunk: length, type, data and its checksum.
+Bytes pngChunk(const char* type, const Bytes& data);
+inline const Bytes kPngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 // A JPEG of width x height pixels (RGB triples, rows top first); cmyk
 // writes them as Adobe-style inverted CMYK, grey as one luminance channel.

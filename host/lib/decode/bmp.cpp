@@ -1,5 +1,6 @@
 #include "host/lib/decode/bmp.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 
@@ -156,6 +157,11 @@ bool readPalette(std::span<const std::uint8_t> data, const Layout& layout, Palet
   if (layout.bits > 8) return true;
   const std::size_t most = std::size_t{1} << layout.bits;
   out.count = layout.colorsUsed == 0 || layout.colorsUsed > most ? most : layout.colorsUsed;
+  // Writers that leave the count 0 may still write a shorter palette: it
+  // ends where the pixels begin.
+  if (layout.pixelsAt > layout.paletteAt) {
+    out.count = std::min(out.count, (layout.pixelsAt - layout.paletteAt) / layout.paletteEntry);
+  }
   ByteReader in(data);
   in.seek(layout.paletteAt);
   for (std::size_t i = 0; i < out.count; ++i) {

@@ -1,6 +1,7 @@
 #include "host/lib/decode/png.h"
 
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 
 #include <png.h>
@@ -21,16 +22,49 @@ void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
   in->at += length;
 }
 
-// libpng reports a fatal error by jumping back to the setjmp in decodeRows
-// once this returns; warnings are dropped, since the host's standard error
-// belongs to its command.
-void ignoreMessage(png_structp, png_const_charp) {}
+// Every allocation libpng makes goes through here and counts against
+// kMaxPngLibraryBytes, whatever a chunk's length field claims; the size is
+// kept in front of the block for the release.
+struct LibraryMemory {
+  std::size_t live;
+};
+constexpr std::size_t kSizeHeader = alignof(std::max_align_t);
+
+png_voidp allocateCounted(png_structp png, png_alloc_size_t size) {
+  auto* memory = static_cast<LibraryMemory*>(png_get_mem_ptr(png));
+  if (size > kMaxPngLibraryBytes - memory->live) return nullptr;
+  auto* block = static_cast<unsigned char*>(std::malloc(size + kSizeHeader));
+  if (block == nullptr) return nullptr;
+  std::memcpy(block, &size, sizeof size);
+  memory->live += size;
+  return block + kSizeHeader;
+}
+
+void releaseCounted(png_structp png, png_voidp pointer) {
+  if (pointer == nullptr) return;
+  auto* block = static_cast<unsigned char*>(pointer) - kSizeHeader;
+  std::size_t size;
+  std::memcpy(&size, block, sizeof size);
+  static_cast<LibraryMemory*>(png_get_mem_ptr(png))->live -= size;
+  std::free(block);
+}
+
+// The chunks that matter for the pixels, beside the critical ones.
+constexpr png_byte kReadAncillary[] = "tRNS";
+
+// A fatal error jumps back to the setjmp in decodeRows (libpng would print
+// the message first if this returned); warnings are dropped. The host's
+// standard error belongs to its command.
+[[noreturn]] void refuse(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void ignoreWarning(png_structp, png_const_charp) {}
 
 // Holds only plain data across its setjmp: the pixel block belongs to the
 // caller, and libpng's memory goes with png_destroy_read_struct.
 bool decodeRows(MemoryInput& input, const BlockSlot& target) {
-  png_structp png =
-      png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ignoreMessage, ignoreMessage);
+  LibraryMemory memory{0};
+  png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, refuse,
+                                             ignoreWarning, &memory, allocateCounted,
+                                             releaseCounted);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {
@@ -47,9 +81,16 @@ bool decodeRows(MemoryInput& input, const BlockSlot& target) {
   png_set_user_limits(png, side, side);
   png_set_chunk_cache_max(png, kMaxPngCachedChunks);
   png_set_chunk_malloc_max(png, kMaxPngChunkBytes);
+  // Ancillary chunks are skipped without being read into memory (libpng
+  // reads some whole before it checks their length), all but tRNS.
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, kReadAncillary, 1);
   png_set_read_fn(png, &input, readFromMemory);
   png_read_info(png, info);
+  if (!target.limits->admit(png_get_image_width(png, info), png_get_image_height(png, info))) {
+    png_error(png, "refused by the limits");
+  }
 
   // Every colour type and depth becomes 8-bit blue, green, red, alpha.
   png_set_expand(png);

@@ -12,13 +12,13 @@
 namespace host {
 
 // libpng's own bounds on what a file may make it hold beside the pixels:
-// how many ancillary chunks it keeps (text, suggested palettes, unknown
-// chunks), and the largest one chunk may take once decompressed. Real
-// files carry a handful of chunks of a few kilobytes; an embedded
-// picture's colour profile, the largest thing a writer puts there, stays
-// under a megabyte.
+// how many ancillary chunks it keeps, the largest one chunk may take, and
+// all it may allocate at once. Only the palette and its transparency are
+// read (every other ancillary chunk is skipped unread), and libpng's own
+// buffers are a few rows of at most 65536 pixels of 16-bit RGBA.
 inline constexpr unsigned kMaxPngCachedChunks = 128;
-inline constexpr std::size_t kMaxPngChunkBytes = std::size_t{4} << 20;
+inline constexpr std::size_t kMaxPngChunkBytes = std::size_t{1} << 20;
+inline constexpr std::size_t kMaxPngLibraryBytes = std::size_t{16} << 20;
 
 std::optional<PixelBlock> decodePng(std::span<const std::uint8_t> data,
                                     const PixelLimits& limits = {});
