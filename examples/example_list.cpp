@@ -3,11 +3,7 @@
 namespace wpgexample {
 
 std::vector<ExamplePicture> examplePictures() {
-  std::vector<ExamplePicture> list{{"shapes-v1.wpg", buildShapesV1}};
-#ifdef OWPG_HAVE_V2_EXAMPLE
-  list.push_back({"shapes-v2.wpg", buildShapesV2});
-#endif
-  return list;
+  return {{"shapes-v1.wpg", buildShapesV1}, {"shapes-v2.wpg", buildShapesV2}};
 }
 
 }  // namespace wpgexample

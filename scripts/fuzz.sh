@@ -4,33 +4,44 @@
 # (crash, leak, timeout, memory beyond the limit) fails the run and leaves
 # the input in build/fuzz/findings. Usage:
 #   scripts/fuzz.sh [SECONDS-PER-TARGET [TARGET...]]
-# The default, 100 s for each of the seven targets, is the CI stage. A long
-# local run is, for example: scripts/fuzz.sh 3600
+# Without arguments every target that fuzz/CMakeLists.txt lists runs for its
+# own CI time (the list the configure writes to build/fuzz/fuzz/targets.txt):
+# that is the CI stage. A long local run is, for example: scripts/fuzz.sh 3600
 # The corpus grows in build/fuzz/corpus and is reused by the next run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds=${1:-100}
+seconds=${1:-}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(load_image_data get_file_info check_image_format
-                                     wpg1_bitmap_rle wpg2_bitmap_rle wpg2_text_data playback
-                                     decode_tga decode_pcx decode_xbm decode_bmp decode_png
-                                     decode_jpeg)
 dir=build/fuzz
 start=$SECONDS
 
 echo "== fuzz: configure and build"
 mkdir -p "$dir"
 CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DOWPG_BUILD_FUZZ=ON -DOWPG_SANITIZE=ON -DOWPG_BUILD_TESTS=OFF >"$dir.configure.log" 2>&1 ||
+  -DOWPG_BUILD_FUZZ=ON -DOWPG_SANITIZE=ON -DOWPG_WERROR=ON -DOWPG_BUILD_TESTS=OFF \
+  >"$dir.configure.log" 2>&1 ||
   { cat "$dir.configure.log"; exit 1; }
 cmake --build "$dir" --target fuzz_all -j "$(nproc 2>/dev/null || echo 2)"
+# The configure writes the targets with their CI times, "name seconds" a line.
+declare -A ci_seconds
+listed=()
+while read -r name time; do
+  ci_seconds[$name]=$time
+  listed+=("$name")
+done < "$dir/fuzz/targets.txt"
+[ ${#targets[@]} -eq 0 ] && targets=("${listed[@]}")
 
 rm -rf "$dir/seeds"
 "$dir/fuzz/make_seeds" "$dir/seeds"
-for target in load_image_data get_file_info check_image_format playback; do
-  cp examples/*.wpg "$dir/seeds/$target/" 2>/dev/null || true
+# Targets that read whole pictures also start from the shipped examples.
+for target in "${targets[@]}"; do
+  [ -d "$dir/seeds/$target" ] || continue
+  case $target in
+    load_image_data | get_file_info | check_image_format | playback)
+      cp examples/*.wpg "$dir/seeds/$target/" ;;
+  esac
 done
 
 # Inputs that once failed are replayed first: each must now pass.
@@ -49,14 +60,15 @@ for target in "${targets[@]}"; do
   corpus=$dir/corpus/$target
   mkdir -p "$corpus"
   log=$dir/$target.log
-  echo "== fuzz: $target for $seconds s"
+  run=${seconds:-${ci_seconds[$target]:-100}}
+  echo "== fuzz: $target for $run s"
   # The picture decoders have a dictionary of their format's names, if any.
   dict=fuzz/wpg.dict
   [[ $target == decode_* ]] && dict=fuzz/${target#decode_}.dict
   dict_option=()
   [ -f "$dict" ] && dict_option=(-dict="$dict")
   if ! "$dir/fuzz/fuzz_$target" "$corpus" "$dir/seeds/$target" \
-      -max_total_time="$seconds" -rss_limit_mb=2560 -malloc_limit_mb=2560 -timeout=10 \
+      -max_total_time="$run" -rss_limit_mb=2560 -malloc_limit_mb=2560 -timeout=10 \
       -max_len=65536 "${dict_option[@]}" -print_final_stats=1 -report_slow_units=1 \
       -artifact_prefix="$dir/findings/$target-" >"$log" 2>&1; then
     status=1

@@ -15,7 +15,8 @@ stage() {  # stage NAME CMAKE-ARGS... : configure, build, test; print the time t
   local name=$1; shift
   local dir=build/$name start=$SECONDS
   echo "== $name: configure and build"
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"$dir.configure.log" 2>&1 ||
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOWPG_WERROR=ON "$@" \
+    >"$dir.configure.log" 2>&1 ||
     { cat "$dir.configure.log"; return 1; }
   cmake --build "$dir" -j "$jobs"
   echo "== $name: test"

@@ -12,26 +12,12 @@
 #include "filter/draw/raster_image.h"
 #include "filter/gen/array.h"
 #include "filter/gen/errors.h"
+#include "filter/gen/progress.h"
 #include "filter/gen/string.h"
 
 class VStream;
 
 namespace glib {
-
-// ---- progress
-
-// Built by the reporting code for the length of one operation.
-struct ProgressInfo {
-  std::uint32_t total = 0;       // steps of the operation
-  std::int32_t current = 0;      // -1 first, then steps done, -2 last
-  std::uintptr_t userValue = 0;  // the host's value, passed through
-  std::uint8_t flag = 1;         // always 1
-  std::uint8_t hostBytes13[39] = {};
-  gen::basic_string<char> message;  // what is being done
-};
-
-// True to go on, false to stop the operation.
-using ProgressCallback = bool (*)(ProgressInfo* info);
 
 // ---- the host's growable list of record pointers
 

@@ -5,14 +5,14 @@
 
 namespace glib {
 
-PixelBlock::PixelBlock(WPGLoader& loader, std::uint32_t width, std::uint32_t height)
+PixelBlock::PixelBlock(BitmapTally& bitmaps, std::uint32_t width, std::uint32_t height)
     : width_(width), height_(height) {
-  if (!claimBitmapPixels(loader, width, height)) return;
+  if (!claimBitmapPixels(bitmaps, width, height)) return;
   // Within the pixel limit, so the byte count fits in 32 bits.
   const std::size_t bytes = std::size_t{width} * height * 4;
   pixels_ = static_cast<std::uint32_t*>(
       VirtualAlloc(nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-  if (pixels_ == nullptr) returnBitmapPixels(loader, width, height);
+  if (pixels_ == nullptr) returnBitmapPixels(bitmaps, width, height);
 }
 
 PixelBlock::~PixelBlock() {

@@ -5,19 +5,31 @@
 
 #include <cstdint>
 
-#include "filter/boundary/wpg_loader.h"
+#include "filter/draw/pixel_budget.h"
 #include "filter/draw/raster_image.h"
 #include "platform/graphics/objects.h"
 
+class VStream;
+
 namespace glib {
+
+// What a bitmap record is drawn with: the stream standing at the record's
+// data, the palette in force, the recording context (null before a start
+// record) and the picture's bitmap tally.
+struct BitmapCanvas {
+  VStream* stream;
+  const ARGB* palette;  // 256 colours
+  platform::graphics::Graphics* graphics;
+  BitmapTally& bitmaps;
+};
 
 // A zero-filled block of width x height 32-bit pixels from whole pages, rows
 // top first, released with the object. It is empty when the size is 0, beyond
-// the platform's pixel limit or the loader picture's budget, or when the
-// pages cannot be had.
+// the platform's pixel limit or the picture's budget, or when the pages
+// cannot be had.
 class PixelBlock {
  public:
-  PixelBlock(WPGLoader& loader, std::uint32_t width, std::uint32_t height);
+  PixelBlock(BitmapTally& bitmaps, std::uint32_t width, std::uint32_t height);
   ~PixelBlock();
   PixelBlock(const PixelBlock&) = delete;
   PixelBlock& operator=(const PixelBlock&) = delete;

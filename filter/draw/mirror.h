@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "filter/boundary/host_records.h"
+#include "filter/gen/progress.h"
 
 namespace glib {
 

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-#include "filter/boundary/wpg_loader.h"
 #include "platform/graphics/limits.h"
 
 namespace glib {
@@ -18,23 +17,38 @@ namespace glib {
 inline constexpr std::int64_t kPicturePixelBudget = std::int64_t{1} << 26;
 static_assert(kPicturePixelBudget <= platform::graphics::kMaxPixels);
 
-// Claims width x height pixels for a bitmap of loader's picture. False when
-// the bitmap alone is beyond the platform's pixel limit (a side of 0
-// included) or the picture's bitmaps would pass kPicturePixelBudget.
-bool claimBitmapPixels(WPGLoader& loader, std::uint32_t width, std::uint32_t height);
+// The bitmaps of one picture: how many it drew and their largest sides,
+// which size its layer, and the pixels they claim on the picture's budget.
+class BitmapTally {
+ public:
+  BitmapTally() = default;
+  BitmapTally(const BitmapTally&) = delete;
+  BitmapTally& operator=(const BitmapTally&) = delete;
+
+  // Makes the bitmaps of this picture, one embedded in outer, claim on the
+  // budget of the outermost picture, so that nesting does not multiply it.
+  void shareBudget(const BitmapTally& outer) { holder_ = outer.holder_; }
+  std::int64_t& claimedPixels() { return holder_->claimed_; }
+
+  std::int32_t count = 0;
+  std::int32_t maxWidth = 0;
+  std::int32_t maxHeight = 0;
+
+ private:
+  std::int64_t claimed_ = 0;
+  BitmapTally* holder_ = this;
+};
+
+// Claims width x height pixels for a bitmap of the picture. False when the
+// bitmap alone is beyond the platform's pixel limit (a side of 0 included)
+// or the picture's bitmaps would pass kPicturePixelBudget.
+bool claimBitmapPixels(BitmapTally& bitmaps, std::uint32_t width, std::uint32_t height);
 
 // Gives back a claim whose pixel block could not be allocated after all.
-void returnBitmapPixels(WPGLoader& loader, std::uint32_t width, std::uint32_t height);
+void returnBitmapPixels(BitmapTally& bitmaps, std::uint32_t width, std::uint32_t height);
 
-// Counts one bitmap of width x height on the loader: bitmapCount and the
-// largest width and height, which the layer assembly reads.
-void countBitmap(WPGLoader& loader, std::uint32_t width, std::uint32_t height);
-
-// Makes the bitmaps of embedded, a picture drawn into embedding, claim on
-// the budget of the outermost picture, so that nesting does not multiply
-// the budget.
-inline void shareBudget(WPGLoader& embedded, const WPGLoader& embedding) {
-  embedded.budgetHolder = embedding.budgetHolder;
-}
+// Counts one bitmap of width x height: the count and the largest width and
+// height, which the layer assembly reads.
+void countBitmap(BitmapTally& bitmaps, std::uint32_t width, std::uint32_t height);
 
 }  // namespace glib

@@ -13,9 +13,9 @@ namespace glib::wpg1 {
 namespace {
 
 // Draws the decoded block, into the placement rectangle or at the origin.
-void drawBlock(WPGLoader& loader, PixelBlock& block, const BitmapPlacement* placement) {
-  if (loader.graphics == nullptr) return;  // no picture to draw on yet
-  platform::graphics::Graphics& graphics = *loader.graphics;
+void drawBlock(const BitmapCanvas& canvas, PixelBlock& block, const BitmapPlacement* placement) {
+  if (canvas.graphics == nullptr) return;  // no picture to draw on yet
+  platform::graphics::Graphics& graphics = *canvas.graphics;
   const auto w = static_cast<std::int32_t>(block.width());
   const auto h = static_cast<std::int32_t>(block.height());
   if (placement != nullptr) {
@@ -40,16 +40,16 @@ void drawBlock(WPGLoader& loader, PixelBlock& block, const BitmapPlacement* plac
 
 }  // namespace
 
-bool drawBitmap(WPGLoader& loader, const BitmapPlacement* placement, std::uint16_t width,
-                std::uint16_t height, std::uint16_t depth) {
-  PixelBlock block(loader, width, height);
+bool drawBitmap(const BitmapCanvas& canvas, const BitmapPlacement* placement,
+                std::uint16_t width, std::uint16_t height, std::uint16_t depth) {
+  PixelBlock block(canvas.bitmaps, width, height);
   if (!block) return false;
   // The palette as it stands when the bitmap is decoded.
-  const PixelTarget target{block.pixels(), width, height, depth, loader.palette};
-  CodeReader in(loader.stream);
+  const PixelTarget target{block.pixels(), width, height, depth, canvas.palette};
+  CodeReader in(canvas.stream);
   // A bitmap that fails to decode is not drawn, but counts all the same.
-  if (decodeBitmapRle(in, target)) drawBlock(loader, block, placement);
-  countBitmap(loader, width, height);
+  if (decodeBitmapRle(in, target)) drawBlock(canvas, block, placement);
+  countBitmap(canvas.bitmaps, width, height);
   return true;
 }
 

@@ -1,10 +1,8 @@
 #include "filter/draw/wpg2_bitmap.h"
 
-#include "filter/draw/bitmap_drawing.h"
 #include "filter/draw/bitmap_rle.h"
 #include "filter/draw/pixel_budget.h"
 #include "filter/stream/vstream.h"
-#include "filter/wpg2/wpg2.h"
 
 namespace glib::wpg2 {
 
@@ -45,33 +43,32 @@ std::uint32_t bitsForDepthCode(std::uint8_t code) {
   }
 }
 
-bool drawBitmap(WPG2& loader) {
+bool drawBitmap(const BitmapCanvas& canvas, const BitmapBox* box) {
   BitmapDataHeader header{};
-  if (loader.stream == nullptr || !readHeader(*loader.stream, header)) return false;
+  if (canvas.stream == nullptr || !readHeader(*canvas.stream, header)) return false;
   if (header.compression > kRunLengthRows) return false;
   const std::uint32_t bits = bitsForDepthCode(header.depthCode);
   if (bits == 0) return false;
   // Counted before anything is decoded: a bitmap that fails from here on
   // still sizes the layer.
-  countBitmap(loader, header.width, header.height);
+  countBitmap(canvas.bitmaps, header.width, header.height);
 
-  PixelBlock block(loader, header.width, header.height);
+  PixelBlock block(canvas.bitmaps, header.width, header.height);
   if (!block) return false;
-  const PixelTarget target{block.pixels(), header.width, header.height, bits, loader.palette};
-  CodeReader in(loader.stream);
+  const PixelTarget target{block.pixels(), header.width, header.height, bits, canvas.palette};
+  CodeReader in(canvas.stream);
   const bool decoded = header.compression == kPlainRows ? decodePlainRows(in, target)
                                                         : decodeBitmapRle(in, target);
-  if (!decoded || loader.graphics == nullptr) return false;
+  if (!decoded || canvas.graphics == nullptr) return false;
 
-  platform::graphics::Graphics& graphics = *loader.graphics;
+  platform::graphics::Graphics& graphics = *canvas.graphics;
   LentRaster raster(block);
-  const WPG2::Box& box = loader.bitmapBox;
-  if (loader.hasBitmapBox && box.right > box.left && box.top > box.bottom) {
+  if (box != nullptr && box->right > box->left && box->top > box->bottom) {
     // Scaled into the bitmap record's box; the first row goes to the box's
     // top, which the negative height and the world transform's flip make
     // the top of the picture too.
-    graphics.check(GdipDrawImageRectRect(graphics.get(), raster.image(), box.left, box.top,
-                                         box.right - box.left, box.bottom - box.top, 0, 0,
+    graphics.check(GdipDrawImageRectRect(graphics.get(), raster.image(), box->left, box->top,
+                                         box->right - box->left, box->bottom - box->top, 0, 0,
                                          header.width, header.height, UnitPixel, nullptr,
                                          nullptr, nullptr));
     return true;

@@ -19,7 +19,7 @@ bool WPG1::handleBitmap() {
   if (stream->read(data, sizeof data, 1) != 1) return false;
   // Before any start record there is no picture to draw on.
   if (graphics == nullptr) return true;
-  return wpg1::drawBitmap(*this, nullptr, word(data), word(data + 2), word(data + 4));
+  return wpg1::drawBitmap(bitmapCanvas(), nullptr, word(data), word(data + 2), word(data + 4));
 }
 
 bool WPG1::handleBitmapType2() {
@@ -29,7 +29,7 @@ bool WPG1::handleBitmapType2() {
   const wpg1::BitmapPlacement placement{
       static_cast<std::int16_t>(word(data + 2)), static_cast<std::int16_t>(word(data + 4)),
       static_cast<std::int16_t>(word(data + 6)), static_cast<std::int16_t>(word(data + 8))};
-  return wpg1::drawBitmap(*this, &placement, word(data + 10), word(data + 12), word(data + 14));
+  return wpg1::drawBitmap(bitmapCanvas(), &placement, word(data + 10), word(data + 12), word(data + 14));
 }
 
 }  // namespace glib

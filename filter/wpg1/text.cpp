@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "filter/stream/vstream.h"
-#include "filter/wpg1/text_encoding.h"
+#include "filter/text/text_encoding.h"
 #include "filter/wpg1/wpg1.h"
 #include "platform/system/windows.h"
 
@@ -93,7 +93,7 @@ void WPG1::handleGraphicsText() {
   Brush brush(reinterpret_cast<GpBrush*>(fill), filled);
   std::unique_ptr<Font> font = makeFont(textAttributes);
 
-  const std::vector<WCHAR16> characters = wpg1::decodeUserText(bytes.data());
+  const std::vector<WCHAR16> characters = text::decodeUserText(bytes.data());
 
   GpStringFormat* nativeFormat = nullptr;
   const Status created = GdipCreateStringFormat(0, 0, &nativeFormat);

@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "filter/boundary/progress.h"
+#include "filter/gen/progress.h"
 #include "filter/stream/vstream.h"
 #include "platform/system/windows.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "filter/boundary/host_records.h"
-#include "filter/boundary/wpg_loader.h"
+#include "filter/interpreter/wpg_loader.h"
 #include "platform/graphics/flat.h"
 #include "platform/graphics/objects.h"
 

@@ -3,7 +3,6 @@
 // any decoded picture, so that what the outer picture drew so far stays.
 #include <cstdint>
 
-#include "filter/draw/pixel_budget.h"
 #include "filter/stream/vmem_stream.h"
 #include "filter/wpg2/embedded_picture.h"
 #include "filter/wpg2/wpg2.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "filter/stream/vstream.h"
-#include "filter/wpg1/text_encoding.h"
+#include "filter/text/text_encoding.h"
 #include "filter/wpg2/wpg2.h"
 
 namespace glib {
@@ -162,7 +162,7 @@ void readFontSize(VStream* stream, TextStyle& style) {
 
 // Text is in the user's encoding.
 std::vector<WCHAR16> toCharacters(const gen::string& bytes) {
-  return wpg1::decodeUserText(bytes.c_str());
+  return text::decodeUserText(bytes.c_str());
 }
 
 // A font of the named family (or the generic one) at the style's size, or null.

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <new>
 
-#include "filter/boundary/progress.h"
+#include "filter/gen/progress.h"
 #include "filter/draw/wpg2_bitmap.h"
 #include "filter/stream/vstream.h"
 #include "platform/system/windows.h"
@@ -184,7 +184,12 @@ bool WPG2::dispatch() {
         default:
           if (graphics == nullptr) break;
           switch (header.recordType) {
-            case kBitmapData: wpg2::drawBitmap(*this); break;
+            case kBitmapData: {
+              const wpg2::BitmapBox box{bitmapBox.left, bitmapBox.top, bitmapBox.right,
+                                        bitmapBox.bottom};
+              wpg2::drawBitmap(bitmapCanvas(), hasBitmapBox ? &box : nullptr);
+              break;
+            }
             case kTextData:
               handleTextData(dataEnd > UINT32_MAX ? UINT32_MAX
                                                   : static_cast<std::uint32_t>(dataEnd));

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "filter/boundary/host_records.h"
-#include "filter/boundary/wpg_loader.h"
+#include "filter/interpreter/wpg_loader.h"
 #include "filter/gen/array.h"
 #include "filter/gen/string.h"
 #include "platform/graphics/flat.h"

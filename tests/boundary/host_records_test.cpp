@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "filter/boundary/progress.h"
+#include "filter/gen/progress.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "filter/boundary/wpg_loader.h"
+#include "filter/interpreter/wpg_loader.h"
+#include "filter/module/layer_assembly.h"
 #include "platform/graphics/dump.h"
 #include "platform/system/windows.h"
 #include "tests/builder/wpg_builder.h"

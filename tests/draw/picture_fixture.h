@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "filter/boundary/wpg_loader.h"
+#include "filter/interpreter/wpg_loader.h"
 #include "filter/stream/vmem_stream.h"
 #include "tests/builder/wpg_builder.h"
 

@@ -22,16 +22,16 @@ std::unique_ptr<glib::WPG1> loader() { return std::make_unique<glib::WPG1>(nullp
 // Claims and counts as a drawer does: a claim is always followed by the
 // bitmap's count, or given back.
 bool draw(glib::WPGLoader& l, std::uint32_t w, std::uint32_t h) {
-  if (!claimBitmapPixels(l, w, h)) return false;
-  countBitmap(l, w, h);
+  if (!claimBitmapPixels(l.bitmaps, w, h)) return false;
+  countBitmap(l.bitmaps, w, h);
   return true;
 }
 
 TEST(PixelBudget, RefusesSidesOfZeroAndBitmapsBeyondThePlatformLimit) {
   auto l = loader();
-  EXPECT_FALSE(claimBitmapPixels(*l, 0, 5));
-  EXPECT_FALSE(claimBitmapPixels(*l, 5, 0));
-  EXPECT_FALSE(claimBitmapPixels(*l, 65535, 65535));
+  EXPECT_FALSE(claimBitmapPixels(l->bitmaps, 0, 5));
+  EXPECT_FALSE(claimBitmapPixels(l->bitmaps, 5, 0));
+  EXPECT_FALSE(claimBitmapPixels(l->bitmaps, 65535, 65535));
   EXPECT_TRUE(draw(*l, 1, 1));
 }
 
@@ -40,9 +40,9 @@ TEST(PixelBudget, ThePicturesBitmapsShareOneBudget) {
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(draw(*l, kSide, kSide)) << i;
   EXPECT_FALSE(draw(*l, 1, 1));
   // A returned claim makes room again.
-  glib::returnBitmapPixels(*l, kSide, kSide);
+  glib::returnBitmapPixels(l->bitmaps, kSide, kSide);
   EXPECT_TRUE(draw(*l, kSide, kSide));
-  EXPECT_EQ(l->bitmapCount, 5);
+  EXPECT_EQ(l->bitmaps.count, 5);
 }
 
 TEST(PixelBudget, EveryLoaderStartsAfresh) {
@@ -66,8 +66,8 @@ TEST(PixelBudget, EmbeddedPicturesDrawOnTheOutermostBudget) {
   EXPECT_FALSE(draw(*innermost, 1, 1));
   EXPECT_FALSE(draw(*outer, 1, 1));
   // The counts stay with each picture: the layer size reads them.
-  EXPECT_EQ(outer->bitmapCount, 1);
-  EXPECT_EQ(inner->bitmapCount, 2);
+  EXPECT_EQ(outer->bitmaps.count, 1);
+  EXPECT_EQ(inner->bitmaps.count, 2);
   // A picture that shares with nobody has its own budget.
   auto later = loader();
   EXPECT_TRUE(draw(*later, kSide, kSide));

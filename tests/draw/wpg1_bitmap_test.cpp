@@ -35,7 +35,7 @@ struct Canvas {
   bool draw(const BitmapPlacement* placement, std::uint16_t w, std::uint16_t h, std::uint16_t depth,
             const Bytes& coded) {
     picture.feed(coded);
-    return glib::wpg1::drawBitmap(picture.loader(), placement, w, h, depth);
+    return glib::wpg1::drawBitmap(picture.loader().bitmapCanvas(), placement, w, h, depth);
   }
   glib::WPGLoader& loader() { return picture.loader(); }
   LoadedPicture picture;
@@ -82,7 +82,7 @@ TEST(Wpg1Bitmap, BitmapRecordReachesTheDrawer) {
   f.start(1200, 1200).record(glib::WPG1::kBitmap, wpgtest::wpg1Bitmap(4, 2, 8, {0x88, 0x05})).end();
   LoadedPicture p(f.bytes());
   EXPECT_TRUE(p.loaded());
-  EXPECT_EQ(p.loader().bitmapCount, 1);
+  EXPECT_EQ(p.loader().bitmaps.count, 1);
   EXPECT_EQ(p.images(), std::vector<std::string>{"drawImage image=bitmap(4x2 26200a) src=[0 0 4 2] "
                                                  "dest=[0 0 4 2] transform=[1 0 0 1 0 0]"});
 }
@@ -129,9 +129,9 @@ TEST(Wpg1Bitmap, CountsEveryBitmapAndKeepsTheLargestSides) {
   // fail to decode, are not drawn, and count all the same.
   EXPECT_TRUE(c.draw(nullptr, 640, 480, 8, {}));
   EXPECT_TRUE(c.draw(nullptr, 100, 900, 8, {}));
-  EXPECT_EQ(c.loader().bitmapCount, 2);
-  EXPECT_EQ(c.loader().maxBitmapWidth, 640);
-  EXPECT_EQ(c.loader().maxBitmapHeight, 900);
+  EXPECT_EQ(c.loader().bitmaps.count, 2);
+  EXPECT_EQ(c.loader().bitmaps.maxWidth, 640);
+  EXPECT_EQ(c.loader().bitmaps.maxHeight, 900);
   EXPECT_TRUE(c.picture.images().empty());
 }
 
@@ -145,7 +145,7 @@ TEST(Wpg1Bitmap, RowsDecodedBeforeAFailureAreNotDrawn) {
   Canvas c;
   // A full first row, then a repeat that passes the last row.
   ASSERT_TRUE(c.draw(nullptr, 2, 2, 8, {0x02, 0x01, 0x02, 0x00, 0x05}));
-  EXPECT_EQ(c.loader().bitmapCount, 1);
+  EXPECT_EQ(c.loader().bitmaps.count, 1);
   EXPECT_TRUE(c.picture.images().empty());
 }
 
@@ -159,7 +159,7 @@ TEST(Wpg1Bitmap, BlocksThatCannotBeHadFailTheLoadUncounted) {
     SCOPED_TRACE(r.name);
     Canvas c;
     EXPECT_FALSE(c.draw(nullptr, r.w, r.h, 8, {0x81, 0x01}));
-    EXPECT_EQ(c.loader().bitmapCount, 0);
+    EXPECT_EQ(c.loader().bitmaps.count, 0);
     EXPECT_TRUE(c.picture.images().empty());
   }
 }
@@ -183,7 +183,7 @@ TEST(Wpg1Bitmap, PictureBudgetIsSharedByItsBitmapsOnly) {
     EXPECT_TRUE(c.draw(nullptr, w, h, 8, {}));
     EXPECT_TRUE(c.draw(nullptr, w, h, 8, {}));
     EXPECT_FALSE(c.draw(nullptr, 1, 1, 8, {0x81, 0x01}));
-    EXPECT_EQ(c.loader().bitmapCount, 2);
+    EXPECT_EQ(c.loader().bitmaps.count, 2);
   }
 }
 

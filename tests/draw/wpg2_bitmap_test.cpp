@@ -41,7 +41,7 @@ std::string imageAtOrigin(int w, int h) {
 TEST(Wpg2Bitmap, PlainRowsTakeTheDefaultPalette) {
   LoadedPicture p = picture({wpg2BitmapData(4, 2, kDepth8, kPlain, {0, 1, 2, 3, 4, 5, 6, 7})});
   ASSERT_TRUE(p.loaded());
-  EXPECT_EQ(p.loader().bitmapCount, 1);
+  EXPECT_EQ(p.loader().bitmaps.count, 1);
   EXPECT_EQ(p.images(), std::vector<std::string>{imageAtOrigin(4, 2)});
   const auto px = p.render(4, 2);
   ASSERT_EQ(px.size(), 8u);
@@ -84,7 +84,7 @@ TEST(Wpg2Bitmap, RefusedHeadersAreNeitherCountedNorDrawn) {
     SCOPED_TRACE(r.name);
     LoadedPicture p = picture({r.record});
     EXPECT_TRUE(p.loaded());  // a broken bitmap never fails the load
-    EXPECT_EQ(p.loader().bitmapCount, 0);
+    EXPECT_EQ(p.loader().bitmaps.count, 0);
     EXPECT_TRUE(p.images().empty());
   }
 }
@@ -106,9 +106,9 @@ TEST(Wpg2Bitmap, CountedButAbsentWhenTheBlockOrTheRowsFail) {
     SCOPED_TRACE(b.name);
     LoadedPicture p = picture({b.record});
     EXPECT_TRUE(p.loaded());
-    EXPECT_EQ(p.loader().bitmapCount, 1);
-    EXPECT_EQ(p.loader().maxBitmapWidth, b.maxWidth);
-    EXPECT_EQ(p.loader().maxBitmapHeight, b.maxHeight);
+    EXPECT_EQ(p.loader().bitmaps.count, 1);
+    EXPECT_EQ(p.loader().bitmaps.maxWidth, b.maxWidth);
+    EXPECT_EQ(p.loader().bitmaps.maxHeight, b.maxHeight);
     EXPECT_TRUE(p.images().empty());
   }
 }
@@ -128,7 +128,7 @@ TEST(Wpg2Bitmap, DrawsAtTheOriginAndPutsTheTransformBack) {
   const std::array<float, 6> before = transform();
   ASSERT_NE(before, (std::array<float, 6>{1, 0, 0, 1, 0, 0}));  // the start record turns y over
   p.feed(wpg2BitmapData(2, 2, kDepth8, kCoded, {0x83, 0x0D}));
-  EXPECT_TRUE(glib::wpg2::drawBitmap(static_cast<glib::WPG2&>(p.loader())));
+  EXPECT_TRUE(glib::wpg2::drawBitmap(p.loader().bitmapCanvas(), nullptr));
   EXPECT_EQ(transform(), before);
   EXPECT_EQ(p.images(), std::vector<std::string>{imageAtOrigin(2, 2)});
 }
@@ -185,7 +185,7 @@ TEST(Wpg2Bitmap, PictureBudgetRefusesTheBitmapThatWouldPassIt) {
                              wpg2BitmapData(w, h, kDepth8, kCoded, {0x7E}),
                              wpg2BitmapData(1, 1, kDepth8, kPlain, {0x05})});
   EXPECT_TRUE(p.loaded());
-  EXPECT_EQ(p.loader().bitmapCount, 3);
+  EXPECT_EQ(p.loader().bitmaps.count, 3);
   EXPECT_TRUE(p.images().empty());
 
   // A picture of its own has a budget of its own.

@@ -111,7 +111,7 @@ TEST(Wpg1Loop, RecordsBeforeTheStartRecordDrawNothing) {
   ASSERT_EQ(run.ops().size(), 1u) << run.dump();
   // The attributes still took effect, and the bitmap was not counted.
   EXPECT_TRUE(hasAll(run.ops()[0], {"drawLine pen(#ffaa0000 w=2"})) << run.ops()[0];
-  EXPECT_EQ(run.loader().bitmapCount, 0);
+  EXPECT_EQ(run.loader().bitmaps.count, 0);
 }
 
 TEST(Wpg1Loop, ASecondStartRecordBeginsThePictureAgain) {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "filter/wpg1/text_encoding.h"
+#include "filter/text/text_encoding.h"
 #include "platform/system/windows.h"
 #include "tests/wpg1/wpg1_fixture.h"
 
@@ -201,7 +201,7 @@ TEST(Wpg1TextEncoding, MapsTheCodePageHighHalf) {
   for (const Case c : {Case{0x41, U'A'}, Case{0x80, U'\u20AC'}, Case{0x81, U'\u0081'},
                        Case{0x8C, U'\u0152'}, Case{0x9F, U'\u0178'}, Case{0xA0, U'\u00A0'},
                        Case{0xE9, U'\u00E9'}, Case{0xFF, U'\u00FF'}})
-    EXPECT_EQ(glib::wpg1::cp1252Character(c.byte), c.c) << int(c.byte);
+    EXPECT_EQ(glib::text::cp1252Character(c.byte), c.c) << int(c.byte);
 }
 
 TEST_F(Wpg1Text, LengthZeroDrawsNothingVisible) {

@@ -1,4 +1,4 @@
-#include "filter/wpg1/text_encoding.h"
+#include "filter/text/text_encoding.h"
 
 #include <locale.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <cwchar>
 
-namespace glib::wpg1 {
+namespace glib::text {
 
 namespace {
 
@@ -89,4 +89,4 @@ std::vector<WCHAR16> decodeUserText(const char* text) {
   return out;
 }
 
-}  // namespace glib::wpg1
+}  // namespace glib::text

@@ -1,4 +1,4 @@
-#include "filter/stream/stream_source.h"
+#include "filter/boundary/stream_source.h"
 
 namespace {
 

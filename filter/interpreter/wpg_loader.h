@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "filter/boundary/host_records.h"
+#include "filter/draw/bitmap_drawing.h"
+#include "filter/draw/pixel_budget.h"
 #include "platform/graphics/flat.h"
 #include "platform/graphics/objects.h"
 
@@ -33,17 +35,17 @@ class WPGLoader {
 
   VStream* stream;                 // not owned
   ARGB palette[256] = {};          // filled by each interpreter with its own default
-  std::int32_t bitmapCount = 0;    // kept by bitmap drawing, read by the layer assembly
-  std::int32_t maxBitmapWidth = 0;
-  std::int32_t maxBitmapHeight = 0;
+  BitmapTally bitmaps;             // kept by bitmap drawing, read by the layer assembly
   platform::graphics::Metafile* picture = nullptr;  // created by the start record
   platform::graphics::Graphics* graphics = nullptr; // records into picture
   ProgressCallback progress;       // may be null
   std::uintptr_t userValue;
-  // Pixels claimed by the bitmaps of this picture (filter/draw/pixel_budget.h).
-  // A picture embedded in another claims on the outermost picture's count.
-  std::int64_t claimedPixels = 0;
+  // A picture embedded in another counts the points it reads from beyond its
+  // records on the outermost picture.
   WPGLoader* budgetHolder = this;
+
+  // What the bitmap records draw with.
+  BitmapCanvas bitmapCanvas() { return {stream, palette, graphics, bitmaps}; }
 
   // A point list whose count reaches past its record reads the bytes after
   // it as points, as damaged files have always been read. Once the lists of
@@ -67,5 +69,13 @@ class WPGLoader {
     return count;
   }
 };
+
+// Makes embedded, a picture drawn into embedding, count its bitmap pixels and
+// its points from beyond records on the budgets of the outermost picture, so
+// that nesting does not multiply them.
+inline void shareBudget(WPGLoader& embedded, const WPGLoader& embedding) {
+  embedded.bitmaps.shareBudget(embedding.bitmaps);
+  embedded.budgetHolder = embedding.budgetHolder;
+}
 
 }  // namespace glib

@@ -1,14 +1,15 @@
 // GetFileInfo and LoadImageData: open the source, check the prefix, run the
 // interpreter of the file's version, and hand the result to the host.
 #include "filter/boundary/requests.h"
+#include "filter/module/layer_assembly.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 
 #include "filter/boundary/prefix.h"
-#include "filter/boundary/wpg_loader.h"
-#include "filter/stream/stream_source.h"
+#include "filter/interpreter/wpg_loader.h"
+#include "filter/boundary/stream_source.h"
 #include "filter/stream/vstream.h"
 #include "filter/wpg1/wpg1.h"
 #include "filter/wpg2/wpg2.h"
@@ -82,7 +83,7 @@ bool assembleLayer(WPGLoader& loader, HostContext* context) {
   const int dpiX = GetDeviceCaps(dc, LOGPIXELSX);
   const int dpiY = GetDeviceCaps(dc, LOGPIXELSY);
   ReleaseDC(nullptr, dc);
-  layerPixelSize(width, height, loader.bitmapCount, loader.maxBitmapWidth, loader.maxBitmapHeight,
+  layerPixelSize(width, height, loader.bitmaps.count, loader.bitmaps.maxWidth, loader.bitmaps.maxHeight,
                  dpiX, dpiY);
 
   REAL yDpi = 0;

@@ -7,7 +7,7 @@
 
 #include "platform/graphics/flat.h"
 
-namespace glib::wpg1 {
+namespace glib::text {
 
 // Converts text (up to its first zero byte) in the user's default locale,
 // which is made current for this thread only while it converts.
@@ -19,4 +19,4 @@ std::vector<WCHAR16> decodeUserText(const char* text);
 // The character of one byte in code page 1252.
 char32_t cp1252Character(std::uint8_t byte);
 
-}  // namespace glib::wpg1
+}  // namespace glib::text
