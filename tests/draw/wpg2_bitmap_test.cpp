@@ -165,7 +165,7 @@ TEST(Wpg2Bitmap, BitmapDataFillsTheBoxOfTheBitmapRecordBeforeIt) {
     f.end();
     LoadedPicture p(f.bytes());
     ASSERT_TRUE(p.loaded());
-    EXPECT_EQ(p.loader().bitmapCount, 1);
+    EXPECT_EQ(p.loader().bitmaps.count, 1);
     // Top-left corner (150, 425) in file units, 400 wide, 200 high downwards.
     EXPECT_EQ(p.images(), std::vector<std::string>{
                               "drawImage image=bitmap(2x2 26200a) src=[0 0 2 2] dest=[150 425 400 "
