@@ -56,8 +56,13 @@ constexpr HatchStyle kHatchStyles[kLastHatchPattern + 1] = {
 }  // namespace
 
 void WPG2::handleBrushGradient() {
-  // The record's own data is not used: it only makes the next brush follow
-  // the brush kind rather than a hatch.
+  // The angle comes first in both record widths, 16.16 fixed point with the
+  // fraction first, counter-clockwise; the reference point and flags that
+  // follow are not used. The record also makes the next brush follow the
+  // brush kind rather than a hatch.
+  const std::uint16_t fraction = stream->readWord();
+  const auto whole = static_cast<std::int16_t>(stream->readWord());
+  gradientAngle = whole + fraction / 65536.0;
   brushPattern = 0;
 }
 
@@ -102,10 +107,18 @@ std::unique_ptr<platform::graphics::Brush> WPG2::makeBrush(GpPath* path) {
     GpRect bounds{};
     brush->check(GdipGetPathWorldBoundsI(path, &bounds, nullptr, nullptr));
     // The first colour lies at the smallest y, which the world transform
-    // puts at the figure's bottom: brushColor shows at the top.
+    // puts at the figure's bottom: brushColor shows at the top. An angle
+    // turns that counter-clockwise as the picture shows it, which in the
+    // file's upward y is a quarter turn on from the platform's clockwise 0.
     GpLineGradient* linear = nullptr;
-    brush->check(GdipCreateLineBrushFromRectI(&bounds, brushColor2, brushColor,
-                                              LinearGradientModeVertical, WrapModeTile, &linear));
+    if (gradientAngle == 0) {
+      brush->check(GdipCreateLineBrushFromRectI(&bounds, brushColor2, brushColor,
+                                                LinearGradientModeVertical, WrapModeTile, &linear));
+    } else {
+      brush->check(GdipCreateLineBrushFromRectWithAngleI(
+          &bounds, brushColor2, brushColor, static_cast<REAL>(90 + gradientAngle), 0,
+          WrapModeTile, &linear));
+    }
     brush->reset(reinterpret_cast<GpBrush*>(linear));
     return brush;
   }

@@ -296,8 +296,8 @@ bool WPG2::getInfo(WPGInfo* info) {
 }
 
 WPG2::SavedAttributes WPG2::currentAttributes() const {
-  return {penWidth, dashStyle, penColor, gradientKind, brushPattern, brushColor, brushColor2,
-          brushBackColor};
+  return {penWidth,   dashStyle,   penColor,       gradientKind, gradientAngle,
+          brushPattern, brushColor, brushColor2, brushBackColor};
 }
 
 void WPG2::setAttributes(const SavedAttributes& a) {
@@ -305,6 +305,7 @@ void WPG2::setAttributes(const SavedAttributes& a) {
   dashStyle = a.dashStyle;
   penColor = a.penColor;
   gradientKind = a.gradientKind;
+  gradientAngle = a.gradientAngle;
   brushPattern = a.brushPattern;
   brushColor = a.brushColor;
   brushColor2 = a.brushColor2;

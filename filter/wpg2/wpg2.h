@@ -116,12 +116,14 @@ class WPG2 : public WPGLoader {
     std::uint32_t dataLength = 0;
   };
 
-  // The attributes a compound polygon paints with, swapped around its painting.
+  // The brush and pen attributes a compound polygon paints with, swapped
+  // around its painting.
   struct SavedAttributes {
     std::uint32_t penWidth = 1;
     std::uint32_t dashStyle = DashStyleSolid;
     ARGB penColor = 0xFF000000;
     std::uint32_t gradientKind = 0;
+    double gradientAngle = 0;
     std::uint32_t brushPattern = 0;
     ARGB brushColor = 0xFF000000;
     ARGB brushColor2 = 0xFF000000;
@@ -238,6 +240,9 @@ class WPG2 : public WPGLoader {
   std::uint32_t endCap = LineCapFlat;
   std::uint32_t lineJoin = LineJoinBevel;
   std::uint32_t gradientKind = 0;  // 0 solid, 1 linear gradient, other path gradient
+  // Degrees counter-clockwise by which a linear gradient turns from
+  // vertical (brushColor at the top); from the brush gradient record.
+  double gradientAngle = 0;
   std::uint32_t brushPattern = 0;  // hatch pattern index, 0 none
   ARGB brushColor = 0xFF000000;
   ARGB brushColor2 = 0xFF000000;

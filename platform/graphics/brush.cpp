@@ -25,6 +25,21 @@ GpPointF centroid(const PathData& path) {
   return {static_cast<REAL>(sx / n), static_cast<REAL>(sy / n)};
 }
 
+// What both linear gradient calls share: the rectangle, the two colours and
+// the wrap mode, checked; false when one is refused.
+bool linearGradient(const GpRect* rect, ARGB color1, ARGB color2, WrapMode wrap, BrushData& d) {
+  if (rect == nullptr || rect->Width <= 0 || rect->Height <= 0 || wrap < WrapModeTile ||
+      wrap > WrapModeClamp)
+    return false;
+  d.kind = BrushKind::LinearGradient;
+  d.rect = {static_cast<REAL>(rect->X), static_cast<REAL>(rect->Y),
+            static_cast<REAL>(rect->Width), static_cast<REAL>(rect->Height)};
+  d.color = color1;
+  d.color2 = color2;
+  d.wrap = wrap;
+  return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -61,18 +76,25 @@ Status GdipCreateLineBrushFromRectI(const GpRect* rect, ARGB color1, ARGB color2
                                     GpLineGradient** brush) {
   if (brush == nullptr) return InvalidParameter;
   *brush = nullptr;
-  if (rect == nullptr || rect->Width <= 0 || rect->Height <= 0 ||
-      mode < LinearGradientModeHorizontal || mode > LinearGradientModeBackwardDiagonal ||
-      wrap < WrapModeTile || wrap > WrapModeClamp)
+  if (mode < LinearGradientModeHorizontal || mode > LinearGradientModeBackwardDiagonal)
     return InvalidParameter;
   BrushData d;
-  d.kind = BrushKind::LinearGradient;
-  d.rect = {static_cast<REAL>(rect->X), static_cast<REAL>(rect->Y),
-            static_cast<REAL>(rect->Width), static_cast<REAL>(rect->Height)};
-  d.color = color1;
-  d.color2 = color2;
+  if (!linearGradient(rect, color1, color2, wrap, d)) return InvalidParameter;
   d.mode = mode;
-  d.wrap = wrap;
+  return make(std::move(d), brush);
+}
+
+Status GdipCreateLineBrushFromRectWithAngleI(const GpRect* rect, ARGB color1, ARGB color2,
+                                             REAL angle, BOOL isAngleScalable, WrapMode wrap,
+                                             GpLineGradient** brush) {
+  if (brush == nullptr) return InvalidParameter;
+  *brush = nullptr;
+  if (!std::isfinite(angle)) return InvalidParameter;
+  BrushData d;
+  if (!linearGradient(rect, color1, color2, wrap, d)) return InvalidParameter;
+  d.angled = true;
+  d.angle = angle;
+  d.angleScalable = isAngleScalable != 0;
   return make(std::move(d), brush);
 }
 

@@ -18,10 +18,16 @@ struct BrushData {
   HatchStyle hatchStyle = HatchStyleHorizontal;
   ARGB backColor = 0xff000000;
 
-  // Linear gradient: color at the rectangle's start edge, color2 at its end.
+  // Linear gradient: color at the rectangle's start edge, color2 at its end,
+  // in the direction of mode, or of angle (degrees clockwise from the x
+  // axis) when angled. A scalable angle is taken in the rectangle stretched
+  // to a square, as the modes are; a plain one in the rectangle itself.
   GpRectF rect{};
   ARGB color2 = 0xff000000;
   LinearGradientMode mode = LinearGradientModeHorizontal;
+  bool angled = false;
+  REAL angle = 0;
+  bool angleScalable = false;
   WrapMode wrap = WrapModeTile;
 
   // Path gradient: the boundary path, its centre and colours. color is the

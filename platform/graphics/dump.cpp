@@ -127,7 +127,9 @@ std::string brush(const BrushData& b) {
     case BrushKind::LinearGradient:
       return cat({"linear(", num(b.rect.X), " ", num(b.rect.Y), " ", num(b.rect.Width), " ",
                   num(b.rect.Height), " ", color(b.color), " ", color(b.color2),
-                  " mode=", std::to_string(b.mode), " wrap=", std::to_string(b.wrap), ")"});
+                  b.angled ? cat({" angle=", num(b.angle), b.angleScalable ? " scalable" : ""})
+                           : cat({" mode=", std::to_string(b.mode)}),
+                  " wrap=", std::to_string(b.wrap), ")"});
     case BrushKind::PathGradient: {
       std::string s = cat({"pathgradient(center=", color(b.color), " at=(", num(b.center.X), " ",
                            num(b.center.Y), ") surround=["});

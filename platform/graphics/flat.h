@@ -347,6 +347,9 @@ Status GdipCreateHatchBrush(HatchStyle style, ARGB foreground, ARGB background, 
 Status GdipCreateLineBrushFromRectI(const GpRect* rect, ARGB color1, ARGB color2,
                                     LinearGradientMode mode, WrapMode wrap,
                                     GpLineGradient** brush);
+Status GdipCreateLineBrushFromRectWithAngleI(const GpRect* rect, ARGB color1, ARGB color2,
+                                             REAL angle, BOOL isAngleScalable, WrapMode wrap,
+                                             GpLineGradient** brush);
 Status GdipCreatePathGradientFromPath(const GpPath* path, GpPathGradient** brush);
 Status GdipSetPathGradientCenterColor(GpPathGradient* brush, ARGB color);
 Status GdipGetPathGradientPointCount(GpPathGradient* brush, INT* count);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <numbers>
 
 #include "platform/graphics/hatch.h"
 #include "platform/graphics/paint.h"
@@ -17,16 +18,38 @@ void addStop(cairo_pattern_t* p, double offset, ARGB c) {
                                     (c & 0xff) / 255.0, (c >> 24) / 255.0);
 }
 
-// The linear gradient laid out over the unit square, then mapped onto the
-// brush rectangle, so the diagonal modes run corner to corner of any shape.
-cairo_pattern_t* linearPattern(const BrushData& b) {
-  double x0 = 0, y0 = 0, x1 = 1, y1 = 0;
-  switch (b.mode) {
-    case LinearGradientModeHorizontal: break;
-    case LinearGradientModeVertical: x1 = 0, y1 = 1; break;
-    case LinearGradientModeForwardDiagonal: x1 = 1, y1 = 1; break;
-    case LinearGradientModeBackwardDiagonal: x0 = 1, y0 = 0, x1 = 0, y1 = 1; break;
+// The gradient line of an angle (degrees clockwise from the x axis) over a
+// w x h box at the origin: through the box's centre, from the corner that
+// lies furthest back along the direction to the one furthest ahead, so the
+// two colours touch the box's corners.
+void angledLine(double w, double h, double degrees, double& x0, double& y0, double& x1,
+                double& y1) {
+  const double radians = degrees * (std::numbers::pi / 180.0);
+  const double dx = std::cos(radians), dy = std::sin(radians);
+  const double half = (std::fabs(dx) * w + std::fabs(dy) * h) / 2;
+  x0 = w / 2 - dx * half, y0 = h / 2 - dy * half;
+  x1 = w / 2 + dx * half, y1 = h / 2 + dy * half;
+}
+
+// The angle of each mode, taken over the unit square.
+double modeAngle(LinearGradientMode mode) {
+  switch (mode) {
+    case LinearGradientModeHorizontal: return 0;
+    case LinearGradientModeVertical: return 90;
+    case LinearGradientModeForwardDiagonal: return 45;
+    case LinearGradientModeBackwardDiagonal: return 135;
   }
+  return 0;
+}
+
+// The linear gradient laid out over the unit square, then mapped onto the
+// brush rectangle, so the diagonal modes (and scalable angles) run corner to
+// corner of any shape; a plain angle is laid out over the rectangle itself.
+cairo_pattern_t* linearPattern(const BrushData& b) {
+  const bool unitSquare = !b.angled || b.angleScalable;
+  double x0, y0, x1, y1;
+  angledLine(unitSquare ? 1 : b.rect.Width, unitSquare ? 1 : b.rect.Height,
+             b.angled ? b.angle : modeAngle(b.mode), x0, y0, x1, y1);
   cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
   addStop(p, 0, b.color);
   addStop(p, 1, b.color2);
@@ -35,9 +58,12 @@ cairo_pattern_t* linearPattern(const BrushData& b) {
     case WrapModeClamp: cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD); break;
     default: cairo_pattern_set_extend(p, CAIRO_EXTEND_REFLECT); break;
   }
-  // Pattern space is the unit square: user -> pattern.
+  // Pattern space is the unit square or the rectangle at the origin: user -> pattern.
   cairo_matrix_t m;
-  cairo_matrix_init_scale(&m, 1.0 / b.rect.Width, 1.0 / b.rect.Height);
+  if (unitSquare)
+    cairo_matrix_init_scale(&m, 1.0 / b.rect.Width, 1.0 / b.rect.Height);
+  else
+    cairo_matrix_init_identity(&m);
   cairo_matrix_translate(&m, -b.rect.X, -b.rect.Y);
   cairo_pattern_set_matrix(p, &m);
   return p;

@@ -280,6 +280,9 @@ TEST(Wpg2Brushes, ColourKindsPatternsAndGradients) {
        "linear(10 10 20 10 #ff0000ff #ffff0000 mode=1 wrap=0)"},
       {"the 32-bit gradient record too",
        {{WPG2::kBrushPattern, word(9)}, {WPG2::kWideBrushGradient, {0, 0, 0, 0}}}, "solid(#ff000000)"},
+      {"a gradient record's angle turns the gradient from vertical",
+       {{WPG2::kBrushColor, cat({{1, 2, 0}, kRed, kBlue})}, {WPG2::kBrushGradient, {0, 0, 30, 0}}},
+       "linear(10 10 20 10 #ff0000ff #ffff0000 angle=120 wrap=0)"},
   };
   for (const auto& c : cases) EXPECT_EQ(brushOf(c.records), c.brush) << c.name;
 }
@@ -297,16 +300,54 @@ TEST(Wpg2Brushes, HatchTable) {
         << "pattern " << pattern;
 }
 
-// A linear gradient shows its first colour at the top of the figure.
-TEST(Wpg2Brushes, LinearGradientTopAndBottom) {
-  Picture p;
-  p.rec(WPG2::kBrushColor, cat({{1, 3, 0}, kRed, kGreen, kBlue}));
-  p.rectangle(kFill, {0, 0}, {100, 100});
-  auto run = load(p.bytes());
-  const auto pixels = run->render(100, 100);
-  ASSERT_EQ(pixels.size(), 10000u);
-  EXPECT_TRUE(near(at(pixels, 100, 50, 1), 0xFFFF0000, 12)) << hex(at(pixels, 100, 50, 1));
-  EXPECT_TRUE(near(at(pixels, 100, 50, 98), 0xFF0000FF, 12)) << hex(at(pixels, 100, 50, 98));
+// A brush gradient record: the angle (16.16, fraction first), a reference
+// point and a flags byte; the 32-bit record widens the reference point.
+Bytes gradient(std::int16_t degrees, std::uint16_t fraction = 0, bool wide = false) {
+  Bytes b = cat({word(fraction), word(static_cast<std::uint16_t>(degrees))});
+  wpgtest::zeros(b, wide ? 8 : 4);
+  wpgtest::u8(b, 0x40);
+  return b;
+}
+
+// A linear gradient shows its first colour at the top of the figure, turned
+// counter-clockwise by the brush gradient record's angle.
+TEST(Wpg2Brushes, LinearGradientTurnsByTheRecordsAngle) {
+  struct Probe {
+    int x, y;
+    std::uint32_t color;
+  };
+  const struct {
+    const char* name;
+    std::uint8_t type;
+    Bytes record;
+    Probe first, last;
+  } cases[] = {
+      {"no gradient record: vertical", 0, {}, {50, 1, 0xFFFF0000}, {50, 98, 0xFF0000FF}},
+      {"angle 0", WPG2::kBrushGradient, gradient(0), {50, 1, 0xFFFF0000}, {50, 98, 0xFF0000FF}},
+      {"90: first colour on the left", WPG2::kBrushGradient, gradient(90), {1, 50, 0xFFFF0000},
+       {98, 50, 0xFF0000FF}},
+      {"180: upside down", WPG2::kBrushGradient, gradient(180), {50, 98, 0xFFFF0000},
+       {50, 1, 0xFF0000FF}},
+      {"-90: first colour on the right", WPG2::kBrushGradient, gradient(-90),
+       {98, 50, 0xFFFF0000}, {1, 50, 0xFF0000FF}},
+      {"45: corner to corner", WPG2::kBrushGradient, gradient(45), {1, 1, 0xFFFF0000},
+       {98, 98, 0xFF0000FF}},
+      {"89.5 in the 32-bit record", WPG2::kWideBrushGradient, gradient(89, 0x8000, true),
+       {1, 50, 0xFFFF0000}, {98, 50, 0xFF0000FF}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Picture p;
+    if (c.type != 0) p.rec(c.type, c.record);
+    p.rec(WPG2::kBrushColor, cat({{1, 3, 0}, kRed, kGreen, kBlue}));
+    p.rectangle(kFill, {0, 0}, {100, 100});
+    auto run = load(p.bytes());
+    const auto pixels = run->render(100, 100);
+    ASSERT_EQ(pixels.size(), 10000u);
+    for (const Probe& q : {c.first, c.last})
+      EXPECT_TRUE(near(at(pixels, 100, q.x, q.y), q.color, 12))
+          << q.x << "," << q.y << ": " << hex(at(pixels, 100, q.x, q.y));
+  }
 }
 
 TEST(Wpg2Brushes, PathGradientCentreAndEdge) {

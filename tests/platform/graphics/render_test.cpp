@@ -1,5 +1,7 @@
 // Playback pixels at chosen points: fills, pens, brushes, transforms.
 #include <array>
+#include <cmath>
+#include <vector>
 
 #include "tests/platform/graphics/picture_helpers.h"
 
@@ -175,6 +177,52 @@ TEST(Render, LinearGradientRunsDownAndTiles) {
   EXPECT_TRUE(PixelNear(r, 5, 19, kBlue, 16));
   EXPECT_TRUE(PixelNear(r, 5, 20, kRed, 16));  // the next tile
   EXPECT_TRUE(PixelNear(r, 0, 10, r.at(9, 10), 0));  // no change across
+}
+
+// An angled gradient over a 40 x 20 rectangle: its two colours touch the
+// corners furthest back and ahead along the direction; a scalable angle is
+// taken in the rectangle stretched to a square, as the diagonal modes are.
+TEST(Render, AngledLinearGradientRunsCornerToCorner) {
+  struct Probe {
+    int x, y;
+    std::uint32_t color;
+  };
+  struct Case {
+    const char* name;
+    REAL angle;
+    bool scalable;
+    std::vector<Probe> probes;
+  };
+  const std::uint32_t kMid = 0xff800080;
+  const std::vector<Case> cases = {
+      {"0: left to right", 0, false, {{0, 10, kRed}, {20, 3, kMid}, {39, 17, kBlue}}},
+      {"90: top to bottom", 90, false, {{20, 0, kRed}, {3, 10, kMid}, {37, 19, kBlue}}},
+      {"180: right to left", 180, false, {{39, 10, kRed}, {0, 10, kBlue}}},
+      {"-90: bottom to top", -90, false, {{20, 19, kRed}, {20, 0, kBlue}}},
+      // 45 degrees: the far corners are the top left and the bottom right;
+      // the top right lies two thirds of the way along.
+      {"45", 45, false, {{0, 0, kRed}, {39, 19, kBlue}, {39, 0, 0xff5500aa}}},
+      {"45 scalable", 45, true, {{0, 0, kRed}, {39, 19, kBlue}, {39, 0, kMid}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recording rec(40, 20);
+    const GpRect rect{0, 0, 40, 20};
+    GpLineGradient* grad = nullptr;
+    ASSERT_EQ(GdipCreateLineBrushFromRectWithAngleI(&rect, kRed, kBlue, c.angle, c.scalable ? 1 : 0,
+                                                    WrapModeTile, &grad),
+              Ok);
+    Brush brush(asBrush(grad));
+    GdipFillRectangleI(rec.g(), brush.get(), 0, 0, 40, 20);
+    Raster r = render(rec.finish(), 40, 20);
+    for (const Probe& p : c.probes) EXPECT_TRUE(PixelNear(r, p.x, p.y, p.color, 16));
+  }
+  GpLineGradient* grad = nullptr;
+  const GpRect rect{0, 0, 40, 20};
+  EXPECT_EQ(GdipCreateLineBrushFromRectWithAngleI(&rect, kRed, kBlue, std::nanf(""), 0, WrapModeTile,
+                                                  &grad),
+            InvalidParameter);
+  EXPECT_EQ(grad, nullptr);
 }
 
 TEST(Render, PathGradientRunsFromCentroidToSurround) {
