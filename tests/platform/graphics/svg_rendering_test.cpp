@@ -179,13 +179,6 @@ void drawNested(GpGraphics* g) {
   GdipDrawImageRectI(g, picture, 110, 40, 80, 100);
 }
 
-// Per channel: shapes, images and gradients antialias alike in both
-// renderers; glyph edges differ a little more (the two rasterise outlines
-// with their own hinting-free curve flattening); a path gradient's fan
-// approximates the mesh's colour field piece by piece, with its seams
-// covered by strokes.
-constexpr int kShapes = 8, kGlyphs = 16, kFan = 32;
-
 struct Fixture {
   const char* name;
   std::function<void(GpGraphics*)> draw;

@@ -85,6 +85,12 @@ inline Raster rsvgRender(const std::string& svg, int width, int height, const st
 // The same picture in two renderings: every channel of every pixel within
 // tolerance (what antialiasing by two rasterisers needs). On failure both
 // images and their difference are kept beside the test's files and named.
+// Per channel: shapes, images and gradients antialias alike in both
+// renderers; glyph edges differ a little more (each renderer flattens and
+// covers the outlines its own way); a path gradient's fan approximates the
+// mesh's colour field piece by piece, with its seams covered by strokes.
+constexpr int kShapes = 8, kGlyphs = 16, kFan = 32;
+
 inline ::testing::AssertionResult LooksAlike(const Raster& actual, const Raster& expected,
                                              const std::string& name, int tolerance) {
   if (actual.width != expected.width || actual.height != expected.height || actual.pixels.empty())
