@@ -5,6 +5,8 @@
 // definitions can be shared between elements.
 #pragma once
 
+#include <cairo.h>
+
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -47,6 +49,8 @@ class PathDataWriter {
 
 // Path data of path with every point mapped through m.
 void appendPathData(std::string& out, const PathData& path, const Affine& m);
+// Path data of a path cairo gives back (cairo_copy_path), mapped through m.
+void appendCairoPathData(std::string& out, const cairo_path_t* path, const Affine& m);
 // A closed polygon of a rectangle mapped through m.
 void appendRectData(std::string& out, const GpRectF& rect, const Affine& m);
 

@@ -147,6 +147,22 @@ void appendPathData(std::string& out, const PathData& path, const Affine& m) {
   }
 }
 
+void appendCairoPathData(std::string& out, const cairo_path_t* path, const Affine& m) {
+  if (path == nullptr || path->status != CAIRO_STATUS_SUCCESS) return;
+  PathDataWriter d(out);
+  double x[3], y[3];
+  for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+    const cairo_path_data_t* p = &path->data[i];
+    for (int k = 1; k < p->header.length && k <= 3; ++k) m.apply(p[k].point.x, p[k].point.y, x[k - 1], y[k - 1]);
+    switch (p->header.type) {
+      case CAIRO_PATH_MOVE_TO: d.moveTo(x[0], y[0]); break;
+      case CAIRO_PATH_LINE_TO: d.lineTo(x[0], y[0]); break;
+      case CAIRO_PATH_CURVE_TO: d.curveTo(x[0], y[0], x[1], y[1], x[2], y[2]); break;
+      case CAIRO_PATH_CLOSE_PATH: d.close(); break;
+    }
+  }
+}
+
 void appendRectData(std::string& out, const GpRectF& r, const Affine& m) {
   const double xs[4] = {r.X, double(r.X) + r.Width, double(r.X) + r.Width, r.X};
   const double ys[4] = {r.Y, r.Y, double(r.Y) + r.Height, double(r.Y) + r.Height};

@@ -51,21 +51,7 @@ std::string runOutlineData(const text::Run& run, const Affine& toDevice) {
   text::appendRunPath(cr, run);
   cairo_identity_matrix(cr);
   cairo_path_t* path = cairo_copy_path(cr);
-  if (path != nullptr && path->status == CAIRO_STATUS_SUCCESS) {
-    PathDataWriter out(d);
-    for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
-      const cairo_path_data_t* p = &path->data[i];
-      switch (p->header.type) {
-        case CAIRO_PATH_MOVE_TO: out.moveTo(p[1].point.x, p[1].point.y); break;
-        case CAIRO_PATH_LINE_TO: out.lineTo(p[1].point.x, p[1].point.y); break;
-        case CAIRO_PATH_CURVE_TO:
-          out.curveTo(p[1].point.x, p[1].point.y, p[2].point.x, p[2].point.y, p[3].point.x,
-                      p[3].point.y);
-          break;
-        case CAIRO_PATH_CLOSE_PATH: out.close(); break;
-      }
-    }
-  }
+  appendCairoPathData(d, path, Affine{});
   if (path != nullptr) cairo_path_destroy(path);
   cairo_destroy(cr);
   cairo_surface_destroy(surface);

@@ -8,6 +8,8 @@
 
 #include "platform/graphics/image.h"
 #include "platform/graphics/overloaded.h"
+#include "platform/graphics/paint.h"
+#include "platform/graphics/stroke_caps.h"
 #include "platform/graphics/svg_document.h"
 
 namespace platform::graphics {
@@ -70,17 +72,37 @@ class ContentWriter {
     const double unit = fold ? scale : 1;
     std::string d;
     svg::appendPathData(d, s.path, fold ? m : Affine{});
-    std::string number;
+    std::string number, transform;
+    if (!fold) svg::appendMatrix(transform, m);
     XmlWriter& xml = doc_.xml;
+    // Ends SVG cannot cap (a start unlike the end, triangles) are drawn as
+    // playback draws them: flat ends, the caps filled over them, both in
+    // one group laid down with the pen's alpha.
+    const bool ownCaps = penNeedsOwnCaps(s.pen);
+    const Paint paint{svg::colorHex(s.pen.color), (s.pen.color >> 24) / 255.0};
+    if (ownCaps) {
+      xml.open("g");
+      if (!transform.empty()) xml.rawAttribute("transform", transform);
+      if (paint.opacity < 1) {
+        appendNumber(number, paint.opacity, 3);
+        xml.rawAttribute("opacity", number);
+        number.clear();
+      }
+      std::string caps = capsData(s, width, m, fold);
+      if (!caps.empty()) {
+        xml.open("path");
+        xml.rawAttribute("d", caps);
+        xml.rawAttribute("fill-rule", "nonzero");
+        xml.rawAttribute("fill", paint.value);
+        if (!s.state.antialias) xml.rawAttribute("shape-rendering", "crispEdges");
+        xml.close();
+      }
+    }
     xml.open("path");
     xml.rawAttribute("d", d);
-    if (!fold) {
-      std::string transform;
-      svg::appendMatrix(transform, m);
-      xml.rawAttribute("transform", transform);
-    }
+    if (!transform.empty() && !ownCaps) xml.rawAttribute("transform", transform);
     xml.rawAttribute("fill", "none");
-    doc_.setPaint("stroke", Paint{svg::colorHex(s.pen.color), (s.pen.color >> 24) / 255.0});
+    doc_.setPaint("stroke", ownCaps ? Paint{paint.value, 1} : paint);
     if (width * unit != 1) {
       appendNumber(number, width * unit, 3);
       xml.rawAttribute("stroke-width", number);
@@ -93,9 +115,8 @@ class ContentWriter {
       }
       xml.rawAttribute("stroke-dasharray", number);
     }
-    // One cap for every end, as cairo strokes it; ends whose caps differ
-    // take the start's.
-    switch (figureCap(s.pen, true)) {
+    // One cap for every end, as cairo strokes it.
+    switch (ownCaps ? LineCapFlat : figureCap(s.pen, true)) {
       case LineCapSquare: xml.rawAttribute("stroke-linecap", "square"); break;
       case LineCapRound: xml.rawAttribute("stroke-linecap", "round"); break;
       default: break;
@@ -113,6 +134,28 @@ class ContentWriter {
     }
     if (!s.state.antialias) xml.rawAttribute("shape-rendering", "crispEdges");
     xml.close();
+    if (ownCaps) xml.close();
+  }
+
+  // The cap shapes of the stroke's open figures (world units, width the
+  // stroke's), in output pixels when folded, else in world units. Built
+  // under the whole transform, so round caps are as finely curved as
+  // playback makes them.
+  static std::string capsData(const StrokeOp& s, double width, const Affine& m, bool fold) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    cairo_t* cr = cairo_create(surface);
+    cairo_matrix_t matrix;
+    cairo_matrix_init(&matrix, m.m11, m.m12, m.m21, m.m22, m.dx, m.dy);
+    cairo_set_matrix(cr, &matrix);
+    appendFigureCaps(cr, s.path, s.pen, width);
+    if (fold) cairo_identity_matrix(cr);
+    cairo_path_t* path = cairo_copy_path(cr);
+    std::string d;
+    svg::appendCairoPathData(d, path, Affine{});
+    cairo_path_destroy(path);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return d;
   }
 
   void fill(const FillOp& f, const Affine& base) {

@@ -111,7 +111,12 @@ void drawPens(GpGraphics* g) {
     const GpPointF zigzag[] = {{15, y}, {60, y + 12}, {105, y}, {150, y + 12}, {185, y + 2}};
     GdipDrawLines(g, pen.get(), zigzag, 5);
   }
-  // A stroke under a transform that stretches one axis, and one that turns.
+  // Ends unlike each other, which SVG cannot cap: a translucent round start
+  // and triangle end.
+  Pen mixed = makePen(0x990000c0, 8);
+  GdipSetPenLineCap197819(mixed.get(), LineCapRound, LineCapTriangle, DashCapFlat);
+  GdipDrawLine(g, mixed.get(), 170, 20, 170, 120);
+  // A stroke under a transform that stretches one axis.
   Matrix stretch = makeMatrix(1, 0, 0, 0.5f, 0, 140);
   GdipSetWorldTransform(g, stretch.get());
   Pen pen = makePen(0xff000000, 3);
