@@ -85,7 +85,11 @@ void WPG2::handleBrushPattern() { brushPattern = stream->readWord(); }
 std::unique_ptr<platform::graphics::Brush> WPG2::makeBrush(GpPath* path) {
   auto brush = std::make_unique<platform::graphics::Brush>();
 
-  if (brushPattern >= 1 && brushPattern <= kLastHatchPattern && brushPattern != kSolidPattern) {
+  // A pattern hatches a solid brush only: under a gradient brush the
+  // gradient is drawn (background bars of real pictures carry pattern 2
+  // beside a two-colour gradient their design shows).
+  if (gradientKind == kSolidBrush && brushPattern >= 1 && brushPattern <= kLastHatchPattern &&
+      brushPattern != kSolidPattern) {
     GpHatch* hatch = nullptr;
     brush->check(
         GdipCreateHatchBrush(kHatchStyles[brushPattern], brushColor, brushBackColor, &hatch));
