@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "filter/boundary/host_records.h"
 #include "filter/draw/bitmap_drawing.h"
 #include "filter/draw/pixel_budget.h"
+#include "filter/interpreter/recording.h"
 #include "platform/graphics/flat.h"
 #include "platform/graphics/objects.h"
 
@@ -23,12 +25,8 @@ class WPGLoader {
   WPGLoader(const WPGLoader&) = delete;
   WPGLoader& operator=(const WPGLoader&) = delete;
 
-  // Deletes graphics first, which ends any recording, then picture.
-  virtual ~WPGLoader() {
-    delete graphics;
-    delete picture;
-  }
-  // Decodes the whole record stream into picture.
+  virtual ~WPGLoader() = default;
+  // Decodes the whole record stream into the recorded picture.
   virtual bool load() = 0;
   // Fills the size fields (and for version 1 possibly the version) of info.
   virtual bool getInfo(WPGInfo* info) = 0;
@@ -36,16 +34,21 @@ class WPGLoader {
   VStream* stream;                 // not owned
   ARGB palette[256] = {};          // filled by each interpreter with its own default
   BitmapTally bitmaps;             // kept by bitmap drawing, read by the layer assembly
-  platform::graphics::Metafile* picture = nullptr;  // created by the start record
-  platform::graphics::Graphics* graphics = nullptr; // records into picture
   ProgressCallback progress;       // may be null
   std::uintptr_t userValue;
   // A picture embedded in another counts the points it reads from beyond its
   // records on the outermost picture.
   WPGLoader* budgetHolder = this;
 
+  // The context recording the picture; null before a start record.
+  platform::graphics::Graphics* graphics() const { return recording_.graphics(); }
+  // True once a start record began a picture.
+  bool hasPicture() const { return recording_.begun(); }
+  // Ends the recording and hands over the picture; null without a start record.
+  std::unique_ptr<platform::graphics::Metafile> finishPicture() { return recording_.finish(); }
+
   // What the bitmap records draw with.
-  BitmapCanvas bitmapCanvas() { return {stream, palette, graphics, bitmaps}; }
+  BitmapCanvas bitmapCanvas() { return {stream, palette, graphics(), bitmaps}; }
 
   // A point list whose count reaches past its record reads the bytes after
   // it as points, as damaged files have always been read. Once the lists of
@@ -68,6 +71,13 @@ class WPGLoader {
     past += static_cast<std::uint32_t>(beyond);
     return count;
   }
+
+ protected:
+  // A start record: a new picture (see Recording::begin).
+  void beginPicture(REAL dx, REAL dy) { recording_.begin(dx, dy); }
+
+ private:
+  Recording recording_;
 };
 
 // Makes embedded, a picture drawn into embedding, count its bitmap pixels and

@@ -1,28 +1,25 @@
 // GetFileInfo and LoadImageData: open the source, check the prefix, run the
 // interpreter of the file's version, and hand the result to the host.
 #include "filter/boundary/requests.h"
-#include "filter/module/layer_assembly.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 
 #include "filter/boundary/prefix.h"
-#include "filter/interpreter/wpg_loader.h"
 #include "filter/boundary/stream_source.h"
+#include "filter/interpreter/units.h"
+#include "filter/interpreter/wpg_loader.h"
+#include "filter/module/layer_assembly.h"
 #include "filter/stream/vstream.h"
 #include "filter/wpg1/wpg1.h"
 #include "filter/wpg2/wpg2.h"
-#include "platform/system/windows.h"
 
 namespace glib {
 
 namespace {
 
 constexpr char kFormatName[] = "WordPerfect Graphics";
-
-// Both interpreters' extents are taken in version-1 units, 1/1200 inch.
-constexpr double kUnitInches = 0.0008333333333333334;
 
 enum class PrefixResult { Ok, Bad, Encrypted };
 
@@ -43,6 +40,35 @@ void setMessage(HostContext* context, const char* text) {
   if (context != nullptr && context->message != nullptr) context->message->assign(text);
 }
 
+// What both requests start with: the source opened from context and its
+// prefix found and checked, the stream left on the first record. MISS, BADI,
+// or UNSF for an encrypted picture (saying so to the host when
+// tellEncrypted); RCOK when the picture's version is the caller's to judge.
+ResultCode openPicture(const char* path, HostContext* context, bool tellEncrypted,
+                       StreamSource& source, WPGPrefix& prefix) {
+  VStream* stream = source.open(path, context, "rb");
+  if (stream == nullptr || stream->bad()) return MISS;
+  switch (readPrefix(stream, prefix)) {
+    case PrefixResult::Bad: return BADI;
+    case PrefixResult::Encrypted:
+      if (tellEncrypted) setMessage(context, kEncryptedMessage);
+      return UNSF;
+    case PrefixResult::Ok: break;
+  }
+  return RCOK;
+}
+
+// The interpreter of the prefix's version, or null (the host told why) for a
+// version neither reads.
+std::unique_ptr<WPGLoader> makeLoader(const WPGPrefix& prefix, VStream* stream,
+                                      ProgressCallback progress, std::uintptr_t userValue,
+                                      HostContext* host, HostContext* context) {
+  if (prefix.majorVersion == 1) return std::make_unique<WPG1>(stream, progress, userValue);
+  if (prefix.majorVersion == 2) return std::make_unique<WPG2>(stream, progress, userValue, host);
+  setMessage(context, kUnsupportedMessage);
+  return nullptr;
+}
+
 char* copyText(const char* text) {
   const std::size_t n = std::strlen(text) + 1;
   char* copy = static_cast<char*>(::operator new(n));
@@ -58,17 +84,15 @@ void layerPixelSize(std::int32_t& width, std::int32_t& height, std::int32_t bitm
   // A picture no bitmap covers in either direction is sized for the screen;
   // one that a bitmap spans keeps the bitmap's own pixels.
   if (bitmapCount == 0 || (width > maxBitmapWidth && height > maxBitmapHeight)) {
-    width = static_cast<std::int32_t>(dpiX * (width * kUnitInches));
-    height = static_cast<std::int32_t>(dpiY * (height * kUnitInches));
+    // Both interpreters' extents are taken in version-1 units.
+    width = screenPixels(width * kInchesPerUnit, dpiX);
+    height = screenPixels(height * kInchesPerUnit, dpiY);
   }
 }
 
 bool assembleLayer(WPGLoader& loader, HostContext* context) {
-  // Deleting the context ends the recording; only then is the size final.
-  delete loader.graphics;
-  loader.graphics = nullptr;
-  std::unique_ptr<platform::graphics::Metafile> picture(loader.picture);
-  loader.picture = nullptr;
+  // Ending the recording makes the size final.
+  std::unique_ptr<platform::graphics::Metafile> picture = loader.finishPicture();
   if (!picture) return false;
 
   GpImage* image = picture->native();
@@ -79,12 +103,9 @@ bool assembleLayer(WPGLoader& loader, HostContext* context) {
   std::int32_t width = static_cast<std::int32_t>(w);
   std::int32_t height = static_cast<std::int32_t>(h);
 
-  HDC dc = GetDC(nullptr);
-  const int dpiX = GetDeviceCaps(dc, LOGPIXELSX);
-  const int dpiY = GetDeviceCaps(dc, LOGPIXELSY);
-  ReleaseDC(nullptr, dc);
-  layerPixelSize(width, height, loader.bitmaps.count, loader.bitmaps.maxWidth, loader.bitmaps.maxHeight,
-                 dpiX, dpiY);
+  const ScreenResolution dpi = screenResolution();
+  layerPixelSize(width, height, loader.bitmaps.count, loader.bitmaps.maxWidth,
+                 loader.bitmaps.maxHeight, dpi.x, dpi.y);
 
   REAL yDpi = 0;
   REAL xDpi = 0;
@@ -111,17 +132,12 @@ extern "C" ResultCode GetFileInfo(const char* path, glib::HostContext* context,
   *info = record;
 
   StreamSource source;
-  VStream* stream = source.open(path, context, "rb");
-  if (stream == nullptr || stream->bad()) return glib::MISS;
-
   glib::WPGPrefix prefix;
-  switch (glib::readPrefix(stream, prefix)) {
-    case glib::PrefixResult::Bad: return glib::BADI;
-    // Only the load tells the host why.
-    case glib::PrefixResult::Encrypted: return glib::UNSF;
-    case glib::PrefixResult::Ok: break;
-  }
+  // Only the load tells the host why an encrypted picture is refused.
+  const ResultCode opened = glib::openPicture(path, context, false, source, prefix);
+  if (opened != glib::RCOK) return opened;
 
+  VStream* stream = source.stream;
   record->majorVersion = prefix.majorVersion;
   record->minorVersion = prefix.minorVersion;
   record->fileSize = stream->size();
@@ -129,41 +145,20 @@ extern "C" ResultCode GetFileInfo(const char* path, glib::HostContext* context,
   record->hostWord64 = -1;
   record->formatName = glib::copyText(glib::kFormatName);
 
-  std::unique_ptr<glib::WPGLoader> loader;
-  if (prefix.majorVersion == 1) {
-    loader = std::make_unique<glib::WPG1>(stream, nullptr, 0);
-  } else if (prefix.majorVersion == 2) {
-    loader = std::make_unique<glib::WPG2>(stream, nullptr, 0, nullptr);
-  } else {
-    glib::setMessage(context, glib::kUnsupportedMessage);
-    return glib::UNSF;
-  }
+  const auto loader = glib::makeLoader(prefix, stream, nullptr, 0, nullptr, context);
+  if (!loader) return glib::UNSF;
   return loader->getInfo(record) ? glib::RCOK : glib::BADI;
 }
 
 extern "C" ResultCode LoadImageData(const char* path, glib::HostContext* context) {
   StreamSource source;
-  VStream* stream = source.open(path, context, "rb");
-  if (stream == nullptr || stream->bad()) return glib::MISS;
-
   glib::WPGPrefix prefix;
-  switch (glib::readPrefix(stream, prefix)) {
-    case glib::PrefixResult::Bad: return glib::BADI;
-    case glib::PrefixResult::Encrypted:
-      glib::setMessage(context, glib::kEncryptedMessage);
-      return glib::UNSF;
-    case glib::PrefixResult::Ok: break;
-  }
+  const ResultCode opened = glib::openPicture(path, context, true, source, prefix);
+  if (opened != glib::RCOK) return opened;
 
-  std::unique_ptr<glib::WPGLoader> loader;
-  if (prefix.majorVersion == 1) {
-    loader = std::make_unique<glib::WPG1>(stream, context->progress, context->userValue);
-  } else if (prefix.majorVersion == 2) {
-    loader = std::make_unique<glib::WPG2>(stream, context->progress, context->userValue, context);
-  } else {
-    glib::setMessage(context, glib::kUnsupportedMessage);
-    return glib::UNSF;
-  }
+  const auto loader = glib::makeLoader(prefix, source.stream, context->progress,
+                                       context->userValue, context, context);
+  if (!loader) return glib::UNSF;
   if (!loader->load()) return glib::BADI;
   // A stream without a start record recorded nothing: no layer to hand over.
   if (!glib::assembleLayer(*loader, context)) return glib::BADI;

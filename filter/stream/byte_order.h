@@ -4,17 +4,18 @@
 
 #include <cstdint>
 
+#include "filter/stream/little_endian.h"
+
 namespace stream_bytes {
 
 inline std::uint16_t word(const std::uint8_t* p, bool bigEndian) {
-  return bigEndian ? static_cast<std::uint16_t>(p[0] << 8 | p[1])
-                   : static_cast<std::uint16_t>(p[1] << 8 | p[0]);
+  return bigEndian ? static_cast<std::uint16_t>(p[0] << 8 | p[1]) : le16(p);
 }
 
 inline std::uint32_t dword(const std::uint8_t* p, bool bigEndian) {
   if (bigEndian)
     return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
-  return std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
+  return le32(p);
 }
 
 // Two 32-bit halves, low half first; big-endian reverses within each half.

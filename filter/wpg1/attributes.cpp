@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 
+#include "filter/stream/skip.h"
 #include "filter/stream/vstream.h"
 #include "filter/wpg1/wpg1.h"
 
@@ -73,11 +74,6 @@ constexpr UnusedField kUnusedBeforeKind[] = {{0x8000, 2}, {0x4000, 2}, {0x2000, 
                                              {0x0800, 4}, {0x0400, 4}, {0x0080, 2}};
 constexpr UnusedField kUnusedAfterKind[] = {{0x0020, 4}, {0x0010, 4}};
 
-void skipBytes(VStream* stream, std::uint32_t count) {
-  std::uint8_t scratch[4];
-  stream->read(scratch, 1, count);
-}
-
 // Red, green, blue and transparency; alpha is 255 - transparency.
 ARGB readRgbt(VStream* stream) {
   std::uint8_t c[4] = {};
@@ -135,7 +131,7 @@ void WPG1::handleRenditionAttributes() {
   const std::uint16_t flags = stream->readWord();
   DrawingAttributes& a = attributesFor(renditionPending);
   for (const UnusedField& f : kUnusedBeforeKind) {
-    if (flags & f.flag) skipBytes(stream, f.size);
+    if (flags & f.flag) stream_bytes::skip(*stream, f.size);
   }
   if (flags & kRenditionGradientKind) {
     const std::uint8_t kind = stream->readByte();
@@ -143,7 +139,7 @@ void WPG1::handleRenditionAttributes() {
     a.gradientKind = std::uint32_t{kind} + 1;
   }
   for (const UnusedField& f : kUnusedAfterKind) {
-    if (flags & f.flag) skipBytes(stream, f.size);
+    if (flags & f.flag) stream_bytes::skip(*stream, f.size);
   }
   if (flags & kRenditionColors) {
     const std::uint16_t count = stream->readWord();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "filter/stream/little_endian.h"
 #include "filter/stream/vstream.h"
 #include "filter/wpg1/wpg1.h"
 
@@ -10,11 +11,6 @@ namespace glib {
 
 namespace {
 
-using platform::graphics::Path;
-
-// Equal first points would make a zero-length first segment, which the
-// platform drops along with its caps and direction.
-constexpr REAL kCoincidentNudge = 0.001f;
 
 // Ellipse flags; the pie wins when both are set.
 constexpr std::uint16_t kEllipsePie = 0x0001;
@@ -26,17 +22,8 @@ constexpr std::uint16_t kMatrixScale = 0x08;
 constexpr std::uint16_t kMatrixSkew = 0x04;
 constexpr std::uint16_t kMatrixOffset = 0x02;
 
-std::uint16_t word(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+using stream_bytes::le16;
 
-// A temporary path in alternate fill mode.
-struct TempPath : Path {
-  TempPath() {
-    GpPath* native = nullptr;
-    const Status status = GdipCreatePath(FillModeAlternate, &native);
-    reset(native);
-    check(status);
-  }
-};
 
 }  // namespace
 
@@ -46,11 +33,10 @@ std::vector<GpPointF> WPG1::readPoints(std::uint16_t count) {
   if (count != 0) stream->read(raw.data(), 4, count);
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint8_t* p = &raw[i * 4];
-    points[i].X = static_cast<REAL>(static_cast<std::int16_t>(word(p)));
-    points[i].Y = static_cast<REAL>(static_cast<std::int16_t>(word(p + 2)));
+    points[i].X = static_cast<REAL>(static_cast<std::int16_t>(le16(p)));
+    points[i].Y = static_cast<REAL>(static_cast<std::int16_t>(le16(p + 2)));
   }
-  if (count >= 2 && points[0].X == points[1].X && points[0].Y == points[1].Y)
-    points[0].X += kCoincidentNudge;
+  separateFirstPoints(points.data(), points.size());
   return points;
 }
 
@@ -60,11 +46,8 @@ std::uint16_t WPG1::pointsToRead(std::uint16_t count) {
 }
 
 void WPG1::fillAndOutline(GpPath* path) {
-  if (graphics == nullptr) return;
-  auto brush = makeBrush(attributes, path);
-  graphics->check(GdipFillPath(graphics->get(), brush->get(), path));
-  auto pen = makePen(attributes);
-  graphics->check(GdipDrawPath(graphics->get(), pen->get(), path));
+  if (graphics() == nullptr) return;
+  fillThenOutline(*graphics(), path, makeBrush(attributes, path).get(), makePen(attributes).get());
 }
 
 void WPG1::collected(Status status) {
@@ -76,18 +59,18 @@ void WPG1::handleLine() {
   clearPending();
   std::uint8_t data[8] = {};
   stream->read(data, sizeof data, 1);
-  REAL x1 = word(data);
-  const REAL y1 = word(data + 2);
-  const REAL x2 = word(data + 4);
-  const REAL y2 = word(data + 6);
+  REAL x1 = le16(data);
+  const REAL y1 = le16(data + 2);
+  const REAL x2 = le16(data + 4);
+  const REAL y2 = le16(data + 6);
   if (x1 == x2 && y1 == y2) x1 += kCoincidentNudge;
   if (collecting) {
     collected(GdipAddPathLine(compoundPath.get(), x1, y1, x2, y2));
     return;
   }
-  if (graphics == nullptr) return;
+  if (graphics() == nullptr) return;
   auto pen = makePen(attributes);
-  graphics->check(GdipDrawLine(graphics->get(), pen->get(), x1, y1, x2, y2));
+  graphics()->check(GdipDrawLine(graphics()->get(), pen->get(), x1, y1, x2, y2));
 }
 
 void WPG1::handlePointList(std::uint8_t type) {
@@ -109,26 +92,26 @@ void WPG1::handlePointList(std::uint8_t type) {
     }
     return;
   }
-  if (graphics == nullptr) return;
+  if (graphics() == nullptr) return;
   switch (type) {
     case kPolyline: {
       auto pen = makePen(attributes);
-      graphics->check(GdipDrawLines(graphics->get(), pen->get(), p, n));
+      graphics()->check(GdipDrawLines(graphics()->get(), pen->get(), p, n));
       break;
     }
     case kCurvedPolyline: {
       auto pen = makePen(attributes);
-      graphics->check(GdipDrawBeziers(graphics->get(), pen->get(), p, n));
+      graphics()->check(GdipDrawBeziers(graphics()->get(), pen->get(), p, n));
       break;
     }
     case kPolygon: {
-      TempPath path;
+      FigurePath path;
       path.check(GdipAddPathPolygon(path.get(), p, n));
       fillAndOutline(path.get());
       break;
     }
     default: {  // CurvedPolygon: filled as the open chain of curves it is
-      TempPath path;
+      FigurePath path;
       path.check(GdipAddPathBeziers(path.get(), p, n));
       fillAndOutline(path.get());
       break;
@@ -140,33 +123,33 @@ void WPG1::handleRectangle() {
   clearPending();
   std::uint8_t data[8] = {};
   stream->read(data, sizeof data, 1);
-  const std::uint16_t x = word(data);
-  const std::uint16_t y = word(data + 2);
-  const std::uint16_t w = word(data + 4);
-  const std::uint16_t h = word(data + 6);
+  const std::uint16_t x = le16(data);
+  const std::uint16_t y = le16(data + 2);
+  const std::uint16_t w = le16(data + 4);
+  const std::uint16_t h = le16(data + 6);
   if (collecting) {
     collected(GdipAddPathRectangle(compoundPath.get(), x, y, w, h));
     return;
   }
-  if (graphics == nullptr) return;
+  if (graphics() == nullptr) return;
   // No path: a plain fill is always solid here.
   auto brush = makeBrush(attributes, nullptr);
-  graphics->check(GdipFillRectangleI(graphics->get(), brush->get(), x, y, w, h));
+  graphics()->check(GdipFillRectangleI(graphics()->get(), brush->get(), x, y, w, h));
   auto pen = makePen(attributes);
-  graphics->check(GdipDrawRectangleI(graphics->get(), pen->get(), x, y, w, h));
+  graphics()->check(GdipDrawRectangleI(graphics()->get(), pen->get(), x, y, w, h));
 }
 
 void WPG1::handleEllipse() {
   clearPending();
   std::uint8_t data[16] = {};
   stream->read(data, sizeof data, 1);
-  const REAL cx = word(data);
-  const REAL cy = word(data + 2);
-  const REAL rx = word(data + 4);
-  const REAL ry = word(data + 6);
-  const std::uint16_t start = word(data + 10);
-  const std::uint16_t end = word(data + 12);
-  const std::uint16_t flags = word(data + 14);
+  const REAL cx = le16(data);
+  const REAL cy = le16(data + 2);
+  const REAL rx = le16(data + 4);
+  const REAL ry = le16(data + 6);
+  const std::uint16_t start = le16(data + 10);
+  const std::uint16_t end = le16(data + 12);
+  const std::uint16_t flags = le16(data + 14);
 
   const Wpg1Transform& m = transform;
   const REAL X = static_cast<REAL>(m.m11() * cx + m.m21() * cy + m.dx());
@@ -197,14 +180,14 @@ void WPG1::handleEllipse() {
     }
     return;
   }
-  if (graphics == nullptr) return;
+  if (graphics() == nullptr) return;
   if (!full && !(flags & (kEllipsePie | kEllipseChord))) {
     auto pen = makePen(attributes);
-    graphics->check(
-        GdipDrawArc(graphics->get(), pen->get(), left, top, width, height, startAngle, sweep));
+    graphics()->check(
+        GdipDrawArc(graphics()->get(), pen->get(), left, top, width, height, startAngle, sweep));
     return;
   }
-  TempPath path;
+  FigurePath path;
   if (full) {
     path.check(GdipAddPathEllipse(path.get(), left, top, width, height));
   } else if (flags & kEllipsePie) {
@@ -254,11 +237,9 @@ void WPG1::handleCompoundPolygon() {
 
 void WPG1::finishCompound() {
   collecting = false;
-  if (graphics == nullptr) return;
-  auto brush = makeBrush(savedAttributes, compoundPath.get());
-  graphics->check(GdipFillPath(graphics->get(), brush->get(), compoundPath.get()));
-  auto pen = makePen(savedAttributes);
-  graphics->check(GdipDrawPath(graphics->get(), pen->get(), compoundPath.get()));
+  if (graphics() == nullptr) return;
+  fillThenOutline(*graphics(), compoundPath.get(), makeBrush(savedAttributes, compoundPath.get()).get(),
+                  makePen(savedAttributes).get());
 }
 
 }  // namespace glib

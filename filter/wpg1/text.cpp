@@ -52,10 +52,8 @@ void WPG1::handleGraphicsTextAttributes() {
 }
 
 std::unique_ptr<Font> WPG1::makeFont(const Wpg1TextAttributes& text) {
-  HDC dc = GetDC(nullptr);
-  const int dpiY = GetDeviceCaps(dc, LOGPIXELSY);
-  ReleaseDC(nullptr, dc);
-  const REAL emSize = static_cast<REAL>(MulDiv(text.characterHeight(), 72, dpiY));
+  const REAL emSize =
+      static_cast<REAL>(MulDiv(text.characterHeight(), 72, screenResolution().y));
 
   GpFontFamily* named = nullptr;
   GdipCreateFontFamilyFromName(familyName(text.fontId()), nullptr, &named);
@@ -86,7 +84,7 @@ void WPG1::handleGraphicsText() {
   const std::uint16_t y = stream->readWord();
   std::vector<char> bytes(std::size_t{n} + 1, '\0');
   if (n != 0) stream->read(bytes.data(), n, 1);
-  if (graphics == nullptr) return;
+  if (graphics() == nullptr) return;
 
   GpSolidFill* fill = nullptr;
   const Status filled = GdipCreateSolidFill(paletteColor(textAttributes.colorIndex()), &fill);
@@ -104,17 +102,17 @@ void WPG1::handleGraphicsText() {
   // The glyphs stand upright in picture pixels: the anchor goes through the
   // world transform, the text is drawn under the identity.
   std::unique_ptr<Matrix> saved = newMatrix();
-  graphics->check(GdipGetWorldTransform(graphics->get(), saved->get()));
+  graphics()->check(GdipGetWorldTransform(graphics()->get(), saved->get()));
   GpPointF anchor{static_cast<REAL>(x), static_cast<REAL>(y)};
   saved->check(GdipTransformMatrixPoints(saved->get(), &anchor, 1));
   std::unique_ptr<Matrix> identity = newMatrix();
-  graphics->check(GdipSetWorldTransform(graphics->get(), identity->get()));
+  graphics()->check(GdipSetWorldTransform(graphics()->get(), identity->get()));
 
   const GpRectF layout{anchor.X, anchor.Y, 0.0f, 0.0f};
-  graphics->check(GdipDrawString(graphics->get(), characters.data(),
+  graphics()->check(GdipDrawString(graphics()->get(), characters.data(),
                                  static_cast<INT>(characters.size()),
                                  font ? font->get() : nullptr, &layout, nativeFormat, brush.get()));
-  graphics->check(GdipSetWorldTransform(graphics->get(), saved->get()));
+  graphics()->check(GdipSetWorldTransform(graphics()->get(), saved->get()));
 }
 
 }  // namespace glib

@@ -2,36 +2,19 @@
 // loop with its progress reports, the start record, and getInfo.
 #include "filter/wpg1/wpg1.h"
 
-#include <new>
-
-#include "filter/gen/progress.h"
+#include "filter/interpreter/record_framing.h"
+#include "filter/interpreter/units.h"
+#include "filter/stream/little_endian.h"
 #include "filter/stream/vstream.h"
-#include "platform/system/windows.h"
 
 namespace glib {
 
 namespace {
 
-constexpr char kLoadingMessage[] = "loading...";
-constexpr char16_t kDescription[] = u"Created by Orvane Pixwright";
-
-// Progress is reported about a hundred times, never for short files.
-constexpr std::uint32_t kProgressSteps = 100;
+using stream_bytes::le16;
 
 // The largest offset a seek can be asked for.
 constexpr std::uint64_t kMaxSeekTarget = 0x7FFFFFFF;
-
-struct ScreenResolution {
-  int x;
-  int y;
-};
-
-ScreenResolution screenResolution() {
-  HDC dc = GetDC(nullptr);
-  const ScreenResolution r{GetDeviceCaps(dc, LOGPIXELSX), GetDeviceCaps(dc, LOGPIXELSY)};
-  ReleaseDC(nullptr, dc);
-  return r;
-}
 
 }  // namespace
 
@@ -43,23 +26,11 @@ Wpg1TextAttributes Wpg1TextAttributes::defaults() {
 }
 
 WPG1::WPG1(VStream* source, ProgressCallback progressFunction, std::uintptr_t user)
-    : WPGLoader(source, progressFunction, user) {
-  GpPath* path = nullptr;
-  const Status status = GdipCreatePath(FillModeAlternate, &path);
-  compoundPath.reset(path);
-  compoundPath.check(status);
-}
+    : WPGLoader(source, progressFunction, user) {}
 
 WPG1::~WPG1() = default;
 
-std::uint32_t WPG1::readRecordLength() {
-  const std::uint8_t b = stream->readByte();
-  if (b != 0xFF) return b;
-  const std::uint16_t w = stream->readWord();
-  if (w < 0x8000) return w;
-  const std::uint16_t low = stream->readWord();
-  return (std::uint32_t{w & 0x7FFFu} << 16) | low;
-}
+std::uint32_t WPG1::readRecordLength() { return readVarValue(*stream); }
 
 bool WPG1::recordEnd(std::uint32_t length, std::uint32_t& end) {
   const std::uint64_t e = std::uint64_t{stream->tell()} + length;
@@ -95,13 +66,10 @@ bool WPG1::load() {
   compoundEnd = 0;
   collecting = false;
 
-  const std::uint32_t step = progress != nullptr ? n / kProgressSteps : 0;
-  if (step != 0) reportProgress(progress, userValue, n, -1, kLoadingMessage);
-
+  LoadProgress reports(progress, userValue, n);
   bool cancelled = false;
   for (std::uint32_t i = 1;; ++i) {
-    if (step != 0 && i % step == 0 &&
-        !reportProgress(progress, userValue, n, static_cast<std::int32_t>(i), kLoadingMessage)) {
+    if (!reports.beforeRecord(i)) {
       cancelled = true;
       break;
     }
@@ -118,7 +86,7 @@ bool WPG1::load() {
     if (type == kEndWPG) break;
   }
 
-  if (step != 0) reportProgress(progress, userValue, n, -2, kLoadingMessage);
+  reports.finish();
   return !cancelled;
 }
 
@@ -154,46 +122,10 @@ bool WPG1::dispatch(std::uint8_t type) {
 bool WPG1::handleStartWPG() {
   std::uint8_t data[6];
   if (stream->read(data, sizeof data, 1) != 1) return false;
-  const std::uint16_t height = static_cast<std::uint16_t>(data[4] | (data[5] << 8));
-
   // A second start record begins the picture again; what was recorded
-  // before it is dropped with its objects.
-  delete graphics;
-  graphics = nullptr;
-  delete picture;
-  picture = nullptr;
-
-  HDC dc = GetDC(nullptr);
-  GpMetafile* metafile = nullptr;
-  const Status recorded = GdipRecordMetafile(dc, EmfTypeEmfPlusDual, nullptr, MetafileFrameUnitGdi,
-                                             reinterpret_cast<const WCHAR16*>(kDescription),
-                                             &metafile);
-  ReleaseDC(nullptr, dc);
-  if (metafile == nullptr) return true;  // nothing to draw on; records draw nothing
-  picture = new (std::nothrow) platform::graphics::Metafile(metafile, recorded);
-  if (picture == nullptr) {
-    GdipDisposeImage(reinterpret_cast<GpImage*>(metafile));
-    return true;
-  }
-
-  GpGraphics* context = nullptr;
-  const Status opened = GdipGetImageGraphicsContext(picture->native(), &context);
-  picture->check(opened);
-  if (context == nullptr) return true;
-  graphics = new (std::nothrow) platform::graphics::Graphics(context);
-  if (graphics == nullptr) {
-    GdipDeleteGraphics(context);
-    return true;
-  }
-  graphics->check(GdipSetInterpolationMode(context, InterpolationModeHighQualityBicubic));
-  graphics->check(GdipSetSmoothingMode(context, SmoothingModeAntiAlias));
-  graphics->check(GdipSetTextRenderingHint(context, TextRenderingHintAntiAlias));
-
-  // The file's y axis points up from the bottom edge: (x, y) lands at (x, h - y).
-  GpMatrix* flip = nullptr;
-  graphics->check(GdipCreateMatrix2(1.0f, 0.0f, 0.0f, -1.0f, 0.0f, static_cast<REAL>(height), &flip));
-  graphics->check(GdipSetWorldTransform(context, flip));
-  if (flip != nullptr) GdipDeleteMatrix(flip);
+  // before it is dropped with its objects. The file's y axis points up from
+  // the bottom edge: (x, y) lands at (x, h - y).
+  beginPicture(0, static_cast<REAL>(le16(data + 4)));
   return true;
 }
 
@@ -208,13 +140,11 @@ bool WPG1::getInfo(WPGInfo* info) {
       case kStartWPG: {
         std::uint8_t data[6];
         if (stream->read(data, sizeof data, 1) != 1) return false;
-        const std::uint16_t w = static_cast<std::uint16_t>(data[2] | (data[3] << 8));
-        const std::uint16_t h = static_cast<std::uint16_t>(data[4] | (data[5] << 8));
-        info->widthInches = w * kUnitsToInches;
-        info->heightInches = h * kUnitsToInches;
+        info->widthInches = le16(data + 2) * kInchesPerUnit;
+        info->heightInches = le16(data + 4) * kInchesPerUnit;
         const ScreenResolution dpi = screenResolution();
-        info->widthPixels = static_cast<std::int32_t>(info->widthInches * dpi.x);
-        info->heightPixels = static_cast<std::int32_t>(info->heightInches * dpi.y);
+        info->widthPixels = screenPixels(info->widthInches, dpi.x);
+        info->heightPixels = screenPixels(info->heightInches, dpi.y);
         break;
       }
       case kEndWPG:

@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "filter/boundary/host_records.h"
+#include "filter/interpreter/painting.h"
+#include "filter/interpreter/units.h"
 #include "filter/interpreter/wpg_loader.h"
+#include "filter/stream/little_endian.h"
 #include "platform/graphics/flat.h"
 #include "platform/graphics/objects.h"
 
@@ -35,7 +38,7 @@ struct DrawingAttributes {
   std::uint32_t gradientKind = 0;  // 0 solid, 1 linear gradient, 2+ path gradient
 };
 
-// 16.16 fixed-point placement of ellipses: each value is whole + frac / 65536.
+// 16.16 fixed-point placement of ellipses (fixedValue of each pair).
 struct Wpg1Transform {
   std::uint16_t m11Frac = 0;
   std::int16_t m11Whole = 1;
@@ -50,15 +53,12 @@ struct Wpg1Transform {
   std::uint16_t dyFrac = 0;
   std::int32_t dyWhole = 0;
 
-  static double value(std::int32_t whole, std::uint16_t frac) {
-    return static_cast<double>(whole) + static_cast<double>(frac) / 65536.0;
-  }
-  double m11() const { return value(m11Whole, m11Frac); }
-  double m22() const { return value(m22Whole, m22Frac); }
-  double m21() const { return value(m21Whole, m21Frac); }
-  double m12() const { return value(m12Whole, m12Frac); }
-  double dx() const { return value(dxWhole, dxFrac); }
-  double dy() const { return value(dyWhole, dyFrac); }
+  double m11() const { return fixedValue(m11Whole, m11Frac); }
+  double m22() const { return fixedValue(m22Whole, m22Frac); }
+  double m21() const { return fixedValue(m21Whole, m21Frac); }
+  double m12() const { return fixedValue(m12Whole, m12Frac); }
+  double dx() const { return fixedValue(dxWhole, dxFrac); }
+  double dy() const { return fixedValue(dyWhole, dyFrac); }
 };
 
 // The 22 data bytes of a GraphicsTextAttributes record, with the fields used.
@@ -66,8 +66,8 @@ struct Wpg1TextAttributes {
   static constexpr std::uint32_t kSize = 22;
   std::uint8_t bytes[kSize] = {};
 
-  std::uint16_t characterHeight() const { return word(2); }
-  std::uint16_t fontId() const { return word(14); }
+  std::uint16_t characterHeight() const { return stream_bytes::le16(bytes + 2); }
+  std::uint16_t fontId() const { return stream_bytes::le16(bytes + 14); }
   std::uint8_t horizontalAlign() const { return bytes[17]; }
   std::uint8_t verticalAlign() const { return bytes[18]; }
   std::uint8_t colorIndex() const { return bytes[19]; }
@@ -75,11 +75,6 @@ struct Wpg1TextAttributes {
   // Before any attribute record arrives: a 12-point cell (200 units), font
   // identifier 0, near alignment both ways, colour index 0.
   static Wpg1TextAttributes defaults();
-
- private:
-  std::uint16_t word(int offset) const {
-    return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
-  }
 };
 
 class WPG1 : public WPGLoader {
@@ -111,9 +106,6 @@ class WPG1 : public WPGLoader {
     kTransformationMatrix = 46,
     kVersion = 51,
   };
-
-  // Inches per version-1 drawing unit (1/1200 inch).
-  static constexpr double kUnitsToInches = 1.0 / 1200.0;
 
   WPG1(VStream* source, ProgressCallback progressFunction, std::uintptr_t user);
   ~WPG1() override;
@@ -187,7 +179,7 @@ class WPG1 : public WPGLoader {
   // Fields, in the interpreter's order.
   DrawingAttributes savedAttributes;
   DrawingAttributes attributes;
-  platform::graphics::Path compoundPath;  // alternate fill mode
+  FigurePath compoundPath;
   bool linePending = false;
   bool fillPending = false;
   bool renditionPending = false;

@@ -1,19 +1,13 @@
 // The object attribute block that opens every object record, the transform
 // it carries, and the painting step the figures share.
 #include <cstdint>
+#include <memory>
 
+#include "filter/interpreter/units.h"
 #include "filter/stream/vstream.h"
 #include "filter/wpg2/wpg2.h"
 
 namespace glib {
-
-namespace {
-
-constexpr double kFractionUnit = 65536.0;
-
-double value(std::int32_t whole, std::uint16_t frac) { return whole + frac / kFractionUnit; }
-
-}  // namespace
 
 std::uint16_t WPG2::readObjectAttributes() {
   std::uint16_t flags = stream->readWord();
@@ -68,10 +62,10 @@ std::uint16_t WPG2::readObjectAttributes() {
 void WPG2::transformPoint(float& x, float& y, const ObjectTransform& t) {
   const double inX = x;
   const double inY = y;
-  x = static_cast<float>(inX * value(t.sxWhole, t.sxFrac) + inY * value(t.kxWhole, t.kxFrac) +
-                         value(t.txWhole, t.txFrac));
-  y = static_cast<float>(inX * value(t.kyWhole, t.kyFrac) + inY * value(t.syWhole, t.syFrac) +
-                         value(t.tyWhole, t.tyFrac));
+  x = static_cast<float>(inX * fixedValue(t.sxWhole, t.sxFrac) + inY * fixedValue(t.kxWhole, t.kxFrac) +
+                         fixedValue(t.txWhole, t.txFrac));
+  y = static_cast<float>(inX * fixedValue(t.kyWhole, t.kyFrac) + inY * fixedValue(t.syWhole, t.syFrac) +
+                         fixedValue(t.tyWhole, t.tyFrac));
 }
 
 GpPointF WPG2::readPoint() {
@@ -93,22 +87,19 @@ void WPG2::paintPath(std::uint16_t flags, const Figure& figure) {
     compoundPath.check(GdipClosePathFigure(compoundPath.get()));
     return;
   }
-  if (graphics == nullptr) return;
+  if (graphics() == nullptr) return;
 
-  platform::graphics::Path path;
-  GpPath* native = nullptr;
-  path.check(GdipCreatePath(FillModeAlternate, &native));
-  path.reset(native);
-  path.check(figure(native));
+  FigurePath path;
+  path.check(figure(path.get()));
+  paint(flags, path.get());
+}
 
-  if (flags & kFlagFill) {
-    if (auto brush = makeBrush(native); brush && brush->get() != nullptr)
-      graphics->check(GdipFillPath(graphics->get(), brush->get(), native));
-  }
-  if (flags & kFlagFrame) {
-    auto pen = makePen();
-    graphics->check(GdipDrawPath(graphics->get(), pen->get(), native));
-  }
+void WPG2::paint(std::uint16_t flags, GpPath* path) {
+  std::unique_ptr<platform::graphics::Brush> brush;
+  if (flags & kFlagFill) brush = makeBrush(path);
+  std::unique_ptr<platform::graphics::Pen> pen;
+  if (flags & kFlagFrame) pen = makePen();
+  fillThenOutline(*graphics(), path, brush.get(), pen.get());
 }
 
 }  // namespace glib

@@ -31,16 +31,8 @@ void WPG2::compoundCountdown() {
   GdipGetPointCount(compoundPath.get(), &points);
   // A compound without figures (extension 0, or members that drew nothing)
   // leaves nothing to paint.
-  if (graphics != nullptr && points > 0) {
-    GpPath* path = compoundPath.get();
-    if (compoundFlags & kFlagFill) {
-      if (auto brush = makeBrush(path); brush && brush->get() != nullptr)
-        graphics->check(GdipFillPath(graphics->get(), brush->get(), path));
-    }
-    if (compoundFlags & kFlagFrame) {
-      auto pen = makePen();
-      graphics->check(GdipDrawPath(graphics->get(), pen->get(), path));
-    }
+  if (graphics() != nullptr && points > 0) {
+    paint(compoundFlags, compoundPath.get());
   }
 
   setAttributes(inside);

@@ -124,15 +124,15 @@ void WPG2::handleBitmap() {
 }
 
 void drawIntoCapsule(WPG2& loader, GpImage* image) {
-  if (loader.graphics == nullptr || image == nullptr) return;
+  if (loader.graphics() == nullptr || image == nullptr) return;
   GpRectF bounds{};
   Unit unit = UnitPixel;
-  if (loader.graphics->check(GdipGetImageBounds(image, &bounds, &unit)) != Ok) return;
+  if (loader.graphics()->check(GdipGetImageBounds(image, &bounds, &unit)) != Ok) return;
   // With the capsule's first point at its lower left the height is
   // negative, and the world transform's flip shows the picture upright.
   const WPG2::Box& box = loader.capsuleBox;
-  loader.graphics->check(GdipDrawImageRectRect(
-      loader.graphics->get(), image, box.left, box.top, box.right - box.left,
+  loader.graphics()->check(GdipDrawImageRectRect(
+      loader.graphics()->get(), image, box.left, box.top, box.right - box.left,
       box.bottom - box.top, bounds.X, bounds.Y, bounds.Width, bounds.Height, unit, nullptr,
       nullptr, nullptr));
 }

@@ -2,7 +2,9 @@
 // picture of its own, over its bytes, and drawn into the capsule's box like
 // any decoded picture, so that what the outer picture drew so far stays.
 #include <cstdint>
+#include <memory>
 
+#include "filter/stream/little_endian.h"
 #include "filter/stream/vmem_stream.h"
 #include "filter/wpg2/embedded_picture.h"
 #include "filter/wpg2/wpg2.h"
@@ -15,9 +17,6 @@ constexpr std::uint32_t kPrefixBytes = 16;
 constexpr std::uint8_t kSignature[4] = {0xFF, 'W', 'P', 'C'};
 constexpr std::uint8_t kMajorVersion = 2;
 
-std::uint32_t dwordAt(const std::uint8_t* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t{p[3]} << 24);
-}
 
 // Where the records start: right away, or after a prefix of their own when
 // the bytes carry one. Returns false for a prefix that cannot be loaded.
@@ -26,9 +25,9 @@ bool firstRecord(const std::uint8_t* data, std::uint32_t size, std::uint32_t& of
   if (size < kPrefixBytes || data[0] != kSignature[0] || data[1] != kSignature[1] ||
       data[2] != kSignature[2] || data[3] != kSignature[3])
     return true;
-  const std::uint32_t dataOffset = dwordAt(data + 4);
+  const std::uint32_t dataOffset = stream_bytes::le32(data + 4);
   const std::uint8_t major = data[10];
-  const std::uint16_t key = static_cast<std::uint16_t>(data[12] | (data[13] << 8));
+  const std::uint16_t key = stream_bytes::le16(data + 12);
   if (major != kMajorVersion || key != 0 || dataOffset < kPrefixBytes || dataOffset > size)
     return false;
   offset = dataOffset;
@@ -38,7 +37,7 @@ bool firstRecord(const std::uint8_t* data, std::uint32_t size, std::uint32_t& of
 }  // namespace
 
 void drawEmbeddedWpg2(WPG2& loader, const std::uint8_t* data, std::uint32_t size) {
-  if (loader.graphics == nullptr || loader.nestingDepth >= kMaxEmbeddedDepth) return;
+  if (loader.graphics() == nullptr || loader.nestingDepth >= kMaxEmbeddedDepth) return;
   std::uint32_t offset = 0;
   if (!firstRecord(data, size, offset)) return;
 
@@ -54,11 +53,10 @@ void drawEmbeddedWpg2(WPG2& loader, const std::uint8_t* data, std::uint32_t size
   // A picture cut short still shows what it drew before the break.
   inner.load();
 
-  delete inner.graphics;  // ends the recording
-  inner.graphics = nullptr;
-  if (inner.picture == nullptr) return;
+  const std::unique_ptr<platform::graphics::Metafile> picture = inner.finishPicture();
+  if (picture == nullptr) return;
 
-  drawIntoCapsule(loader, inner.picture->native());
+  drawIntoCapsule(loader, picture->native());
 }
 
 }  // namespace glib

@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "filter/interpreter/units.h"
 #include "filter/stream/vstream.h"
 #include "filter/wpg2/wpg2.h"
 
@@ -13,18 +14,7 @@ namespace glib {
 
 namespace {
 
-// A figure whose first two points coincide starts with a segment of no
-// length and so no direction for its cap; the first point is nudged apart.
-constexpr float kCoincidentNudge = 0.001f;
-
 constexpr double kPi = 3.14159265358979323846;
-
-double value(std::int32_t whole, std::uint16_t frac) { return whole + frac / 65536.0; }
-
-void separateFirstPoints(GpPointF* points, std::uint32_t count) {
-  if (count >= 2 && points[0].X == points[1].X && points[0].Y == points[1].Y)
-    points[0].X += kCoincidentNudge;
-}
 
 // Point counts are 16-bit, so a list holds at most 3 x 65535 + 1 points
 // (about 1.5 MB); a failed allocation draws nothing.
@@ -113,7 +103,7 @@ void WPG2::handlePolycurve() {
   const bool frame = (flags & kFlagFrame) != 0;
   if (!closed && !fill) {
     auto pen = makePen();
-    graphics->check(GdipDrawBeziers(graphics->get(), pen->get(), list, n));
+    graphics()->check(GdipDrawBeziers(graphics()->get(), pen->get(), list, n));
     return;
   }
 
@@ -124,14 +114,14 @@ void WPG2::handlePolycurve() {
   path.check(beziers(native));
   if (fill) {
     if (auto brush = makeBrush(native); brush && brush->get() != nullptr)
-      graphics->check(GdipFillPath(graphics->get(), brush->get(), native));
+      graphics()->check(GdipFillPath(graphics()->get(), brush->get(), native));
   }
   if (frame) {
     auto pen = makePen();
     if (closed)
-      graphics->check(GdipDrawBeziers(graphics->get(), pen->get(), list, n));
+      graphics()->check(GdipDrawBeziers(graphics()->get(), pen->get(), list, n));
     else
-      graphics->check(GdipDrawPath(graphics->get(), pen->get(), native));
+      graphics()->check(GdipDrawPath(graphics()->get(), pen->get(), native));
   }
 }
 
@@ -201,10 +191,10 @@ void WPG2::handleArc() {
   };
   const double startAngle = angleTo(startX, startY);
   const double endAngle = angleTo(endX, endY);
-  const double sxv = value(transform.sxWhole, transform.sxFrac);
-  const double syv = value(transform.syWhole, transform.syFrac);
-  const double kxv = value(transform.kxWhole, transform.kxFrac);
-  const double kyv = value(transform.kyWhole, transform.kyFrac);
+  const double sxv = fixedValue(transform.sxWhole, transform.sxFrac);
+  const double syv = fixedValue(transform.syWhole, transform.syFrac);
+  const double kxv = fixedValue(transform.kxWhole, transform.kxFrac);
+  const double kyv = fixedValue(transform.kyWhole, transform.kyFrac);
   const bool mirrored = sxv * syv - kxv * kyv < 0;
   const bool reversed = ((flags & kFlagClockwise) != 0) != mirrored;
   const REAL start = static_cast<REAL>(startAngle);

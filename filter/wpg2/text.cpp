@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "filter/interpreter/units.h"
+#include "filter/stream/skip.h"
 #include "filter/stream/vstream.h"
 #include "filter/text/text_encoding.h"
 #include "filter/wpg2/wpg2.h"
@@ -53,8 +55,6 @@ constexpr std::uint32_t kColorUnusedBytes = 3;
 constexpr double kTextSizeUnitsPerInch = 3600.0;
 // Text without a size group is set at the word processor's default size.
 constexpr std::uint32_t kDefaultTextSize = 600;  // 12 points
-// The picture is drawn in units of 1/1200 inch; fonts are sized in them.
-constexpr double kPictureUnitsPerInch = 1200.0;
 
 constexpr ARGB kDefaultTextColor = 0xFF000000;
 
@@ -89,10 +89,6 @@ void appendByte(gen::string& s, char c) {
   s.appendChars(1, c);
 }
 
-void skipBytes(VStream* stream, std::uint32_t n) {
-  for (std::uint32_t i = 0; i < n; ++i) stream->readByte();
-}
-
 // The sans-serif family is fetched once and kept while the module is loaded.
 GpFontFamily* genericSansSerif() {
   static GpFontFamily* const family = [] {
@@ -114,7 +110,7 @@ struct TextStyle {
 
 void readFontName(VStream* stream, std::uint32_t groupSize, TextStyle& style) {
   stream->readByte();  // flags
-  skipBytes(stream, kFontNameUnusedBytes);
+  stream_bytes::skip(*stream, kFontNameUnusedBytes);
   const std::uint32_t nameBytes = stream->readWord();
   if (nameBytes + kFontNameFrame != groupSize) return;
 
@@ -176,7 +172,7 @@ std::unique_ptr<platform::graphics::Font> makeFont(const TextStyle& style) {
 
   // Sized in picture units, so the text keeps its size beside the figures.
   const std::uint32_t size = style.size != 0 ? style.size : kDefaultTextSize;
-  const auto em = static_cast<REAL>(size * (kPictureUnitsPerInch / kTextSizeUnitsPerInch));
+  const auto em = static_cast<REAL>(size * (kUnitsPerInch / kTextSizeUnitsPerInch));
   const INT fontStyle =
       (style.bold ? FontStyleBold : FontStyleRegular) | (style.italic ? FontStyleItalic : 0);
 
@@ -226,7 +222,7 @@ void WPG2::handleTextData(std::uint32_t dataEnd) {
     }
 
     if (code >= kFirstFixedCode) {
-      skipBytes(stream, fixedGroupBytes(code));
+      stream_bytes::skip(*stream, fixedGroupBytes(code));
       if (stream->readByte() != code) break;
       continue;
     }
@@ -242,7 +238,7 @@ void WPG2::handleTextData(std::uint32_t dataEnd) {
       readFontSize(stream, style);
     } else if (code == kColorGroup && function == kTextColorFunction) {
       const std::uint8_t flags = stream->readByte();
-      skipBytes(stream, kColorUnusedBytes);
+      stream_bytes::skip(*stream, kColorUnusedBytes);
       const ARGB color = (flags & kColorFlagWide) ? readWideColor() : readColor();
       if (fill != nullptr) style.brush.check(GdipSetSolidFillColor(fill, color));
     }
@@ -253,7 +249,7 @@ void WPG2::handleTextData(std::uint32_t dataEnd) {
       break;
   }
 
-  if (text.length() == 0 || graphics == nullptr || fill == nullptr) return;
+  if (text.length() == 0 || graphics() == nullptr || fill == nullptr) return;
   const auto font = makeFont(style);
   if (!font) return;
   const std::vector<WCHAR16> characters = toCharacters(text);
@@ -261,27 +257,27 @@ void WPG2::handleTextData(std::uint32_t dataEnd) {
 
   // Drawn in page space: the text reads upright whatever the world
   // transform, starting at the page position of the origin.
-  GpGraphics* context = graphics->get();
+  GpGraphics* context = graphics()->get();
   platform::graphics::Matrix saved;
   GpMatrix* matrix = nullptr;
-  graphics->check(GdipCreateMatrix(&matrix));
+  graphics()->check(GdipCreateMatrix(&matrix));
   saved.reset(matrix);
   if (!saved) return;
-  graphics->check(GdipGetWorldTransform(context, saved.get()));
+  graphics()->check(GdipGetWorldTransform(context, saved.get()));
   GpPointF origin = textOrigin;
-  graphics->check(GdipTransformMatrixPoints(saved.get(), &origin, 1));
+  graphics()->check(GdipTransformMatrixPoints(saved.get(), &origin, 1));
 
   platform::graphics::Matrix identity;
   matrix = nullptr;
-  graphics->check(GdipCreateMatrix(&matrix));
+  graphics()->check(GdipCreateMatrix(&matrix));
   identity.reset(matrix);
   if (!identity) return;
-  graphics->check(GdipSetWorldTransform(context, identity.get()));
+  graphics()->check(GdipSetWorldTransform(context, identity.get()));
   const GpRectF layout{origin.X, origin.Y, 0, 0};
-  graphics->check(GdipDrawString(context, characters.data(),
+  graphics()->check(GdipDrawString(context, characters.data(),
                                  static_cast<INT>(characters.size()), font->get(), &layout,
                                  nullptr, style.brush.get()));
-  graphics->check(GdipSetWorldTransform(context, saved.get()));
+  graphics()->check(GdipSetWorldTransform(context, saved.get()));
 }
 
 }  // namespace glib

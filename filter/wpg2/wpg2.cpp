@@ -8,10 +8,10 @@
 #include <cstring>
 #include <new>
 
-#include "filter/gen/progress.h"
 #include "filter/draw/wpg2_bitmap.h"
+#include "filter/interpreter/record_framing.h"
+#include "filter/interpreter/units.h"
 #include "filter/stream/vstream.h"
-#include "platform/system/windows.h"
 
 namespace glib {
 
@@ -21,35 +21,6 @@ namespace {
 constexpr std::uint32_t kInitialSize = 64;
 constexpr std::uint32_t kGrowStep = 32;
 
-// Pictures whose start record gives no units per inch are taken at the
-// drawing unit both versions share.
-constexpr double kDefaultUnitsPerInch = 1200.0;
-
-constexpr char kDescription[] = "Created by Orvane Pixwright";
-constexpr char kLoadingMessage[] = "loading...";
-
-// The metafile description as 16-bit characters, terminated.
-const WCHAR16* description() {
-  static const auto text = [] {
-    struct Text {
-      WCHAR16 chars[sizeof kDescription];
-    } t{};
-    for (std::size_t i = 0; i < sizeof kDescription; ++i)
-      t.chars[i] = static_cast<unsigned char>(kDescription[i]);
-    return t;
-  }();
-  return text.chars;
-}
-
-// Inches at a screen resolution, truncated; a host may set any resolution,
-// so sizes beyond the field's range are held at its largest value.
-std::int32_t screenPixels(double inches, int dpi) {
-  const double pixels = inches * dpi;
-  if (!(pixels >= 0)) return 0;
-  if (pixels >= static_cast<double>(INT32_MAX)) return INT32_MAX;
-  return static_cast<std::int32_t>(pixels);
-}
-
 }  // namespace
 
 WPG2::WPG2(VStream* source, ProgressCallback callback, std::uintptr_t user,
@@ -58,29 +29,16 @@ WPG2::WPG2(VStream* source, ProgressCallback callback, std::uintptr_t user,
       groups(kInitialSize, kGrowStep),
       objects(kInitialSize, kGrowStep),
       host(hostContext) {
-  GpPath* path = nullptr;
-  const Status status = GdipCreatePath(FillModeAlternate, &path);
-  compoundPath.reset(path);
-  compoundPath.check(status);
   std::memcpy(palette, kWpg2DefaultPalette, sizeof palette);
 }
 
 WPG2::~WPG2() = default;
 
-std::uint32_t WPG2::readVarValue() {
-  const std::uint8_t b = stream->readByte();
-  if (b != 0xFF) return b;
-  const std::uint16_t w = stream->readWord();
-  if (w < 0x8000) return w;
-  const std::uint16_t low = stream->readWord();
-  return (static_cast<std::uint32_t>(w & 0x7FFF) << 16) | low;
-}
-
 bool WPG2::readHeader() {
   header.recordClass = stream->readByte();
   header.recordType = stream->readByte();
-  header.extension = readVarValue();
-  header.dataLength = readVarValue();
+  header.extension = readVarValue(*stream);
+  header.dataLength = readVarValue(*stream);
   return !stream->eof();
 }
 
@@ -105,8 +63,8 @@ void WPG2::skipMembers() {
     RecordHeader member;
     member.recordClass = stream->readByte();
     member.recordType = stream->readByte();
-    member.extension = readVarValue();
-    member.dataLength = readVarValue();
+    member.extension = readVarValue(*stream);
+    member.dataLength = readVarValue(*stream);
     if (stream->eof()) return;
     if (!stream->seek(static_cast<std::int32_t>(member.dataLength), VStream::kFromCurrent)) return;
     pending += member.extension;
@@ -124,17 +82,12 @@ bool WPG2::load() {
     ++total;
   }
 
-  // About a hundred reports at most, and none for small pictures.
-  const std::uint32_t step = progress != nullptr ? total / 100 : 0;
-  if (step != 0) reportProgress(progress, userValue, total, -1, kLoadingMessage);
-
+  LoadProgress reports(progress, userValue, total);
   stream->seek(static_cast<std::int32_t>(firstRecord), VStream::kFromStart);
   header.recordType = kStart;
   bool cancelled = false;
   for (std::uint32_t i = 1;; ++i) {
-    if (step != 0 && i % step == 0 &&
-        !reportProgress(progress, userValue, total, static_cast<std::int32_t>(i),
-                        kLoadingMessage)) {
+    if (!reports.beforeRecord(i)) {
       cancelled = true;
       break;
     }
@@ -143,7 +96,7 @@ bool WPG2::load() {
     if (header.recordType == kEnd) break;
   }
 
-  if (step != 0) reportProgress(progress, userValue, total, -2, kLoadingMessage);
+  reports.finish();
   return !cancelled;
 }
 
@@ -182,7 +135,7 @@ bool WPG2::dispatch() {
         case kWideBrushBackColor: handleBrushBackColor(true); break;
         case kBrushPattern: handleBrushPattern(); break;
         default:
-          if (graphics == nullptr) break;
+          if (graphics() == nullptr) break;
           switch (header.recordType) {
             case kBitmapData: {
               const wpg2::BitmapBox box{bitmapBox.left, bitmapBox.top, bitmapBox.right,
@@ -230,42 +183,9 @@ bool WPG2::startRecord() {
   if (stream->eof()) return false;
 
   // A second start record starts a new picture; the earlier one is dropped.
-  delete graphics;
-  graphics = nullptr;
-  delete picture;
-  picture = nullptr;
-
-  HDC screen = GetDC(nullptr);
-  GpMetafile* metafile = nullptr;
-  const Status recorded = GdipRecordMetafile(screen, EmfTypeEmfPlusDual, nullptr,
-                                             MetafileFrameUnitGdi, description(), &metafile);
-  ReleaseDC(nullptr, screen);
-  if (metafile == nullptr) return true;  // nothing to draw on; the load reports it
-  picture = new (std::nothrow) platform::graphics::Metafile(metafile, recorded);
-  if (picture == nullptr) {
-    GdipDisposeImage(reinterpret_cast<GpImage*>(metafile));
-    return true;
-  }
-
-  GpGraphics* context = nullptr;
-  const Status created = GdipGetImageGraphicsContext(picture->native(), &context);
-  if (context == nullptr) {
-    picture->check(created);
-    return true;
-  }
-  graphics = new platform::graphics::Graphics(context, created);
-  graphics->check(GdipSetInterpolationMode(context, InterpolationModeHighQualityBicubic));
-  graphics->check(GdipSetSmoothingMode(context, SmoothingModeAntiAlias));
-  graphics->check(GdipSetTextRenderingHint(context, TextRenderingHintAntiAlias));
-
-  // Turn the file's upward y axis over: (x1, y2) becomes the top-left corner.
-  GpMatrix* flip = nullptr;
-  graphics->check(GdipCreateMatrix2(1, 0, 0, -1, static_cast<REAL>(-x1), static_cast<REAL>(y2),
-                                    &flip));
-  if (flip != nullptr) {
-    graphics->check(GdipSetWorldTransform(context, flip));
-    GdipDeleteMatrix(flip);
-  }
+  // The file's upward y axis is turned over: (x1, y2) becomes the top-left
+  // corner.
+  beginPicture(static_cast<REAL>(-x1), static_cast<REAL>(y2));
   return true;
 }
 
@@ -281,17 +201,16 @@ bool WPG2::getInfo(WPGInfo* info) {
   if (stream->eof()) return false;
 
   // The size is the start record's extent at its units per inch.
-  const double perInchX = unitsX != 0 ? unitsX : kDefaultUnitsPerInch;
-  const double perInchY = unitsY != 0 ? unitsY : kDefaultUnitsPerInch;
+  // Without units per inch a picture is taken at the drawing unit both
+  // versions share.
+  const double perInchX = unitsX != 0 ? unitsX : kUnitsPerInch;
+  const double perInchY = unitsY != 0 ? unitsY : kUnitsPerInch;
   info->widthInches = std::fabs(static_cast<double>(x2) - x1) / perInchX;
   info->heightInches = std::fabs(static_cast<double>(y2) - y1) / perInchY;
 
-  HDC screen = GetDC(nullptr);
-  const int dpiX = GetDeviceCaps(screen, LOGPIXELSX);
-  const int dpiY = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  info->widthPixels = screenPixels(info->widthInches, dpiX);
-  info->heightPixels = screenPixels(info->heightInches, dpiY);
+  const ScreenResolution dpi = screenResolution();
+  info->widthPixels = screenPixels(info->widthInches, dpi.x);
+  info->heightPixels = screenPixels(info->heightInches, dpi.y);
   return true;
 }
 

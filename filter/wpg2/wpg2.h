@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "filter/boundary/host_records.h"
+#include "filter/interpreter/painting.h"
 #include "filter/interpreter/wpg_loader.h"
 #include "filter/gen/array.h"
 #include "filter/gen/string.h"
@@ -23,7 +24,7 @@ class VStream;
 
 namespace glib {
 
-// An object's placement: each value is whole + frac / 65536.
+// An object's placement: each value is fixedValue(whole, frac).
 struct ObjectTransform {
   std::uint16_t sxFrac = 0;  // factor of x in the new x
   std::int16_t sxWhole = 1;
@@ -145,9 +146,6 @@ class WPG2 : public WPGLoader {
   bool getInfo(WPGInfo* info) override;
 
   // ---- framing (wpg2.cpp)
-  // 1, 3 or 5 bytes: a byte below 0xFF, else 0xFF and a word below 0x8000,
-  // else 0xFF, the high word with its top bit set, and the low word.
-  std::uint32_t readVarValue();
   // Reads class, type, extension and data length into header; false at the end of the stream.
   bool readHeader();
   // A signed 16-bit coordinate, or in 32-bit precision the high half of four bytes.
@@ -192,6 +190,9 @@ class WPG2 : public WPGLoader {
   std::uint32_t pointsToRead(std::uint32_t count);
   // Adds the figure to the open compound polygon, or fills and outlines it on its own.
   void paintPath(std::uint16_t flags, const Figure& figure);
+  // Fills path when flags ask for it, then frames it, with the current
+  // attributes.
+  void paint(std::uint16_t flags, GpPath* path);
   void handlePolyline(bool spline);
   void handlePolycurve();
   void handleRectangle();
@@ -216,7 +217,7 @@ class WPG2 : public WPGLoader {
   gen::array<ObjectDesc> objects;
   std::uint16_t compoundFlags = 0;
   ObjectTransform compoundTransform;
-  platform::graphics::Path compoundPath;  // alternate fill mode, created by the constructor
+  FigurePath compoundPath;
   SavedAttributes savedAttributes;
   RecordHeader header;
   std::uint64_t recordDataEnd = 0;  // stream offset where the dispatched record's data ends

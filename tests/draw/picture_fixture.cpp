@@ -36,21 +36,22 @@ void LoadedPicture::feed(const Bytes& data) {
 
 std::string LoadedPicture::heading() {
   endRecording();
-  if (loader_->picture == nullptr) return {};
-  const std::string text = platform::graphics::dumpMetafile(loader_->picture->native());
+  if (picture_ == nullptr) return {};
+  const std::string text = platform::graphics::dumpMetafile(picture_->native());
   return text.substr(0, text.find('\n'));
 }
 
 void LoadedPicture::endRecording() {
-  delete loader_->graphics;
-  loader_->graphics = nullptr;
+  if (ended_) return;
+  ended_ = true;
+  picture_ = loader_->finishPicture();
 }
 
 std::vector<std::string> LoadedPicture::operations() {
   endRecording();
   std::vector<std::string> lines;
-  if (loader_->picture == nullptr) return lines;
-  std::istringstream text(platform::graphics::dumpMetafile(loader_->picture->native()));
+  if (picture_ == nullptr) return lines;
+  std::istringstream text(platform::graphics::dumpMetafile(picture_->native()));
   std::string line;
   bool heading = true;
   while (std::getline(text, line)) {
@@ -72,8 +73,8 @@ std::vector<std::string> LoadedPicture::images() {
 
 std::vector<std::uint32_t> LoadedPicture::render(int width, int height) {
   endRecording();
-  if (loader_->picture == nullptr) return {};
-  return platform::graphics::renderToArgb(loader_->picture->native(), width, height, 0);
+  if (picture_ == nullptr) return {};
+  return platform::graphics::renderToArgb(picture_->native(), width, height, 0);
 }
 
 }  // namespace drawtest

@@ -46,6 +46,8 @@ class LoadedPicture {
   wpgtest::Bytes fed_;
   std::unique_ptr<VMemStream> fedStream_;
   std::unique_ptr<glib::WPGLoader> loader_;
+  std::unique_ptr<platform::graphics::Metafile> picture_;  // once the recording ended
+  bool ended_ = false;
   bool loaded_ = false;
 };
 

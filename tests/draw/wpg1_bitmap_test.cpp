@@ -48,7 +48,7 @@ std::array<float, 6> worldTransform(glib::WPGLoader& loader) {
   std::array<float, 6> m{};
   GpMatrix* matrix = nullptr;
   GdipCreateMatrix(&matrix);
-  GdipGetWorldTransform(loader.graphics->get(), matrix);
+  GdipGetWorldTransform(loader.graphics()->get(), matrix);
   GdipGetMatrixElements(matrix, m.data());
   GdipDeleteMatrix(matrix);
   return m;

@@ -115,12 +115,12 @@ TEST(Wpg2Bitmap, CountedButAbsentWhenTheBlockOrTheRowsFail) {
 
 TEST(Wpg2Bitmap, DrawsAtTheOriginAndPutsTheTransformBack) {
   LoadedPicture p = picture({});
-  ASSERT_NE(p.loader().graphics, nullptr);
+  ASSERT_NE(p.loader().graphics(), nullptr);
   auto transform = [&] {
     std::array<float, 6> m{};
     GpMatrix* matrix = nullptr;
     GdipCreateMatrix(&matrix);
-    GdipGetWorldTransform(p.loader().graphics->get(), matrix);
+    GdipGetWorldTransform(p.loader().graphics()->get(), matrix);
     GdipGetMatrixElements(matrix, m.data());
     GdipDeleteMatrix(matrix);
     return m;

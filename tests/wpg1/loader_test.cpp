@@ -94,8 +94,8 @@ TEST(Wpg1Loop, AStreamOfOnlyAnEndRecordLoadsWithoutAPicture) {
   f.end();
   Loaded run(f.bytes());
   EXPECT_TRUE(run.ok);
-  EXPECT_EQ(run.loader().picture, nullptr);
-  EXPECT_EQ(run.loader().graphics, nullptr);
+  EXPECT_FALSE(run.loader().hasPicture());
+  EXPECT_EQ(run.loader().graphics(), nullptr);
 }
 
 TEST(Wpg1Loop, RecordsBeforeTheStartRecordDrawNothing) {

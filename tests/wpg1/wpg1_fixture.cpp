@@ -121,14 +121,13 @@ Loaded::~Loaded() = default;
 void Loaded::endRecording() {
   if (ended_) return;
   ended_ = true;
-  delete loader_->graphics;
-  loader_->graphics = nullptr;
+  picture_ = loader_->finishPicture();
 }
 
 std::string Loaded::dump() {
   endRecording();
-  if (loader_->picture == nullptr) return "no picture\n";
-  return platform::graphics::dumpMetafile(loader_->picture->native());
+  if (picture_ == nullptr) return "no picture\n";
+  return platform::graphics::dumpMetafile(picture_->native());
 }
 
 const std::vector<std::string>& Loaded::ops() {
@@ -163,7 +162,7 @@ std::uint32_t Loaded::at(int x, int y) {
     originY_ = static_cast<int>(by);
     width_ = static_cast<int>(bw);
     height_ = static_cast<int>(bh);
-    pixels_ = platform::graphics::renderToArgb(loader_->picture->native(), width_, height_,
+    pixels_ = platform::graphics::renderToArgb(picture_->native(), width_, height_,
                                                0xFFFFFFFF);
     if (pixels_.empty()) return 0;
   }

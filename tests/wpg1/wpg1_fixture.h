@@ -92,6 +92,7 @@ class Loaded {
   Bytes bytes_;
   std::unique_ptr<VMemStream> stream_;
   std::unique_ptr<glib::WPG1> loader_;
+  std::unique_ptr<platform::graphics::Metafile> picture_;  // once the recording ended
   std::vector<std::string> ops_;
   bool ended_ = false;
   std::vector<std::uint32_t> pixels_;

@@ -9,6 +9,7 @@
 
 #include "filter/boundary/host_records.h"
 #include "platform/system/windows.h"
+#include "filter/interpreter/record_framing.h"
 #include "tests/wpg2/wpg2_fixture.h"
 
 namespace {
@@ -42,7 +43,7 @@ TEST(Wpg2Framing, VariableLengthValues) {
   };
   for (const auto& c : cases) {
     Raw raw(c.bytes);
-    EXPECT_EQ(raw.wpg2.readVarValue(), c.value);
+    EXPECT_EQ(glib::readVarValue(*raw.wpg2.stream), c.value);
     EXPECT_EQ(raw.stream.tell(), c.consumed);
   }
 }
@@ -116,7 +117,7 @@ TEST(Wpg2Dispatch, StartAndEndRecordsOfAnyClass) {
   f.record(kDraw, WPG2::kRectangle, cat({flagsOnly(kFill), points({{30, 30}, {40, 40}})}));
   auto run = load(f.bytes());
   ASSERT_TRUE(run->ok);
-  ASSERT_NE(run->wpg2().picture, nullptr);
+  ASSERT_TRUE(run->wpg2().hasPicture());
   EXPECT_EQ(run->ops("fillPath").size(), 1u);  // nothing after the end record
 }
 
@@ -137,7 +138,7 @@ TEST(Wpg2Loop, EndOfStreamAndMissingStart) {
   for (const auto& c : cases) {
     auto run = load(cat({wpgtest::prefix(2, 0), c.body}));
     EXPECT_EQ(run->ok, c.ok) << c.name;
-    EXPECT_EQ(run->wpg2().picture != nullptr, c.picture) << c.name;
+    EXPECT_EQ(run->wpg2().hasPicture(), c.picture) << c.name;
   }
 }
 
@@ -253,7 +254,7 @@ TEST(Wpg2Progress, CancelStopsBeforeTheRecordAndStillReportsTheEnd) {
   EXPECT_EQ(reports.current, (std::vector<std::int32_t>{-1, 2, -2}));
   // Record 1 (the start) was handled, record 2 was not read.
   EXPECT_EQ(run->wpg2().penWidth, 1u);
-  EXPECT_NE(run->wpg2().picture, nullptr);
+  EXPECT_TRUE(run->wpg2().hasPicture());
 }
 
 // Member records belong to their owner: counted with it, but numbered on

@@ -96,14 +96,15 @@ Loaded::Loaded(const Bytes& file, glib::ProgressCallback progress, std::uintptr_
 }
 
 void Loaded::finish() {
-  delete loader_->graphics;
-  loader_->graphics = nullptr;
+  if (ended_) return;
+  ended_ = true;
+  picture_ = loader_->finishPicture();
 }
 
 std::string Loaded::dump() {
   finish();
-  if (loader_->picture == nullptr) return {};
-  return platform::graphics::dumpMetafile(loader_->picture->native());
+  if (picture_ == nullptr) return {};
+  return platform::graphics::dumpMetafile(picture_->native());
 }
 
 std::vector<std::string> Loaded::ops() {
@@ -130,8 +131,8 @@ std::vector<std::string> Loaded::ops(const std::string& call) {
 
 std::vector<std::uint32_t> Loaded::render(int width, int height, std::uint32_t background) {
   finish();
-  if (loader_->picture == nullptr) return {};
-  return platform::graphics::renderToArgb(loader_->picture->native(), width, height, background);
+  if (picture_ == nullptr) return {};
+  return platform::graphics::renderToArgb(picture_->native(), width, height, background);
 }
 
 std::unique_ptr<Loaded> load(const Bytes& file, glib::ProgressCallback progress,

@@ -76,6 +76,8 @@ class Loaded {
   Bytes data_;
   std::unique_ptr<VMemStream> stream_;
   std::unique_ptr<glib::WPG2> loader_;
+  std::unique_ptr<platform::graphics::Metafile> picture_;  // once the recording ended
+  bool ended_ = false;
 };
 
 std::unique_ptr<Loaded> load(const Bytes& file, glib::ProgressCallback progress = nullptr,
