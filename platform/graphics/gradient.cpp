@@ -7,7 +7,7 @@
 
 #include "platform/graphics/hatch.h"
 #include "platform/graphics/paint.h"
-#include "platform/graphics/path_gradient_fan.h"
+#include "platform/graphics/path_gradient_paint.h"
 #include "platform/graphics/premultiply.h"
 
 namespace platform::graphics {
@@ -66,31 +66,6 @@ cairo_pattern_t* linearPattern(const BrushData& b) {
     cairo_matrix_init_identity(&m);
   cairo_matrix_translate(&m, -b.rect.X, -b.rect.Y);
   cairo_pattern_set_matrix(p, &m);
-  return p;
-}
-
-void meshCorner(cairo_pattern_t* p, unsigned corner, ARGB c) {
-  cairo_mesh_pattern_set_corner_color_rgba(p, corner, (c >> 16 & 0xff) / 255.0,
-                                           (c >> 8 & 0xff) / 255.0, (c & 0xff) / 255.0,
-                                           (c >> 24) / 255.0);
-}
-
-// The fan of the gradient as mesh patches, each a triangle whose fourth
-// corner repeats the centre. tolerance is in world units: a quarter device
-// pixel.
-cairo_pattern_t* pathGradientPattern(const BrushData& b, double tolerance) {
-  cairo_pattern_t* p = cairo_pattern_create_mesh();
-  for (const FanTriangle& t : pathGradientFan(b, tolerance)) {
-    cairo_mesh_pattern_begin_patch(p);
-    cairo_mesh_pattern_move_to(p, b.center.X, b.center.Y);
-    cairo_mesh_pattern_line_to(p, t.a.X, t.a.Y);
-    cairo_mesh_pattern_line_to(p, t.b.X, t.b.Y);
-    meshCorner(p, 0, b.color);
-    meshCorner(p, 1, t.colorA);
-    meshCorner(p, 2, t.colorB);
-    meshCorner(p, 3, b.color);
-    cairo_mesh_pattern_end_patch(p);
-  }
   return p;
 }
 
@@ -158,9 +133,7 @@ void setBrushSource(cairo_t* cr, const BrushData& b) {
       cairo_matrix_t m;
       cairo_get_matrix(cr, &m);
       const double scale = std::sqrt(std::fabs(m.xx * m.yy - m.xy * m.yx));
-      cairo_pattern_t* p = pathGradientPattern(b, scale > 0 ? 0.25 / scale : 0.25);
-      cairo_set_source(cr, p);
-      cairo_pattern_destroy(p);
+      setPathGradientSource(cr, b, pathGradientFan(b, scale > 0 ? 0.25 / scale : 0.25));
       return;
     }
   }

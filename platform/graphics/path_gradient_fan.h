@@ -1,8 +1,9 @@
 // A path gradient as the fan of triangles that draws it: one from the centre
 // to each edge of the flattened boundary, the centre colour at the centre and
-// the surround colours on the boundary, interpolated between. Playback hands
-// the fan to cairo as a mesh; outputs that cannot draw meshes build their own
-// shading from the same triangles.
+// the surround colours on the boundary, interpolated between (affine in the
+// position within each triangle). Raster playback rasterises the fan itself,
+// vector surfaces take it as a cairo mesh, and outputs that cannot draw
+// meshes build their own shading from the same triangles.
 #pragma once
 
 #include <vector>
@@ -17,12 +18,12 @@ struct FanTriangle {
 };
 
 // The triangles in drawing order (later ones cover earlier ones where they
-// overlap). tolerance is the flattening tolerance in world units.
+// overlap). tolerance is the flattening tolerance in world units. Each
+// boundary point takes the surround colour of its nearest path point, each
+// path point its own entry (the last entry repeats); time is linear in the
+// flattened points.
 std::vector<FanTriangle> pathGradientFan(const BrushData& brush, double tolerance);
 
-// The surround colour at boundary point q: that of the nearest path point,
-// each path point taking its own entry (the last entry repeats).
-ARGB pathGradientSurroundAt(const BrushData& brush, GpPointF q);
 
 // True, with that colour, when the centre and every surround colour are one
 // colour: the gradient is then a solid fill.
