@@ -19,7 +19,7 @@ native=(
   fontconfig fonts-liberation fonts-liberation2
   clang libclang-rt-dev llvm
   poppler-utils python3 file
-  librsvg2-bin libxml2-utils
+  librsvg2-bin libxml2-utils chromium
 )
 i386=(
   g++-multilib

@@ -6,14 +6,24 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace host::cli {
 
 struct OptionSpec {
+  // Written as {name, alias, takesValue, valueName, help} with the tail left
+  // out where it does not matter.
+  OptionSpec(std::string name_, char alias_ = 0, bool takesValue_ = false,
+             std::string valueName_ = "", std::string help_ = "")
+      : name(std::move(name_)), alias(alias_), takesValue(takesValue_),
+        valueName(std::move(valueName_)), help(std::move(help_)) {}
+
   std::string name;    // without the dashes: "jobs"
   char alias = 0;      // 'j' for -j, or 0
   bool takesValue = false;
+  std::string valueName;  // what --help calls the value: "N", "COLOUR"
+  std::string help;       // one line for --help and the checks against the man page
 };
 
 class Arguments {

@@ -8,12 +8,9 @@
 
 namespace host::cli {
 
-int runCheck(const Args& argv) {
-  Arguments args;
-  std::string error;
-  if (!args.parse(argv, {kFilterOption, {"quiet", 'q', false}}, error)) {
-    return usageError("check", error);
-  }
+namespace {
+
+int runCheck(const Arguments& args) {
   if (args.operands().empty()) return usageError("check", "no file given");
   auto host = openHost(args);
   if (!host) return kExitFailed;
@@ -37,6 +34,19 @@ int runCheck(const Args& argv) {
     }
   }
   return exitCodeOf(worst);
+}
+
+}  // namespace
+
+const Command& checkCommand() {
+  static const Command command{
+      "check",
+      {"[OPTION]... FILE..."},
+      "Tell which files are WPG pictures, by their content.",
+      {{"quiet", 'q', false, "", "print nothing; the exit status tells"}, kFilterOption},
+      {"pixwright check drawing.wpg notes.txt", "pixwright check -q drawing.wpg && echo WPG"},
+      runCheck};
+  return command;
 }
 
 }  // namespace host::cli

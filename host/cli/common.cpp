@@ -119,15 +119,6 @@ int loadOperand(FilterHost& host, const std::string& operand, LoadedOperand& loa
   return kExitOk;
 }
 
-void sizeEmptyLayer(FilterHost& host, const Source& source, const Layer& layer,
-                    std::int32_t& width, std::int32_t& height) {
-  if (layer.width() > 0 && layer.height() > 0) return;
-  FileInfo info;
-  const bool known = host.info(source, info).ok();
-  width = known && info.widthPixels > 0 ? info.widthPixels : 1;
-  height = known && info.heightPixels > 0 ? info.heightPixels : 1;
-}
-
 namespace {
 
 // The length of the well-formed UTF-8 sequence at text[i], or 0 when the

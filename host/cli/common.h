@@ -17,8 +17,10 @@ namespace host::cli {
 inline constexpr const char* kProgramName = "pixwright";
 
 // The options every file command takes.
-inline const OptionSpec kFilterOption{"filter", 0, true};
-inline const OptionSpec kDpiOption{"dpi", 0, true};
+inline const OptionSpec kFilterOption{"filter", 0, true, "PATH",
+                                      "the filter module to load (a file or its folder)"};
+inline const OptionSpec kDpiOption{"dpi", 0, true, "N",
+                                   "screen resolution that sets the pixel size (default 96)"};
 // Resolutions beyond this make no sense for a screen and only produce
 // huge layers.
 inline constexpr long kMaxDpi = 9600;
@@ -62,11 +64,6 @@ struct LoadedOperand {
 // Loads operand with Ctrl-C watched; on failure prints why and returns the
 // exit code, else kExitOk.
 int loadOperand(FilterHost& host, const std::string& operand, LoadedOperand& loaded);
-
-// A picture that draws nothing records no extent, so its layer is 0 x 0;
-// it is written blank at the size the file declares (1 x 1 at least).
-void sizeEmptyLayer(FilterHost& host, const Source& source, const Layer& layer,
-                    std::int32_t& width, std::int32_t& height);
 
 // Text in JSON string notation, quotes included. Well-formed UTF-8 is kept
 // as it is; a byte that is not part of any (a file name in another

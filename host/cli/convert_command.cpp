@@ -1,15 +1,13 @@
-// pixwright convert: one file to PNG, SVG or PDF, or many files into a
-// folder (-o DIR), several at a time with --jobs.
-#include <sys/stat.h>
-
+// pixwright convert: one file to PNG, SVG or PDF, or many files and folders
+// into an output folder (-o DIR), several at a time.
 #include <algorithm>
 #include <cstdio>
-#include <map>
 
+#include "host/cli/batch.h"
 #include "host/cli/commands.h"
 #include "host/cli/common.h"
 #include "host/cli/progress_bar.h"
-#include "host/cli/worker_pool.h"
+#include "host/cli/sizing.h"
 #include "host/lib/outcome.h"
 #include "host/lib/png_writer.h"
 #include "host/lib/render.h"
@@ -17,12 +15,15 @@
 namespace host::cli {
 namespace {
 
-// More workers than this only queue for the same cores and memory.
-constexpr long kMaxJobs = 256;
+struct ConvertSettings {
+  OutputFormat format = OutputFormat::Png;
+  RenderOptions render;
+  SizeRequest size;
+};
 
 // Loads source and writes it to output; prints what went wrong.
 Outcome convertOne(FilterHost& host, const Source& source, OutputFile& output,
-                   OutputFormat format, const RenderOptions& options, bool drawProgress) {
+                   const ConvertSettings& settings, bool drawProgress) {
   std::string error;
   // Before the load: a destination that cannot be written costs no work.
   if (!output.open(error)) {
@@ -41,61 +42,82 @@ Outcome convertOne(FilterHost& host, const Source& source, OutputFile& output,
     printFailure(source.name, report);
     return report.outcome;
   }
-  RenderOptions sized = options;
-  sizeEmptyLayer(host, source, *layer, sized.width, sized.height);
-  if (!renderLayer(*layer, format, output, sized, error)) {
+  RenderOptions render = settings.render;
+  sizeOutput(host, source, *layer, settings.size, render);
+  if (!renderLayer(*layer, settings.format, output, render, error)) {
     printError(source.name + ": " + error);
     return Outcome::Failed;
   }
   return Outcome::Ok;
 }
 
-// DIR/<name without folder and extension>.<ext>
-std::string outputPathFor(const std::string& folder, const std::string& input, OutputFormat format) {
-  std::string name = input;
-  if (const auto slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
-  if (const auto dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
-  return folder + "/" + name + "." + extensionOf(format);
+std::string folderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
-bool isFolder(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-}  // namespace
-
-int runConvert(const Args& argv) {
-  Arguments args;
-  std::string error;
-  const std::vector<OptionSpec> options = {kFilterOption,          kDpiOption,
-                                           {"background", 'b', true}, {"output", 'o', true},
-                                           {"format", 'f', true},  {"jobs", 'j', true},
-                                           {"quiet", 'q', false},  {"text-as-paths", 0, false},
-                                           {"png-level", 0, true}};
-  if (!args.parse(argv, options, error)) return usageError("convert", error);
-  if (!applyDpi(args, "convert")) return kExitUsage;
-
-  RenderOptions render;
-  render.textAsPaths = args.has("text-as-paths");
-  if (const auto text = args.value("background")) {
-    const auto color = parseBackground(*text);
-    if (!color) {
-      return usageError("convert", "--background takes white, black, transparent or #RRGGBB, not '" +
-                                       *text + "'");
+int convertSingle(const Arguments& args, ConvertSettings& settings, bool formatGiven) {
+  const auto& operands = args.operands();
+  if (operands.size() != 2) {
+    return usageError("convert", operands.size() < 2 ? "needs an input and an output file"
+                                                     : "takes one input and one output (use -o DIR for many)");
+  }
+  if (!formatGiven) {
+    const auto format = outputFormatOf(operands[1]);
+    if (!format) {
+      return usageError("convert", "cannot tell the output format of '" + operands[1] +
+                                       "': name it .png, .svg or .pdf, or give --format");
     }
-    render.background = *color;
+    settings.format = *format;
   }
-  std::optional<OutputFormat> format;
+  auto host = openHost(args);
+  if (!host) return kExitFailed;
+  std::vector<std::uint8_t> input;
+  Source source;
+  Report report;
+  if (!sourceFor(operands[0], input, source, report)) {
+    printFailure(operands[0], report);
+    return exitCodeOf(report.outcome);
+  }
+  watchInterrupts();
+  const bool drawProgress = !args.has("quiet") && ProgressBar::terminalAttached();
+  OutputFile output(operands[1], outputOptionsFor(operands[0]));
+  return exitCodeOf(convertOne(*host, source, output, settings, drawProgress));
+}
+
+int convertBatch(const Arguments& args, const ConvertSettings& settings, BatchSettings batch) {
+  const auto& operands = args.operands();
+  if (operands.empty()) return usageError("convert", "no input files given");
+  for (const auto& operand : operands) {
+    if (operand == "-") return usageError("convert", "standard input cannot be one of many inputs");
+  }
+  batch.plan.extension = extensionOf(settings.format);
+  auto host = openHost(args);
+  if (!host) return kExitFailed;
+  if (!makeFolders(batch.plan.folder)) return kExitFailed;
+  std::size_t notWpg = 0;
+  int worst = kExitOk;
+  const auto entries = prepareBatch(*host, operands, batch, notWpg, worst);
+  const OutputOptions outputOptions = batchOutputOptions(entries, batch);
+  const int ran = runBatch(entries, batch, notWpg, [&](std::size_t i) {
+    const auto& entry = entries[i];
+    if (!makeFolders(folderOf(entry.output.path))) return kExitFailed;
+    OutputFile output(entry.output.path, outputOptions);
+    return exitCodeOf(convertOne(*host, Source::file(entry.input.path), output, settings, false));
+  });
+  return std::max(worst, ran);
+}
+
+int runConvert(const Arguments& args) {
+  if (!applyDpi(args, "convert")) return kExitUsage;
+  ConvertSettings settings;
+  settings.render.textAsPaths = args.has("text-as-paths");
+  if (!parseBackgroundOption(args, "convert", settings.render)) return kExitUsage;
+  if (!parseSizeRequest(args, "convert", settings.size)) return kExitUsage;
   if (const auto text = args.value("format")) {
-    format = outputFormatOf(*text);
+    const auto format = outputFormatOf(*text);
     if (!format) return usageError("convert", "--format takes png, svg or pdf, not '" + *text + "'");
-  }
-  long jobs = 1;
-  if (const auto text = args.value("jobs")) {
-    const auto n = parseNumber(*text, 1, kMaxJobs);
-    if (!n) return usageError("convert", "--jobs needs a number from 1 to " + std::to_string(kMaxJobs));
-    jobs = *n;
+    settings.format = *format;
   }
   if (const auto text = args.value("png-level")) {
     const auto level = parseNumber(*text, 0, kPngLevelMax);
@@ -103,83 +125,47 @@ int runConvert(const Args& argv) {
       return usageError("convert", "--png-level needs a number from 0 (fastest) to " +
                                        std::to_string(kPngLevelMax) + " (smallest)");
     }
-    render.pngLevel = static_cast<int>(*level);
+    settings.render.pngLevel = static_cast<int>(*level);
   }
-  if (const auto text = args.value("dpi")) render.dpi = static_cast<int>(*parseNumber(*text, 1, kMaxDpi));
-
-  const auto& operands = args.operands();
+  if (const auto text = args.value("dpi")) settings.render.dpi = static_cast<int>(*parseNumber(*text, 1, kMaxDpi));
+  BatchSettings batch;
+  if (!parseBatchSettings(args, "convert", batch)) return kExitUsage;
   const auto folder = args.value("output");
-  if (!folder) {
-    // One input, one output.
-    if (operands.size() != 2) {
-      return usageError("convert", operands.size() < 2 ? "needs an input and an output file"
-                                                       : "takes one input and one output (use -o DIR for many)");
-    }
-    if (!format) format = outputFormatOf(operands[1]);
-    if (!format) {
-      return usageError("convert", "cannot tell the output format of '" + operands[1] +
-                                       "': name it .png, .svg or .pdf, or give --format");
-    }
-    auto host = openHost(args);
-    if (!host) return kExitFailed;
-    std::vector<std::uint8_t> input;
-    Source source;
-    Report report;
-    if (!sourceFor(operands[0], input, source, report)) {
-      printFailure(operands[0], report);
-      return exitCodeOf(report.outcome);
-    }
-    watchInterrupts();
-    const bool drawProgress = !args.has("quiet") && ProgressBar::terminalAttached();
-    OutputFile output(operands[1], outputOptionsFor(operands[0]));
-    return exitCodeOf(convertOne(*host, source, output, *format, render, drawProgress));
-  }
+  if (!folder) return convertSingle(args, settings, args.has("format"));
+  batch.plan.folder = *folder;
+  return convertBatch(args, settings, batch);
+}
 
-  // Many inputs into one folder.
-  if (operands.empty()) return usageError("convert", "no input files given");
-  if (!isFolder(*folder)) return usageError("convert", "'" + *folder + "' is not a folder");
-  if (!format) format = OutputFormat::Png;
-  for (const auto& operand : operands) {
-    if (operand == "-") return usageError("convert", "standard input cannot be one of many inputs");
-  }
-  // Inputs of the same name from different folders would overwrite each
-  // other's output; say so before anything is written.
-  std::vector<std::string> outputs;
-  std::map<std::string, std::string> writtenBy;
-  for (const auto& operand : operands) {
-    outputs.push_back(outputPathFor(*folder, operand, *format));
-    const auto [it, fresh] = writtenBy.emplace(outputs.back(), operand);
-    if (!fresh) {
-      return usageError("convert", "'" + it->second + "' and '" + operand +
-                                       "' would both be written to " + outputs.back());
-    }
-  }
-  // No output may replace any of the inputs, not only its own.
-  OutputOptions everyInput;
-  for (const auto& operand : operands) {
-    if (const auto id = FileIdentity::ofPath(operand)) everyInput.inputs.push_back(*id);
-  }
-  auto host = openHost(args);
-  if (!host) return kExitFailed;
-  watchInterrupts();
-  const bool quiet = args.has("quiet");
-  const int worst = runInWorkers(
-      operands.size(), static_cast<int>(jobs),
-      [&](std::size_t i) {
-        OutputFile output(outputs[i], everyInput);
-        const Outcome outcome = convertOne(*host, Source::file(operands[i]), output, *format,
-                                           render, false);
-        if (outcome == Outcome::Ok && !quiet) {
-          std::printf("%s -> %s\n", operands[i].c_str(), outputs[i].c_str());
-        }
-        return exitCodeOf(outcome);
-      },
-      [] { return interrupted(); }, {},
-      [&](std::size_t i, const WorkerResult& result) {
-        std::fputs(result.errors.c_str(), stderr);
-        if (result.signal != 0) printError(operands[i] + ": " + describeSignal(result.signal));
-      });
-  return interrupted() ? std::max(worst, kExitCancelled) : worst;
+}  // namespace
+
+const Command& convertCommand() {
+  static const Command command = [] {
+    Command c;
+    c.name = "convert";
+    c.usages = {"[OPTION]... IN OUT", "-o DIR [-r] [OPTION]... INPUT..."};
+    c.summary =
+        "Convert a WPG picture to PNG, SVG or PDF (OUT's extension picks the format;\n"
+        "IN may be - for standard input, OUT - for standard output with --format),\n"
+        "or convert files and folders of them into DIR.";
+    c.options = {kDpiOption};
+    for (auto& o : sizingOptions()) c.options.push_back(o);
+    c.options.push_back({"format", 'f', true, "FMT", "png (the default with -o), svg or pdf"});
+    c.options.push_back({"text-as-paths", 0, false, "", "SVG: text as glyph outlines, not as editable text"});
+    c.options.push_back({"png-level", 0, true, "N", "PNG compression from 0 (fastest) to 9 (smallest)"});
+    for (auto& o : batchOptions()) c.options.push_back(o);
+    c.options.push_back(kFilterOption);
+    c.examples = {
+        "pixwright convert drawing.wpg drawing.svg",
+        "pixwright convert --width 800 --background white drawing.wpg drawing.png",
+        "pixwright convert -o png -r clipart",
+        "pixwright convert -o svg -r --format svg --skip-existing clipart",
+        "pixwright convert -o out --flatten=path a/CAT.WPG b/CAT.WPG",
+        "cat drawing.wpg | pixwright convert - drawing.png",
+    };
+    c.run = runConvert;
+    return c;
+  }();
+  return command;
 }
 
 }  // namespace host::cli

@@ -9,10 +9,9 @@
 
 namespace host::cli {
 
-int runDump(const Args& argv) {
-  Arguments args;
-  std::string error;
-  if (!args.parse(argv, {kFilterOption, kDpiOption}, error)) return usageError("dump", error);
+namespace {
+
+int runDump(const Arguments& args) {
   if (args.operands().size() != 1) return usageError("dump", "needs one input file");
   if (!applyDpi(args, "dump")) return kExitUsage;
   auto host = openHost(args);
@@ -27,6 +26,19 @@ int runDump(const Args& argv) {
   std::fputs(text.c_str(), stdout);
   if (!text.empty() && text.back() != '\n') std::fputc('\n', stdout);
   return kExitOk;
+}
+
+}  // namespace
+
+const Command& dumpCommand() {
+  static const Command command{
+      "dump",
+      {"[OPTION]... IN"},
+      "Print the drawing operations the picture records, one a line.",
+      {kDpiOption, kFilterOption},
+      {"pixwright dump drawing.wpg", "pixwright dump drawing.wpg | grep -c fillPath"},
+      runDump};
+  return command;
 }
 
 }  // namespace host::cli

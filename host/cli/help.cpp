@@ -1,57 +1,85 @@
-// pixwright --help and --version.
+// pixwright --help, COMMAND --help and --version, all written from the
+// command table so the text cannot drift from what the parser accepts.
 #include <cstdio>
 
 #include "host/cli/commands.h"
+#include "host/cli/common.h"
 
 namespace host::cli {
+namespace {
 
-void printHelp() {
+constexpr std::size_t kOptionColumn = 26;
+
+// "  -o, --output DIR" padded to the help column (or on a line of its own
+// when longer).
+void printOption(const OptionSpec& option) {
+  std::string left = option.alias != 0 ? std::string("  -") + option.alias + ", " : "      ";
+  left += "--" + option.name;
+  if (option.takesValue) left += " " + (option.valueName.empty() ? "VALUE" : option.valueName);
+  if (left.size() + 2 > kOptionColumn) {
+    std::printf("%s\n%*s%s\n", left.c_str(), static_cast<int>(kOptionColumn), "", option.help.c_str());
+  } else {
+    std::printf("%-*s%s\n", static_cast<int>(kOptionColumn), left.c_str(), option.help.c_str());
+  }
+}
+
+void printExitStatus() {
   std::fputs(
-      "Usage: pixwright COMMAND [OPTION]... FILE...\n"
-      "Convert and inspect WordPerfect Graphics (WPG) pictures, versions 1 and 2.\n"
-      "\n"
-      "Commands:\n"
-      "  info FILE...            version, size in inches and pixels, file size\n"
-      "      --json              the same fields as a JSON array\n"
-      "  convert IN OUT          OUT's extension picks the format: .png, .svg, .pdf;\n"
-      "                          IN may be - for standard input, OUT - for standard\n"
-      "                          output (with --format)\n"
-      "  convert -o DIR FILE...  convert many files into DIR\n"
-      "      -f, --format FMT    png (default with -o), svg or pdf\n"
-      "      -j, --jobs N        convert N files at a time (worker processes)\n"
-      "      -b, --background C  white, black, transparent (default) or #RRGGBB\n"
-      "      -q, --quiet         no progress bar, no list of written files\n"
-      "      --text-as-paths     SVG: text as glyph outlines, not as editable text\n"
-      "      --png-level N       PNG compression from 0 (fastest) to 9 (smallest)\n"
-      "  check FILE...           tell which files are WPG pictures\n"
-      "  thumbnail [-s SIZE] IN OUT.png\n"
-      "                          a PNG that fits in SIZE x SIZE pixels (default 256)\n"
-      "  dump IN                 the drawing operations of the picture as text\n"
-      "\n"
-      "Options of every command that reads pictures:\n"
-      "      --dpi N             screen resolution that sets the pixel size (default 96)\n"
-      "      --filter PATH       the filter module to load (a file or its folder)\n"
-      "  -h, --help              this text\n"
-      "  -V, --version           the version\n"
-      "\n"
-      "Examples:\n"
-      "  pixwright info drawing.wpg\n"
-      "  pixwright convert drawing.wpg drawing.svg\n"
-      "  pixwright convert --dpi 300 --background white drawing.wpg drawing.png\n"
-      "  pixwright convert -o out --format pdf --jobs 4 clipart/*.wpg\n"
-      "  cat drawing.wpg | pixwright convert - drawing.png\n"
-      "  pixwright thumbnail -s 128 drawing.wpg thumb.png\n"
-      "\n"
       "Exit status: 0 success, 1 usage error, 2 a file cannot be read, 3 not a WPG\n"
       "picture or damaged, 4 a WPG picture of a kind the filter does not read\n"
       "(encrypted, or a version other than 1 and 2), 5 the output could not be\n"
-      "made, 130 interrupted. With many files, the worst status is returned.\n"
-      "\n"
-      "The filter module owpg.so is looked for in PIXWRIGHT_FILTER_PATH, beside\n"
-      "the pixwright binary, then in the install folder (lib/pixwright/filters).\n",
+      "made (or would overwrite another file), 130 interrupted. With many files,\n"
+      "the worst status is returned.\n",
       stdout);
 }
 
-void printVersion() { std::printf("pixwright %s\n", OWPG_VERSION); }
+}  // namespace
+
+const OptionSpec kHelpOption{"help", 'h', false, "", "this text"};
+
+void printHelp() {
+  std::printf("Usage: %s COMMAND [OPTION]... FILE...\n", kProgramName);
+  std::fputs("Convert and inspect WordPerfect Graphics (WPG) pictures, versions 1 and 2.\n\n"
+             "Commands:\n",
+             stdout);
+  for (const Command* command : commands()) {
+    std::printf("  %-12s%s\n", command->name.c_str(), command->summary.c_str());
+  }
+  std::printf(
+      "\n'%s COMMAND --help' lists the options of a command, with examples.\n"
+      "  -h, --help              this text\n"
+      "  -V, --version           the version\n\n"
+      "Examples:\n",
+      kProgramName);
+  for (const Command* command : commands()) {
+    if (!command->examples.empty()) std::printf("  %s\n", command->examples.front().c_str());
+  }
+  std::fputs("\n", stdout);
+  printExitStatus();
+  std::fputs(
+      "\nThe filter module owpg.so is looked for in PIXWRIGHT_FILTER_PATH, beside\n"
+      "the pixwright binary, then in the install folder (lib/pixwright/filters).\n"
+      "'man pixwright' has the details.\n",
+      stdout);
+}
+
+void printCommandHelp(const Command& command) {
+  const char* lead = "Usage:";
+  for (const auto& usage : command.usages) {
+    std::printf("%-6s %s %s %s\n", lead, kProgramName, command.name.c_str(), usage.c_str());
+    lead = "";
+  }
+  std::printf("%s\n\nOptions:\n", command.summary.c_str());
+  for (const auto& option : command.options) printOption(option);
+  printOption(kHelpOption);
+  if (!command.examples.empty()) {
+    std::fputs("\nExamples:\n", stdout);
+    for (const auto& example : command.examples) std::printf("  %s\n", example.c_str());
+  }
+  std::fputs("\n", stdout);
+  printExitStatus();
+}
+
+void printVersion() { std::printf("%s %s\n", kProgramName, OWPG_VERSION); }
 
 }  // namespace host::cli

@@ -1,10 +1,12 @@
-// pixwright info: what GetFileInfo reports about each file.
+// pixwright info: what GetFileInfo reports about each file (its declared
+// page), and the size of what it draws, which is what convert writes.
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
 #include "host/cli/commands.h"
 #include "host/cli/common.h"
+#include "host/cli/batch.h"
 #include "host/lib/outcome.h"
 
 namespace host::cli {
@@ -25,15 +27,42 @@ std::string jsonNumber(double value) {
   return std::string(text, result.ptr);
 }
 
-void printText(const std::string& file, const FileInfo& info) {
-  std::printf("%s: WPG %u.%u, %s x %s in, %d x %d px, %u bytes\n", file.c_str(),
-              info.majorVersion, info.minorVersion,
-              inches(info.widthInches).c_str(),
-              inches(info.heightInches).c_str(), info.widthPixels, info.heightPixels,
-              info.fileSize);
+// The size of what the picture draws: the layer convert writes.
+struct Drawn {
+  Report report;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+};
+
+Drawn measureDrawn(FilterHost& host, const Source& source, const FileInfo& info) {
+  Drawn drawn;
+  std::unique_ptr<Layer> layer;
+  drawn.report = host.load(source, layer, nullptr);
+  if (!drawn.report.ok()) return drawn;
+  drawn.width = layer->width();
+  drawn.height = layer->height();
+  if (drawn.width <= 0 || drawn.height <= 0) {
+    // Nothing drawn: convert writes the page, blank.
+    drawn.width = std::max(info.widthPixels, 1);
+    drawn.height = std::max(info.heightPixels, 1);
+  }
+  return drawn;
 }
 
-std::string jsonObject(const std::string& file, const Report& report, const FileInfo& info) {
+void printText(const std::string& file, const FileInfo& info, const Drawn& drawn) {
+  std::printf("%s: WPG %u.%u, page %s x %s in (%d x %d px), ", file.c_str(), info.majorVersion,
+              info.minorVersion, inches(info.widthInches).c_str(), inches(info.heightInches).c_str(),
+              info.widthPixels, info.heightPixels);
+  if (drawn.report.ok()) {
+    std::printf("drawn %d x %d px, ", drawn.width, drawn.height);
+  } else {
+    std::printf("drawn area unknown (%s), ", describe(drawn.report.outcome));
+  }
+  std::printf("%u bytes\n", info.fileSize);
+}
+
+std::string jsonObject(const std::string& file, const Report& report, const FileInfo& info,
+                       const Drawn& drawn) {
   std::string out = "{\"file\": " + jsonString(file);
   if (!report.ok()) {
     return out + ", \"ok\": false, \"exitCode\": " + std::to_string(exitCodeOf(report.outcome)) +
@@ -43,50 +72,81 @@ std::string jsonObject(const std::string& file, const Report& report, const File
   out += ", \"format\": " + jsonString(info.formatName);
   out += ", \"majorVersion\": " + std::to_string(info.majorVersion);
   out += ", \"minorVersion\": " + std::to_string(info.minorVersion);
+  // widthInches .. heightPixels: the page the file declares.
   out += ", \"widthInches\": " + jsonNumber(info.widthInches);
   out += ", \"heightInches\": " + jsonNumber(info.heightInches);
   out += ", \"widthPixels\": " + std::to_string(info.widthPixels);
   out += ", \"heightPixels\": " + std::to_string(info.heightPixels);
+  if (drawn.report.ok()) {
+    out += ", \"drawnWidthPixels\": " + std::to_string(drawn.width);
+    out += ", \"drawnHeightPixels\": " + std::to_string(drawn.height);
+  } else {
+    out += ", \"drawnWidthPixels\": null, \"drawnHeightPixels\": null, \"drawnError\": " +
+           jsonString(drawn.report.message);
+  }
   out += ", \"fileSize\": " + std::to_string(info.fileSize);
   return out + "}";
 }
 
-}  // namespace
-
-int runInfo(const Args& argv) {
-  Arguments args;
-  std::string error;
-  if (!args.parse(argv, {kFilterOption, kDpiOption, {"json", 0, false}}, error)) {
-    return usageError("info", error);
-  }
+int runInfo(const Arguments& args) {
   if (args.operands().empty()) return usageError("info", "no file given");
   if (!applyDpi(args, "info")) return kExitUsage;
+  WalkOptions walk;
+  if (!parseWalkOptions(args, "info", walk)) return kExitUsage;
   auto host = openHost(args);
   if (!host) return kExitFailed;
 
+  std::vector<WalkProblem> problems;
+  const auto inputs = collectInputs(args.operands(), walk, problems);
+  Outcome worst = problems.empty() ? Outcome::Ok : Outcome::Unreadable;
+  for (const auto& problem : problems) printError(problem.path + ": " + problem.message);
   const bool json = args.has("json");
-  Outcome worst = Outcome::Ok;
   std::vector<std::uint8_t> input;
   if (json) std::printf("[");
   bool first = true;
-  for (const auto& operand : args.operands()) {
+  for (const auto& file : inputs) {
     Source source;
     Report report;
     FileInfo info;
-    if (sourceFor(operand, input, source, report)) report = host->info(source, info);
-    worst = worse(worst, report.outcome);
+    if (sourceFor(file.path, input, source, report)) report = host->info(source, info);
+    // In a folder, files that are not pictures are not listed.
+    if (file.found && report.outcome == Outcome::NotWpg) continue;
+    Drawn drawn;
+    if (report.ok()) drawn = measureDrawn(*host, source, info);
+    worst = worse(worst, worse(report.outcome, drawn.report.outcome));
     if (json) {
-      std::printf("%s\n  %s", first ? "" : ",", jsonObject(operand, report, info).c_str());
-      if (!report.ok()) printFailure(operand, report);
+      std::printf("%s\n  %s", first ? "" : ",", jsonObject(file.path, report, info, drawn).c_str());
     } else if (report.ok()) {
-      printText(operand, info);
-    } else {
-      printFailure(operand, report);
+      printText(file.path, info, drawn);
     }
+    if (!report.ok()) printFailure(file.path, report);
+    if (!drawn.report.ok()) printFailure(file.path, drawn.report);
     first = false;
   }
   if (json) std::printf("\n]\n");
   return exitCodeOf(worst);
+}
+
+}  // namespace
+
+const Command& infoCommand() {
+  static const Command command = [] {
+    Command c;
+    c.name = "info";
+    c.usages = {"[OPTION]... FILE|FOLDER..."};
+    c.summary =
+        "Show each picture's version, the page it declares (inches and pixels), the\n"
+        "size of what it draws (what convert writes) and its file size.";
+    c.options = {{"json", 0, false, "", "the same fields as a JSON array"}};
+    for (auto& o : walkOptions()) c.options.push_back(o);
+    c.options.push_back(kDpiOption);
+    c.options.push_back(kFilterOption);
+    c.examples = {"pixwright info drawing.wpg", "pixwright info --json -r clipart",
+                  "pixwright info --dpi 300 drawing.wpg"};
+    c.run = runInfo;
+    return c;
+  }();
+  return command;
 }
 
 }  // namespace host::cli

@@ -1,7 +1,6 @@
 // pixwright: converts and inspects WPG pictures through the owpg filter.
-#include <cstdio>
-#include <cstring>
 #include <string>
+#include <vector>
 
 #include "host/cli/commands.h"
 #include "host/cli/common.h"
@@ -15,30 +14,31 @@ int run(int argc, char** argv) {
     printHelp();
     return host::kExitUsage;
   }
-  const std::string command = argv[1];
-  const Args args(argv + 2, argv + argc);
-  if (command == "-h" || command == "--help" || command == "help") {
+  const std::string name = argv[1];
+  const std::vector<std::string> args(argv + 2, argv + argc);
+  if (name == "-h" || name == "--help") {
     printHelp();
     return host::kExitOk;
   }
-  if (command == "-V" || command == "--version") {
-    printVersion();
-    return host::kExitOk;
-  }
-  for (const auto& arg : args) {
-    // After "--" even "-h" is a file name.
-    if (arg == "--") break;
-    if (arg == "--help" || arg == "-h") {
+  if (name == "help") {
+    // "pixwright help convert" is "pixwright convert --help".
+    if (args.empty()) {
       printHelp();
       return host::kExitOk;
     }
+    const Command* command = findCommand(args[0]);
+    if (command == nullptr) return usageError("", "unknown command '" + args[0] + "'");
+    printCommandHelp(*command);
+    return host::kExitOk;
   }
-  if (command == "info") return runInfo(args);
-  if (command == "convert") return runConvert(args);
-  if (command == "check") return runCheck(args);
-  if (command == "thumbnail") return runThumbnail(args);
-  if (command == "dump") return runDump(args);
-  return usageError("", "unknown command '" + command + "'");
+  if (name == "-V" || name == "--version") {
+    printVersion();
+    return host::kExitOk;
+  }
+  const Command* command = findCommand(name);
+  if (command == nullptr) return usageError("", "unknown command '" + name + "'");
+  // The command's parser sees --help, so after "--" it is a file name.
+  return runCommand(*command, args);
 }
 
 }  // namespace

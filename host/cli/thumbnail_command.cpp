@@ -1,7 +1,8 @@
-// pixwright thumbnail -s SIZE IN OUT.png: the calling convention of desktop
+// pixwright thumbnail -s SIZE IN OUT: the calling convention of desktop
 // thumbnailers (the picture scaled to fit a SIZE x SIZE square).
 #include "host/cli/commands.h"
 #include "host/cli/common.h"
+#include "host/cli/sizing.h"
 #include "host/lib/outcome.h"
 #include "host/lib/render.h"
 
@@ -11,14 +12,7 @@ namespace {
 constexpr long kDefaultThumbnailSize = 256;
 constexpr long kMaxThumbnailSize = 4096;
 
-}  // namespace
-
-int runThumbnail(const Args& argv) {
-  Arguments args;
-  std::string error;
-  if (!args.parse(argv, {kFilterOption, {"size", 's', true}, {"background", 'b', true}}, error)) {
-    return usageError("thumbnail", error);
-  }
+int runThumbnail(const Arguments& args) {
   long size = kDefaultThumbnailSize;
   if (const auto text = args.value("size")) {
     const auto n = parseNumber(*text, 1, kMaxThumbnailSize);
@@ -29,17 +23,22 @@ int runThumbnail(const Args& argv) {
     size = *n;
   }
   RenderOptions render;
-  if (const auto text = args.value("background")) {
-    const auto color = parseBackground(*text);
-    if (!color) return usageError("thumbnail", "bad --background '" + *text + "'");
-    render.background = *color;
-  }
+  if (!parseBackgroundOption(args, "thumbnail", render)) return kExitUsage;
   if (args.operands().size() != 2) return usageError("thumbnail", "needs an input and an output file");
   const std::string& in = args.operands()[0];
   const std::string& out = args.operands()[1];
+  // The output's extension picks the format; a name without a known one
+  // (a desktop's temporary file) gets PNG, what thumbnailers expect.
+  OutputFormat format = outputFormatOf(out).value_or(OutputFormat::Png);
+  if (const auto text = args.value("format")) {
+    const auto given = outputFormatOf(*text);
+    if (!given) return usageError("thumbnail", "--format takes png, svg or pdf, not '" + *text + "'");
+    format = *given;
+  }
   auto host = openHost(args);
   if (!host) return kExitFailed;
 
+  std::string error;
   OutputFile output(out, outputOptionsFor(in));
   if (!output.open(error)) {
     printError(in + ": " + error);
@@ -47,16 +46,31 @@ int runThumbnail(const Args& argv) {
   }
   LoadedOperand loaded;
   if (const int code = loadOperand(*host, in, loaded); code != kExitOk) return code;
-  const Layer& layer = *loaded.layer;
-  render.width = layer.width();
-  render.height = layer.height();
-  sizeEmptyLayer(*host, loaded.source, layer, render.width, render.height);
-  fitInto(static_cast<std::int32_t>(size), render.width, render.height);
-  if (!renderLayer(layer, OutputFormat::Png, output, render, error)) {
+  SizeRequest request;
+  request.width = request.height = static_cast<std::int32_t>(size);
+  sizeOutput(*host, loaded.source, *loaded.layer, request, render);
+  if (!renderLayer(*loaded.layer, format, output, render, error)) {
     printError(in + ": " + error);
     return kExitFailed;
   }
   return kExitOk;
+}
+
+}  // namespace
+
+const Command& thumbnailCommand() {
+  static const Command command{
+      "thumbnail",
+      {"[-s SIZE] [OPTION]... IN OUT"},
+      "Write the picture scaled to fit a SIZE x SIZE square (default 256), as PNG\n"
+      "unless OUT ends in .svg or .pdf: the calling convention of desktop thumbnailers.",
+      {{"size", 's', true, "SIZE", "the side of the square, 1 to 4096 pixels"},
+       kBackgroundOption,
+       {"format", 'f', true, "FMT", "png, svg or pdf, whatever OUT is called"},
+       kFilterOption},
+      {"pixwright thumbnail -s 128 drawing.wpg thumb.png", "pixwright thumbnail drawing.wpg thumb.svg"},
+      runThumbnail};
+  return command;
 }
 
 }  // namespace host::cli

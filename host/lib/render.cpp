@@ -42,11 +42,18 @@ void paintBackground(cairo_t* cr, std::uint32_t argb, double width, double heigh
   cairo_restore(cr);
 }
 
+// Where the picture is played: the placement asked for, or the whole output.
+GpRectF destinationOf(const RenderOptions& options, std::int32_t width, std::int32_t height) {
+  if (options.placement.Width > 0 && options.placement.Height > 0) return options.placement;
+  return GpRectF{0, 0, static_cast<REAL>(width), static_cast<REAL>(height)};
+}
+
 bool renderSvg(const Layer& layer, std::FILE* out, std::int32_t width, std::int32_t height,
                const RenderOptions& options, std::string& error) {
   platform::graphics::SvgOptions svg;
   svg.background = options.background;
   svg.textAsPaths = options.textAsPaths;
+  svg.placement = options.placement;
   const bool ok = platform::graphics::writeSvg(
       layer.nativePicture(), width, height, svg, [out](const char* data, std::size_t size) {
         return std::fwrite(data, 1, size, out) == size;
@@ -58,15 +65,14 @@ bool renderSvg(const Layer& layer, std::FILE* out, std::int32_t width, std::int3
 // PDF through cairo: paths, native shadings for gradients, text as text with
 // its fonts embedded, images at their own size.
 bool renderPdf(const Layer& layer, std::FILE* out, std::int32_t width, std::int32_t height,
-               std::uint32_t background, std::string& error) {
+               const GpRectF& dest, std::uint32_t background, std::string& error) {
   cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(writeToFile, out, width, height);
   // One layer pixel is one point: anything cairo cannot keep as a vector is
   // rasterised at the output's own resolution, never finer.
   cairo_surface_set_fallback_resolution(surface, 72, 72);
   cairo_t* cr = cairo_create(surface);
   paintBackground(cr, background, width, height);
-  platform::graphics::playImage(cr, layer.nativePicture(),
-                                GpRectF{0, 0, static_cast<REAL>(width), static_cast<REAL>(height)});
+  platform::graphics::playImage(cr, layer.nativePicture(), dest);
   cairo_show_page(cr);
   cairo_destroy(cr);
   cairo_surface_finish(surface);
@@ -99,6 +105,7 @@ bool writeLayer(const Layer& layer, OutputFormat format, std::FILE* out,
             std::to_string(platform::graphics::kMaxPixels) + " pixels";
     return false;
   }
+  const GpRectF dest = destinationOf(options, width, height);
   if (format == OutputFormat::Png) {
     // One full-size buffer: the writer unpremultiplies a row at a time.
     std::unique_ptr<std::uint32_t[]> raster;
@@ -110,7 +117,8 @@ bool writeLayer(const Layer& layer, OutputFormat format, std::FILE* out,
     const std::size_t stride = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
     if (raster == nullptr ||
         !platform::graphics::renderInto(layer.nativePicture(), raster.get(), width, height, stride,
-                                        options.background, platform::graphics::Alpha::Premultiplied)) {
+                                        options.background, platform::graphics::Alpha::Premultiplied,
+                                        &dest)) {
       error = "cannot render the picture at " + std::to_string(width) + " x " +
               std::to_string(height) + " pixels";
       return false;
@@ -120,7 +128,7 @@ bool writeLayer(const Layer& layer, OutputFormat format, std::FILE* out,
     if (!writePng(out, pixels, {options.dpi, options.pngLevel}, error)) return false;
   } else if (format == OutputFormat::Svg) {
     if (!renderSvg(layer, out, width, height, options, error)) return false;
-  } else if (!renderPdf(layer, out, width, height, options.background, error)) {
+  } else if (!renderPdf(layer, out, width, height, dest, options.background, error)) {
     return false;
   }
   return true;
@@ -150,25 +158,6 @@ const char* extensionOf(OutputFormat format) {
       return "pdf";
   }
   return "png";
-}
-
-std::optional<std::uint32_t> parseBackground(const std::string& text) {
-  const std::string t = lower(text);
-  if (t == "transparent" || t == "none") return kTransparent;
-  if (t == "white") return 0xFFFFFFFFu;
-  if (t == "black") return 0xFF000000u;
-  if (t.size() != 7 && t.size() != 9) return std::nullopt;
-  if (t[0] != '#') return std::nullopt;
-  std::uint32_t value = 0;
-  for (std::size_t i = 1; i < t.size(); ++i) {
-    const char c = t[i];
-    int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else return std::nullopt;
-    value = (value << 4) | static_cast<std::uint32_t>(d);
-  }
-  return t.size() == 7 ? (0xFF000000u | value) : value;
 }
 
 void fitInto(std::int32_t size, std::int32_t& width, std::int32_t& height) {

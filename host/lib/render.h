@@ -20,9 +20,6 @@ enum class OutputFormat { Png, Svg, Pdf };
 std::optional<OutputFormat> outputFormatOf(const std::string& nameOrExtension);
 const char* extensionOf(OutputFormat format);
 
-// A background colour as straight ARGB: "white", "black", "transparent" or
-// "#RRGGBB" / "#AARRGGBB".
-std::optional<std::uint32_t> parseBackground(const std::string& text);
 inline constexpr std::uint32_t kTransparent = 0x00000000;
 
 struct RenderOptions {
@@ -31,6 +28,9 @@ struct RenderOptions {
   std::int32_t width = 0;
   std::int32_t height = 0;
   int dpi = 0;  // written into the PNG when positive
+  // Where the picture's drawn area goes, in output pixels; an empty
+  // rectangle fills the whole output with it.
+  GpRectF placement{};
   // SVG only: glyph outlines in place of <text>, for readers without the
   // picture's fonts; the text is then no longer searchable or editable.
   bool textAsPaths = false;

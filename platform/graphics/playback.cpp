@@ -230,7 +230,7 @@ void playImage(cairo_t* cr, GpImage* image, const GpRectF& dest) {
 }
 
 bool renderInto(GpImage* image, std::uint32_t* pixels, int width, int height, std::size_t stride,
-                std::uint32_t background, Alpha alpha) {
+                std::uint32_t background, Alpha alpha, const GpRectF* dest) {
   if (image == nullptr || pixels == nullptr || !pixelCountAllowed(width, height)) return false;
   if (stride % sizeof(std::uint32_t) != 0 || stride / sizeof(std::uint32_t) < std::size_t(width) ||
       stride > static_cast<std::size_t>(INT32_MAX) / static_cast<std::size_t>(height)) {
@@ -249,7 +249,8 @@ bool renderInto(GpImage* image, std::uint32_t* pixels, int width, int height, st
   setSourceArgb(cr, background);
   cairo_paint(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-  playImage(cr, image, {0, 0, static_cast<REAL>(width), static_cast<REAL>(height)});
+  playImage(cr, image,
+            dest != nullptr ? *dest : GpRectF{0, 0, static_cast<REAL>(width), static_cast<REAL>(height)});
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   cairo_surface_destroy(surface);

@@ -31,8 +31,8 @@ enum class Alpha { Premultiplied, Straight };
 // 0xAARRGGBB, rows stride bytes apart (a multiple of 4, at least width * 4),
 // top row first, over background (straight ARGB). False, with pixels
 // untouched, when the size is not allowed, stride is unusable or image is
-// null.
+// null. The image fills the raster, or dest when given.
 bool renderInto(GpImage* image, std::uint32_t* pixels, int width, int height, std::size_t stride,
-                std::uint32_t background, Alpha alpha);
+                std::uint32_t background, Alpha alpha, const GpRectF* dest = nullptr);
 
 }  // namespace platform::graphics

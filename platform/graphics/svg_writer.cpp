@@ -257,7 +257,9 @@ bool writeSvg(GpImage* image, int width, int height, const SvgOptions& options,
     doc.setPaint("fill", Paint{svg::colorHex(options.background), (options.background >> 24) / 255.0});
     xml.close();
   }
-  const GpRectF canvas{0, 0, static_cast<REAL>(width), static_cast<REAL>(height)};
+  const GpRectF canvas = options.placement.Width > 0 && options.placement.Height > 0
+                            ? options.placement
+                            : GpRectF{0, 0, static_cast<REAL>(width), static_cast<REAL>(height)};
   if (GpBitmap* b = asBitmap(image)) {
     auto snap = snapshotBitmap(*b);
     const GpRectF src{0, 0, static_cast<REAL>(b->width), static_cast<REAL>(b->height)};

@@ -16,10 +16,13 @@ namespace platform::graphics {
 struct SvgOptions {
   ARGB background = 0;       // painted under the picture unless transparent
   bool textAsPaths = false;  // glyph outlines in place of <text>
+  // Where the picture goes, in CSS pixels; empty fills the document.
+  GpRectF placement{};
 };
 
 // Writes image (a recorded metafile or a bitmap) as one SVG document of
-// width x height CSS pixels, the picture scaled from its bounds to fill it.
+// width x height CSS pixels, the picture scaled from its bounds to fill it
+// (or options.placement).
 // False when an argument is unusable or the sink refuses the output.
 bool writeSvg(GpImage* image, int width, int height, const SvgOptions& options,
               const XmlSink& sink);

@@ -35,7 +35,7 @@ TEST(CliBatchIsolation, ACrashingFileFailsAloneAndIsNamedWithItsSignal) {
     const std::string out = wpgtest::tempDir() + "/isolated-" + jobs;
     ::mkdir(out.c_str(), 0700);
     std::vector<std::string> args = {"convert", "--filter", CRASHING_FILTER_MODULE, "-o", out,
-                                     "--jobs", jobs};
+                                     "--jobs", jobs, "--verbose"};
     args.insert(args.end(), inputs.begin(), inputs.end());
     const auto r = hosttest::runPixwright(args);
     EXPECT_EQ(r.exitCode, 5) << jobs << " jobs: " << r.err;

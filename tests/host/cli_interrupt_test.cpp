@@ -70,6 +70,9 @@ TEST(CliInterrupt, CtrlCStopsALoadOnATerminal) {
     readSome(terminal, screen, 50);
   }
   readSome(terminal, screen, 50);
+  // The terminal hangs up a moment before the command has ended: the loop
+  // above can run out while it is still exiting.
+  if (::waitpid(pid, &status, WNOHANG) == 0) ::waitpid(pid, &status, 0);
   ::close(terminal);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal, not by the callback's answer";
   EXPECT_EQ(WEXITSTATUS(status), 130);

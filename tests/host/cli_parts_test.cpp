@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include "host/cli/arguments.h"
+#include "host/cli/batch.h"
+#include "host/cli/batch_progress.h"
+#include "host/cli/input_tree.h"
 #include "host/cli/common.h"
 #include "host/cli/progress_bar.h"
 #include "host/cli/worker_pool.h"
@@ -142,6 +145,79 @@ TEST(ProgressBar, InterruptStopsTheLoad) {
   ::raise(SIGINT);
   EXPECT_TRUE(host::cli::interrupted());
   EXPECT_FALSE(bar.report(100, 60, "loading..."));
+}
+
+}  // namespace
+
+namespace {
+
+using host::cli::BatchProgress;
+
+TEST(BatchProgress, OneLineTellsDoneFailedTimeAndTheCurrentFile) {
+  BatchProgress progress(10, false);
+  const auto start = BatchProgress::Clock::now();
+  EXPECT_EQ(progress.line(start, 80), "[--------------------] 0/10, 0:00");
+  progress.started("clipart/ANIMALS/CAT.WPG");
+  progress.converted();
+  progress.converted();
+  progress.failed("damaged");
+  progress.skipped("exist");
+  // Four done, three of them worked in 30 s: six left take about a minute.
+  EXPECT_EQ(progress.line(start + std::chrono::seconds(30), 80),
+            "[########------------] 4/10, 1 failed, 0:30, ~1:00 left  clipart/ANIMALS/CAT.WPG");
+  // A narrow terminal keeps the end of the path, which tells files apart.
+  EXPECT_EQ(progress.line(start + std::chrono::seconds(30), 60),
+            "[########------------] 4/10, 1 failed, 0:30, ~1:00 left");
+  EXPECT_EQ(progress.line(start + std::chrono::seconds(30), 70),
+            "[########------------] 4/10, 1 failed, 0:30, ~1:00 left  ...LS/CAT.WPG");
+  EXPECT_EQ(progress.summary().substr(0, 54), "2 converted, 1 skipped (1 exist), 1 failed (1 damaged)");
+  EXPECT_EQ(host::cli::clockText(3725), "1:02:05");
+}
+
+TEST(BatchSettings, JobsDefaultToTheCoresAndPoliciesExcludeEachOther) {
+  const std::vector<OptionSpec> options = host::cli::batchOptions();
+  const struct {
+    std::vector<std::string> args;
+    bool ok;
+    int jobs;  // 0: the number of cores
+  } cases[] = {
+      {{}, true, 0},
+      {{"-j", "3"}, true, 3},
+      {{"--jobs", "0"}, false, 0},
+      {{"--overwrite", "--skip-existing"}, false, 0},
+      {{"-q", "-v"}, false, 0},
+      {{"--flatten", "sideways"}, false, 0},
+      {{"--ext", "wpg,"}, false, 0},
+  };
+  for (const auto& c : cases) {
+    Arguments args;
+    std::string error;
+    ASSERT_TRUE(args.parse(c.args, options, error)) << error;
+    host::cli::BatchSettings settings;
+    EXPECT_EQ(host::cli::parseBatchSettings(args, "convert", settings), c.ok)
+        << (c.args.empty() ? "(none)" : c.args[0]);
+    if (c.ok) {
+      EXPECT_EQ(settings.jobs, c.jobs == 0 ? host::cli::availableCores() : c.jobs);
+    }
+  }
+  EXPECT_GE(host::cli::availableCores(), 1);
+}
+
+TEST(InputTree, ExtensionsMatchInAnyCase) {
+  const auto wpg = *host::cli::parseExtensions("wpg");
+  const auto two = *host::cli::parseExtensions(".WPG,Wp");
+  const struct {
+    const char* name;
+    bool wpg, two;
+  } cases[] = {{"CAT.WPG", true, true}, {"cat.wpg", true, true}, {"CAT.Wp", false, true},
+               {"CAT.WPG.BAK", false, false}, {"WPG", false, false}, {".wpg", false, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(host::cli::hasExtension(c.name, wpg), c.wpg) << c.name;
+    EXPECT_EQ(host::cli::hasExtension(c.name, two), c.two) << c.name;
+  }
+  EXPECT_TRUE(host::cli::parseExtensions("*")->empty());
+  EXPECT_FALSE(host::cli::parseExtensions(""));
+  EXPECT_FALSE(host::cli::parseExtensions("a/b"));
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ TEST(Cli, FindsTheBuildsFilterByItself) {
   // No PIXWRIGHT_FILTER_PATH: the binary looks in its own build tree.
   const auto r = runPixwright({"info", good()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_TRUE(contains(r.out, "WPG 1.0, 2.00 x 1.00 in, 192 x 96 px")) << r.out;
+  EXPECT_TRUE(contains(r.out, "WPG 1.0, page 2.00 x 1.00 in (192 x 96 px), drawn 192 x 96 px")) << r.out;
 
   const auto wrong = runPixwright({"info", good()}, nullptr, {"PIXWRIGHT_FILTER_PATH=/nonexistent/owpg.so"});
   EXPECT_EQ(wrong.exitCode, 5);
@@ -89,8 +89,6 @@ TEST(Cli, UsageErrorsExitWithOne) {
       {"convert", "--jobs", "many", "-o", wpgtest::tempDir(), good()},
       {"info", "--no-such-option", good()},
       {"thumbnail", "-s", "0", good(), "t.png"},
-      // Two inputs called good.wpg would overwrite each other's output.
-      {"convert", "-o", wpgtest::tempDir(), good(), file(hosttest::cornerSquares(), "sub/good.wpg")},
   };
   for (const auto& args : cases) {
     const auto r = runPixwright(args);
@@ -285,7 +283,7 @@ TEST(Cli, WorksFromTheInstalledLayout) {
 
   for (const char* path :
        {"/" OWPG_INSTALL_LIBDIR "/pixwright/filters/owpg.so", "/share/man/man1/pixwright.1",
-        "/share/thumbnailers/pixwright.thumbnailer", "/share/mime/packages/pixwright-wpg.xml",
+        "/share/thumbnailers/pixwright.thumbnailer", "/share/bash-completion/completions/pixwright", "/share/mime/packages/pixwright-wpg.xml",
         "/include/owpg/filter/boundary/host_records.h", "/include/owpg/filter/draw/raster_image.h",
         "/include/owpg/platform/graphics/playback.h", "/" OWPG_INSTALL_LIBDIR "/pkgconfig/owpg.pc"}) {
     struct stat st {};

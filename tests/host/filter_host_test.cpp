@@ -265,14 +265,7 @@ TEST(Render, WritesTheLayerAtItsSizeOverTheBackground) {
   EXPECT_NE(::stat(refused.c_str(), &st), 0);
 }
 
-TEST(Render, ParsesBackgroundsAndFormats) {
-  EXPECT_EQ(host::parseBackground("white"), 0xFFFFFFFFu);
-  EXPECT_EQ(host::parseBackground("Transparent"), 0u);
-  EXPECT_EQ(host::parseBackground("#12aB34"), 0xFF12AB34u);
-  EXPECT_EQ(host::parseBackground("#8012ab34"), 0x8012AB34u);
-  for (const char* bad : {"", "#12", "#12345g", "blue", "12ab34"}) {
-    EXPECT_FALSE(host::parseBackground(bad)) << bad;
-  }
+TEST(Render, ParsesFormats) {
   EXPECT_EQ(host::outputFormatOf("a/b.SVG"), host::OutputFormat::Svg);
   EXPECT_EQ(host::outputFormatOf("pdf"), host::OutputFormat::Pdf);
   EXPECT_FALSE(host::outputFormatOf("dir.png/file"));

@@ -1,0 +1,236 @@
+// pixwright gallery -o DIR INPUT...: a contact sheet of a folder tree. Every
+// picture gets a thumbnail, a full-size PNG and an SVG under DIR, and
+// DIR/index.html shows them all (see gallery_page.h).
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "host/cli/batch.h"
+#include "host/cli/commands.h"
+#include "host/cli/common.h"
+#include "host/cli/gallery_page.h"
+#include "host/cli/progress_bar.h"
+#include "host/cli/sizing.h"
+#include "host/lib/outcome.h"
+#include "host/lib/render.h"
+
+namespace host::cli {
+namespace {
+
+constexpr long kDefaultThumbnailSize = 200;
+constexpr long kMaxThumbnailSize = 1024;
+constexpr const char* kFullFolder = "full";
+constexpr const char* kThumbFolder = "thumbs";
+
+struct GalleryPaths {
+  std::string png, svg, thumbnail;  // below the gallery folder
+};
+
+// The planned PNG is DIR/full/<name>.png; the SVG sits beside it and the
+// thumbnail mirrors it under DIR/thumbs.
+GalleryPaths pathsOf(const std::string& plannedPng, const std::string& folder) {
+  GalleryPaths paths;
+  paths.png = plannedPng.substr(folder.size() + 1);
+  const std::string stem = paths.png.substr(0, paths.png.size() - 4);  // without ".png"
+  paths.svg = stem + ".svg";
+  paths.thumbnail = kThumbFolder + paths.png.substr(std::strlen(kFullFolder));
+  return paths;
+}
+
+std::string folderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+// The size a PNG's header gives; false when it is not a PNG.
+bool pngSize(const std::string& path, std::int32_t& width, std::int32_t& height) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  unsigned char header[24];
+  const bool read = std::fread(header, 1, sizeof header, file) == sizeof header;
+  std::fclose(file);
+  if (!read || std::memcmp(header, "\x89PNG\r\n\x1a\n", 8) != 0) return false;
+  auto word = [&](int at) {
+    return static_cast<std::int32_t>(std::uint32_t(header[at]) << 24 | std::uint32_t(header[at + 1]) << 16 |
+                                     std::uint32_t(header[at + 2]) << 8 | header[at + 3]);
+  };
+  width = word(16);
+  height = word(20);
+  return true;
+}
+
+// The message of a failed job without the "pixwright: <file>: " it starts with.
+std::string errorText(const std::string& errors, const std::string& file) {
+  std::string text = errors;
+  const std::string lead = std::string(kProgramName) + ": " + file + ": ";
+  if (text.rfind(lead, 0) == 0) text.erase(0, lead.size());
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+struct GallerySettings {
+  RenderOptions render;
+  std::int32_t thumbnailSize = kDefaultThumbnailSize;
+};
+
+int renderGalleryItem(FilterHost& host, const std::string& input, const std::string& folder,
+                      const GalleryPaths& paths, const GallerySettings& settings,
+                      const OutputOptions& outputOptions) {
+  const Source source = Source::file(input);
+  std::unique_ptr<Layer> layer;
+  Report report = host.load(source, layer, nullptr);
+  if (report.ok() && interrupted()) report = {Outcome::Cancelled, "was cancelled"};
+  if (!report.ok()) {
+    printFailure(input, report);
+    return exitCodeOf(report.outcome);
+  }
+  SizeRequest full;
+  SizeRequest thumb;
+  thumb.width = thumb.height = settings.thumbnailSize;
+  const struct {
+    const std::string& path;
+    OutputFormat format;
+    const SizeRequest& size;
+  } outputs[] = {{paths.png, OutputFormat::Png, full},
+                 {paths.svg, OutputFormat::Svg, full},
+                 {paths.thumbnail, OutputFormat::Png, thumb}};
+  for (const auto& out : outputs) {
+    const std::string path = folder + "/" + out.path;
+    if (!makeFolders(folderOf(path))) return kExitFailed;
+    RenderOptions render = settings.render;
+    sizeOutput(host, source, *layer, out.size, render);
+    std::string error;
+    OutputFile output(path, outputOptions);
+    if (!output.open(error) || !renderLayer(*layer, out.format, output, render, error)) {
+      printError(input + ": " + error);
+      return kExitFailed;
+    }
+  }
+  return kExitOk;
+}
+
+std::string sizeText(const FileInfo& info, std::int32_t width, std::int32_t height) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%.2f x %.2f in, %d x %d px", info.widthInches, info.heightInches,
+                width, height);
+  return text;
+}
+
+int runGallery(const Arguments& args) {
+  if (!applyDpi(args, "gallery")) return kExitUsage;
+  GallerySettings settings;
+  if (!parseBackgroundOption(args, "gallery", settings.render)) return kExitUsage;
+  if (const auto text = args.value("dpi")) settings.render.dpi = static_cast<int>(*parseNumber(*text, 1, kMaxDpi));
+  if (const auto text = args.value("size")) {
+    const auto n = parseNumber(*text, 16, kMaxThumbnailSize);
+    if (!n) return usageError("gallery", "-s needs a size from 16 to " + std::to_string(kMaxThumbnailSize));
+    settings.thumbnailSize = static_cast<std::int32_t>(*n);
+  }
+  BatchSettings batch;
+  if (!parseBatchSettings(args, "gallery", batch)) return kExitUsage;
+  const auto folderOption = args.value("output");
+  if (!folderOption) return usageError("gallery", "needs -o DIR, the folder the gallery is written to");
+  if (args.operands().empty()) return usageError("gallery", "no input files given");
+  std::string folder = *folderOption;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  batch.plan.folder = folder + "/" + kFullFolder;
+  batch.plan.extension = "png";
+
+  auto host = openHost(args);
+  if (!host) return kExitFailed;
+  if (!makeFolders(folder)) return kExitFailed;
+  const std::string indexPath = folder + "/index.html";
+  if (batch.plan.existing == Existing::Refuse && FileIdentity::ofPath(indexPath)) {
+    printError(indexPath + " exists (--overwrite replaces it, --skip-existing adds to it)");
+    return kExitFailed;
+  }
+  std::size_t notWpg = 0;
+  int worst = kExitOk;
+  const auto entries = prepareBatch(*host, args.operands(), batch, notWpg, worst);
+  std::vector<GalleryItem> items(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const auto& entry = entries[i];
+    GalleryItem& item = items[i];
+    item.name = entry.input.relative;
+    const auto slash = item.name.rfind('/');
+    item.folder = slash == std::string::npos ? "" : item.name.substr(0, slash);
+    FileInfo info;
+    if (host->info(Source::file(entry.input.path), info).ok()) {
+      item.version = "WPG " + std::to_string(info.majorVersion) + "." + std::to_string(info.minorVersion);
+      item.size = sizeText(info, info.widthPixels, info.heightPixels);
+    }
+  }
+  const OutputOptions outputOptions = batchOutputOptions(entries, batch);
+  const int ran = runBatch(
+      entries, batch, notWpg,
+      [&](std::size_t i) {
+        return renderGalleryItem(*host, entries[i].input.path, folder,
+                                 pathsOf(entries[i].output.path, folder), settings, outputOptions);
+      },
+      [&](std::size_t i, const JobResult& result) {
+        GalleryItem& item = items[i];
+        const auto& entry = entries[i];
+        const GalleryPaths paths = pathsOf(entry.output.path, folder);
+        if (result.exitCode != kExitOk || result.signal != 0) {
+          item.error = entry.output.action == PlannedOutput::Action::Fail
+                           ? entry.output.reason
+                           : (result.signal != 0 ? "the conversion crashed (signal " +
+                                                       std::to_string(result.signal) + ")"
+                                                 : errorText(result.errors, entry.input.path));
+          return;
+        }
+        item.png = paths.png;
+        item.svg = paths.svg;
+        item.thumbnail = paths.thumbnail;
+        pngSize(folder + "/" + paths.thumbnail, item.thumbnailWidth, item.thumbnailHeight);
+        FileInfo info;
+        std::int32_t width = 0, height = 0;
+        if (host->info(Source::file(entry.input.path), info).ok() &&
+            pngSize(folder + "/" + paths.png, width, height)) {
+          item.size = sizeText(info, width, height);
+        }
+      });
+  worst = std::max(worst, ran);
+  // Entries interrupted before they ran have no picture and no error.
+  std::string title = "Pictures in";
+  for (const auto& operand : args.operands()) title += " " + operand;
+  const std::string page = galleryPage(title, items);
+  OutputOptions indexOptions = outputOptions;
+  indexOptions.existing = ExistingOutput::Replace;  // refused above unless asked for
+  OutputFile index(indexPath, indexOptions);
+  std::string error;
+  if (!index.open(error) || std::fwrite(page.data(), 1, page.size(), index.stream()) != page.size() ||
+      !index.commit(error)) {
+    if (error.empty()) error = "cannot write " + indexPath;
+    index.abandon();
+    printError(error);
+    return std::max(worst, kExitFailed);
+  }
+  if (!batch.quiet) std::printf("%s\n", indexPath.c_str());
+  return worst;
+}
+
+}  // namespace
+
+const Command& galleryCommand() {
+  static const Command command = [] {
+    Command c;
+    c.name = "gallery";
+    c.usages = {"-o DIR [-r] [OPTION]... INPUT..."};
+    c.summary =
+        "Write a contact sheet of pictures and folders of them: DIR/index.html shows\n"
+        "every picture's thumbnail, name, version, size or error, and links to a\n"
+        "full-size PNG and SVG of each. Plain HTML and CSS; open it from disk.";
+    c.options = {{"size", 's', true, "SIZE", "thumbnails fit a SIZE x SIZE square (default 200)"},
+                 kBackgroundOption, kDpiOption};
+    for (auto& o : batchOptions()) c.options.push_back(o);
+    c.options.push_back(kFilterOption);
+    c.examples = {"pixwright gallery -o sheet -r clipart", "xdg-open sheet/index.html",
+                  "pixwright gallery -o sheet --skip-existing -r clipart"};
+    c.run = runGallery;
+    return c;
+  }();
+  return command;
+}
+
+}  // namespace host::cli
