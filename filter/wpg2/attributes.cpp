@@ -82,9 +82,13 @@ std::uint32_t WPG2::pointsToRead(std::uint32_t count) {
 
 void WPG2::paintPath(std::uint16_t flags, const Figure& figure) {
   if (compoundOpen()) {
-    // Painted as a whole when the compound's last member is done.
+    // Painted as a whole when the compound's last member is done. Its
+    // figures are closed when the compound is (its flags stand in for the
+    // member's); otherwise each stays open and the next starts a figure of
+    // its own, so the outline draws no closing line the file did not ask for.
     compoundPath.check(figure(compoundPath.get()));
-    compoundPath.check(GdipClosePathFigure(compoundPath.get()));
+    compoundPath.check((flags & kFlagClosed) ? GdipClosePathFigure(compoundPath.get())
+                                             : GdipStartPathFigure(compoundPath.get()));
     return;
   }
   if (graphics() == nullptr) return;

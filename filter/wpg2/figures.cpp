@@ -48,7 +48,11 @@ void WPG2::handlePolyline(bool spline) {
   for (std::uint32_t i = 0; i < count; ++i) points[i] = readPoint();
   separateFirstPoints(points.get(), count);
   std::uint32_t used = count;
-  if ((flags & (kFlagClosed | kFlagFill)) && count != 0) points[used++] = points[0];
+  // A filled figure of its own is closed for its outline too; a member of a
+  // compound polygon closes only when the compound is closed, since the
+  // compound's fill closes its figures by itself.
+  const bool closes = (flags & kFlagClosed) != 0 || ((flags & kFlagFill) != 0 && !compoundOpen());
+  if (closes && count != 0) points[used++] = points[0];
 
   const GpPointF* list = points.get();
   const INT n = static_cast<INT>(used);

@@ -312,6 +312,7 @@ Status GdipAddPathPolygon(GpPath* path, const GpPointF* points, INT count);
 Status GdipAddPathBeziers(GpPath* path, const GpPointF* points, INT count);
 Status GdipAddPathCurve(GpPath* path, const GpPointF* points, INT count);
 Status GdipClosePathFigure(GpPath* path);
+Status GdipStartPathFigure(GpPath* path);
 Status GdipGetPathWorldBounds(GpPath* path, GpRectF* bounds, const GpMatrix* matrix,
                               const GpPen* pen);
 Status GdipGetPathWorldBoundsI(GpPath* path, GpRect* bounds, const GpMatrix* matrix,

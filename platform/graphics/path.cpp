@@ -330,6 +330,12 @@ Status GdipClosePathFigure(GpPath* path) {
   return Ok;
 }
 
+Status GdipStartPathFigure(GpPath* path) {
+  if (path == nullptr) return InvalidParameter;
+  path->data.startNewFigure = true;  // the current figure stays open
+  return Ok;
+}
+
 Status GdipGetPathWorldBounds(GpPath* path, GpRectF* bounds, const GpMatrix* matrix,
                               const GpPen* pen) {
   if (path == nullptr || bounds == nullptr) return InvalidParameter;

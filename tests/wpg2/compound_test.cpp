@@ -31,7 +31,7 @@ Picture redAndGreen() {
 
 TEST(CompoundPolygon, MembersArePaintedOnceAsOnePathWithTheOpeningAttributes) {
   Picture f = redAndGreen();
-  f.rec(kCompound, flagsOnly(kFrame | kFill), 4);
+  f.rec(kCompound, flagsOnly(kFrame | kFill | kClosed), 4);
   // Attribute records among the members apply only after the compound.
   f.penColor(0xFF0000FF).brushColor(0xFFFFFF00);
   f.polyline(0, {{10, 10}, {40, 10}, {25, 40}});  // a member's own flags do not count
@@ -51,6 +51,40 @@ TEST(CompoundPolygon, MembersArePaintedOnceAsOnePathWithTheOpeningAttributes) {
   // The members' colours are in force once the compound is done.
   EXPECT_TRUE(starts(ops[2], "drawPath")) << ops[2];
   EXPECT_TRUE(has(ops[2], "pen(#ff0000ff")) << ops[2];
+}
+
+// A compound whose closed flag is clear keeps its members' figures open:
+// filled as if closed, outlined without the closing lines.
+TEST(CompoundPolygon, OpenCompoundLeavesItsMembersOpen) {
+  struct Case {
+    const char* name;
+    std::uint16_t flags;
+    int closed;
+  };
+  for (const Case& c : {Case{"closed", kFrame | kFill | kClosed, 3},
+                        Case{"not closed", kFrame | kFill, 1}}) {
+    SCOPED_TRACE(c.name);
+    Picture f;
+    f.background(kWhite, 0, 0, 100, 100);
+    f.penColor(0xFFFF0000).brushColor(0xFF00FF00);
+    f.rec(kCompound, flagsOnly(c.flags), 3);
+    f.polyline(0, {{10, 90}, {10, 60}, {40, 60}});  // an L: its closing line runs diagonally
+    f.polyline(0, {{60, 90}, {60, 60}, {90, 60}});
+    f.rectangle(0, {10, 10}, {40, 40});  // a closed shape after an open figure
+    auto l = load(f.bytes());
+    ASSERT_TRUE(l->ok);
+    const auto outlines = l->ops("drawPath");
+    ASSERT_EQ(outlines.size(), 1u);
+    EXPECT_EQ(closedFigures(outlines[0]), c.closed) << outlines[0];
+    EXPECT_TRUE(has(outlines[0], "M 60 90 L 60 60 L 90 60")) << outlines[0];
+    const auto px = l->render(100, 100);
+    ASSERT_EQ(px.size(), 100u * 100u);
+    // The fill closes the figures all the same.
+    EXPECT_TRUE(near(at(px, 100, 20, 30), 0xFF00FF00)) << hex(at(px, 100, 20, 30));
+    // On the diagonal from (40, 60) to (10, 90), page (25, 25): red only when closed.
+    const bool red = near(at(px, 100, 25, 25), 0xFFFF0000, 96);
+    EXPECT_EQ(red, c.flags & kClosed ? true : false) << hex(at(px, 100, 25, 25));
+  }
 }
 
 TEST(CompoundPolygon, WithoutMembersEndsInItsOwnRecordAndDrawsNothing) {
