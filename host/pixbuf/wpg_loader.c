@@ -1,0 +1,146 @@
+/* SPDX-License-Identifier: MIT */
+/* A gdk-pixbuf loader for WPG pictures on the owpg C API. The bytes are
+ * gathered until the end, then the picture is rendered once at the size the
+ * caller asked for through the size callback: vectors are drawn at that size,
+ * never scaled as a bitmap. */
+#define GDK_PIXBUF_ENABLE_BACKEND
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#undef GDK_PIXBUF_ENABLE_BACKEND
+#include <gmodule.h>
+#include <owpg/owpg.h>
+
+typedef struct {
+  GdkPixbufModuleSizeFunc size_func;
+  GdkPixbufModulePreparedFunc prepared_func;
+  GdkPixbufModuleUpdatedFunc updated_func;
+  gpointer user_data;
+  GByteArray *bytes;
+} WpgContext;
+
+static gpointer wpg_begin_load(GdkPixbufModuleSizeFunc size_func,
+                               GdkPixbufModulePreparedFunc prepared_func,
+                               GdkPixbufModuleUpdatedFunc updated_func, gpointer user_data,
+                               GError **error) {
+  (void)error;
+  WpgContext *context = g_new0(WpgContext, 1);
+  context->size_func = size_func;
+  context->prepared_func = prepared_func;
+  context->updated_func = updated_func;
+  context->user_data = user_data;
+  context->bytes = g_byte_array_new();
+  return context;
+}
+
+static gboolean wpg_load_increment(gpointer data, const guchar *buffer, guint size,
+                                   GError **error) {
+  (void)error;
+  WpgContext *context = data;
+  g_byte_array_append(context->bytes, buffer, size);
+  return TRUE;
+}
+
+static GdkPixbufError error_code_of(owpg_status status) {
+  switch (status) {
+    case OWPG_ERROR_NO_MEMORY:
+    case OWPG_ERROR_TOO_LARGE:
+      return GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY;
+    case OWPG_ERROR_UNSUPPORTED:
+    case OWPG_ERROR_NOT_WPG:
+      return GDK_PIXBUF_ERROR_UNKNOWN_TYPE;
+    default:
+      return GDK_PIXBUF_ERROR_CORRUPT_IMAGE;
+  }
+}
+
+static gboolean fail(GError **error, owpg_status status) {
+  g_set_error(error, GDK_PIXBUF_ERROR, error_code_of(status), "WPG: %s (%s)",
+              owpg_strerror(status), owpg_last_error());
+  return FALSE;
+}
+
+/* Straight 0xAARRGGBB words become the pixbuf's R, G, B, A bytes. */
+static void copy_pixels(const guint32 *argb, GdkPixbuf *pixbuf) {
+  const int width = gdk_pixbuf_get_width(pixbuf), height = gdk_pixbuf_get_height(pixbuf);
+  const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+  guchar *rows = gdk_pixbuf_get_pixels(pixbuf);
+  for (int y = 0; y < height; ++y) {
+    guchar *out = rows + (gsize)y * (gsize)stride;
+    for (int x = 0; x < width; ++x) {
+      const guint32 p = argb[(gsize)y * (gsize)width + (gsize)x];
+      out[4 * x] = (guchar)(p >> 16);
+      out[4 * x + 1] = (guchar)(p >> 8);
+      out[4 * x + 2] = (guchar)p;
+      out[4 * x + 3] = (guchar)(p >> 24);
+    }
+  }
+}
+
+static gboolean render(WpgContext *context, owpg_picture *picture, GError **error) {
+  owpg_info info;
+  owpg_get_info(picture, &info);
+  int width = info.width_pixels, height = info.height_pixels;
+  if (context->size_func != NULL) {
+    context->size_func(&width, &height, context->user_data);
+    /* A caller that only wanted the size. */
+    if (width == 0 || height == 0) return TRUE;
+  }
+  owpg_render_options options;
+  owpg_render_options_init(&options);
+  options.width = width;
+  options.height = height;
+  options.alpha = OWPG_ALPHA_STRAIGHT;
+  guint32 *argb = NULL;
+  int32_t w = 0, h = 0;
+  const owpg_status status = owpg_render_pixels(picture, &options, &argb, &w, &h);
+  if (status != OWPG_OK) return fail(error, status);
+  GdkPixbuf *pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, w, h);
+  if (pixbuf == NULL) {
+    owpg_free(argb);
+    return fail(error, OWPG_ERROR_NO_MEMORY);
+  }
+  copy_pixels(argb, pixbuf);
+  owpg_free(argb);
+  if (context->prepared_func != NULL) context->prepared_func(pixbuf, NULL, context->user_data);
+  if (context->updated_func != NULL) context->updated_func(pixbuf, 0, 0, w, h, context->user_data);
+  g_object_unref(pixbuf);
+  return TRUE;
+}
+
+static gboolean wpg_stop_load(gpointer data, GError **error) {
+  WpgContext *context = data;
+  owpg_picture *picture = NULL;
+  const owpg_status status =
+      owpg_open_memory(context->bytes->data, context->bytes->len, NULL, &picture);
+  gboolean ok = status == OWPG_OK ? render(context, picture, error) : fail(error, status);
+  owpg_close(picture);
+  g_byte_array_unref(context->bytes);
+  g_free(context);
+  return ok;
+}
+
+G_MODULE_EXPORT void fill_vtable(GdkPixbufModule *module);
+G_MODULE_EXPORT void fill_info(GdkPixbufFormat *info);
+
+G_MODULE_EXPORT void fill_vtable(GdkPixbufModule *module) {
+  module->begin_load = wpg_begin_load;
+  module->load_increment = wpg_load_increment;
+  module->stop_load = wpg_stop_load;
+}
+
+G_MODULE_EXPORT void fill_info(GdkPixbufFormat *info) {
+  /* The signature FF 'W' 'P' 'C', any data offset and product, file type
+   * 22 (a picture) and major version 1 or 2. ('x' in a mask: any byte.) */
+  static GdkPixbufModulePattern signature[] = {
+      {(char *)"\377WPCxxxxx\026\001", (char *)"    xxxxx  ", 100},
+      {(char *)"\377WPCxxxxx\026\002", (char *)"    xxxxx  ", 100},
+      {NULL, NULL, 0}};
+  static gchar *mime_types[] = {(gchar *)"application/x-wpg", (gchar *)"image/x-wpg", NULL};
+  static gchar *extensions[] = {(gchar *)"wpg", NULL};
+  info->name = (gchar *)"wpg";
+  info->signature = signature;
+  info->description = (gchar *)"WPG picture";
+  info->mime_types = mime_types;
+  info->extensions = extensions;
+  info->flags = GDK_PIXBUF_FORMAT_SCALABLE | GDK_PIXBUF_FORMAT_THREADSAFE;
+  info->license = (gchar *)"MIT";
+}
