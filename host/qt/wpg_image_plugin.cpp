@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: MIT
+#include "host/qt/wpg_image_plugin.h"
+
+#include <owpg/owpg.h>
+
+#include <QIODevice>
+#include <QImage>
+#include <QVariant>
+
+namespace {
+
+// The filter looks for the signature this far into a file, and the prefix
+// after it is 16 bytes long.
+constexpr qint64 kSignatureWindow = 3072 + 16;
+
+}  // namespace
+
+WpgImageHandler::~WpgImageHandler() { owpg_close(picture_); }
+
+bool WpgImageHandler::canRead(QIODevice* device) {
+  if (device == nullptr) return false;
+  const QByteArray head = device->peek(kSignatureWindow);
+  return owpg_check_memory(head.constData(), static_cast<size_t>(head.size())) == OWPG_OK;
+}
+
+bool WpgImageHandler::canRead() const {
+  if (picture_ == nullptr && !canRead(device())) return false;
+  setFormat("wpg");
+  return true;
+}
+
+bool WpgImageHandler::open() const {
+  if (tried_) return picture_ != nullptr;
+  tried_ = true;
+  if (device() == nullptr) return false;
+  const QByteArray bytes = device()->readAll();
+  if (owpg_open_memory(bytes.constData(), static_cast<size_t>(bytes.size()), nullptr, &picture_) !=
+      OWPG_OK) {
+    picture_ = nullptr;
+    return false;
+  }
+  return true;
+}
+
+bool WpgImageHandler::read(QImage* image) {
+  if (image == nullptr || !open()) return false;
+  owpg_render_options options;
+  owpg_render_options_init(&options);
+  if (scaledSize_.isValid() && !scaledSize_.isEmpty()) {
+    options.width = scaledSize_.width();
+    options.height = scaledSize_.height();
+  }
+  int32_t width = 0, height = 0;
+  if (owpg_render_size(picture_, &options, &width, &height) != OWPG_OK) return false;
+  QImage out(width, height, QImage::Format_ARGB32_Premultiplied);
+  if (out.isNull()) return false;
+  if (owpg_render_into(picture_, &options, out.bits(), width, height,
+                       static_cast<size_t>(out.bytesPerLine())) != OWPG_OK) {
+    return false;
+  }
+  *image = std::move(out);
+  return true;
+}
+
+QVariant WpgImageHandler::option(ImageOption option) const {
+  switch (option) {
+    case ImageFormat:
+      return QImage::Format_ARGB32_Premultiplied;
+    case Size: {
+      owpg_info info{};
+      if (!open() || owpg_get_info(picture_, &info) != OWPG_OK) return {};
+      return QSize(info.width_pixels, info.height_pixels);
+    }
+    case ScaledSize:
+      return scaledSize_;
+    default:
+      return {};
+  }
+}
+
+void WpgImageHandler::setOption(ImageOption option, const QVariant& value) {
+  if (option == ScaledSize) scaledSize_ = value.toSize();
+}
+
+bool WpgImageHandler::supportsOption(ImageOption option) const {
+  return option == ImageFormat || option == Size || option == ScaledSize;
+}
+
+QImageIOPlugin::Capabilities WpgImagePlugin::capabilities(QIODevice* device,
+                                                          const QByteArray& format) const {
+  if (format == "wpg") return CanRead;
+  if (!format.isEmpty() || device == nullptr || !device->isReadable()) return {};
+  return WpgImageHandler::canRead(device) ? CanRead : Capabilities{};
+}
+
+QImageIOHandler* WpgImagePlugin::create(QIODevice* device, const QByteArray& format) const {
+  auto* handler = new WpgImageHandler;
+  handler->setDevice(device);
+  handler->setFormat(format);
+  return handler;
+}
