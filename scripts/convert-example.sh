@@ -12,7 +12,7 @@ case $in in /*) ;; *) in=$here/$in ;; esac
 out=${2:-$(basename "${in%.*}")}
 case $out in /*) ;; *) out=$here/$out ;; esac
 
-bash "$root/scripts/install-deps.sh"
+bash "$root/scripts/install-deps.sh" run build
 cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DOWPG_BUILD_TESTS=OFF >/dev/null
 cmake --build "$root/build/release" -j "$(nproc 2>/dev/null || echo 2)"

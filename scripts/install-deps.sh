@@ -1,29 +1,57 @@
 #!/usr/bin/env bash
-# Installs everything owpg needs to build and test on Debian: the native
-# toolchain and libraries, the i386 multilib set for the 32-bit build, the
-# fuzzing toolchain and the fonts that text rendering resolves to.
+# SPDX-License-Identifier: MIT
+# Installs what owpg needs on Debian, by what it is for:
+#   run    the libraries and fonts the programs and plug-ins use
+#   build  compilers, CMake and the development packages (both plug-ins
+#          are built by default)
+#   test   GoogleTest, benchmarks, the fuzzing and i386 toolchains and the
+#          tools the tests run
+# Usage: scripts/install-deps.sh [run] [build] [test]   (default: all three)
+# Add a package to the group that needs it; the sanitizer, i386 and fuzz
+# stages of scripts/test-all.sh need "test".
 set -euo pipefail
 
 if [ "$(id -u)" -ne 0 ]; then
   exec sudo -E bash "$0" "$@"
 fi
 
-export DEBIAN_FRONTEND=noninteractive
-dpkg --add-architecture i386
-apt-get update -qq
-
-native=(
-  build-essential g++ cmake pkg-config ninja-build
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libcairo2-dev libfontconfig-dev libfreetype-dev libpng-dev libjpeg62-turbo-dev
+run=(
+  libcairo2 libfontconfig1 libfreetype6 libpng16-16 libjpeg62-turbo
   fontconfig fonts-liberation fonts-liberation2
+  shared-mime-info libgdk-pixbuf-2.0-0 libqt6gui6
+)
+build=(
+  build-essential g++ cmake pkg-config ninja-build
+  libcairo2-dev libfontconfig-dev libfreetype-dev libpng-dev libjpeg62-turbo-dev
+  libgdk-pixbuf-2.0-dev qt6-base-dev
+)
+test=(
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev llvm
   poppler-utils python3 file
   librsvg2-bin libxml2-utils chromium
+  libgdk-pixbuf2.0-bin
 )
-i386=(
+# The 32-bit build of the i386 test stage (the plug-ins stay native there).
+test_i386=(
   g++-multilib
   libcairo2-dev:i386 libfontconfig-dev:i386 libfreetype-dev:i386
   libpng-dev:i386 libjpeg62-turbo-dev:i386 libgtest-dev:i386 libgmock-dev:i386
 )
-apt-get install -y -qq --no-install-recommends "${native[@]}" "${i386[@]}"
+
+groups=("$@")
+[ ${#groups[@]} -eq 0 ] && groups=(run build test)
+packages=()
+for group in "${groups[@]}"; do
+  case $group in
+    run) packages+=("${run[@]}") ;;
+    build) packages+=("${build[@]}") ;;
+    test) packages+=("${test[@]}" "${test_i386[@]}") ;;
+    *) echo "install-deps.sh: unknown group '$group' (run, build or test)" >&2; exit 1 ;;
+  esac
+done
+
+export DEBIAN_FRONTEND=noninteractive
+case " ${groups[*]} " in *" test "*) dpkg --add-architecture i386 ;; esac
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${packages[@]}"

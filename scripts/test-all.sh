@@ -33,7 +33,8 @@ for config in "${configs[@]}"; do
       PKG_CONFIG_LIBDIR=/usr/lib/i386-linux-gnu/pkgconfig:/usr/share/pkgconfig \
         stage i386 -DCMAKE_C_FLAGS=-m32 -DCMAKE_CXX_FLAGS=-m32 \
         -DCMAKE_LIBRARY_ARCHITECTURE=i386-linux-gnu \
-        -DCMAKE_PREFIX_PATH=/usr/lib/i386-linux-gnu ;;
+        -DCMAKE_PREFIX_PATH=/usr/lib/i386-linux-gnu \
+        -DOWPG_BUILD_PIXBUF_LOADER=OFF -DOWPG_BUILD_QT_PLUGIN=OFF ;;
     sanitize)
       ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
         stage sanitize -DOWPG_SANITIZE=ON ;;
