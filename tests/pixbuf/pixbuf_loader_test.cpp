@@ -143,8 +143,10 @@ TEST(PixbufLoader, FindsPicturesByTheirSignatureAndRefusesImpostors) {
 
 TEST(PixbufLoader, GdkPixbufThumbnailerMakesAThumbnail) {
   const std::string out = wpgtest::tempDir() + "/thumbnail.png";
+  // OWPG_SYSTEM_PROGRAM_ENV: what a sanitizer build needs to load its
+  // loader into a program of the system.
   const std::string command =
-      "gdk-pixbuf-thumbnailer -s 128 '" + example("shapes-v2.wpg") + "' '" + out + "'";
+      "env " OWPG_SYSTEM_PROGRAM_ENV " gdk-pixbuf-thumbnailer -s 128 '" + example("shapes-v2.wpg") + "' '" + out + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   const Loaded thumbnail = load(out);
   ASSERT_NE(thumbnail.pixbuf, nullptr) << thumbnail.message();
