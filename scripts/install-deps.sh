@@ -31,6 +31,7 @@ test=(
   poppler-utils python3 file
   librsvg2-bin libxml2-utils chromium
   libgdk-pixbuf2.0-bin
+  lintian dpkg-dev
 )
 # The 32-bit build of the i386 test stage (the plug-ins stay native there).
 test_i386=(

@@ -16,4 +16,4 @@ rm -f "$dir"/*.deb
 (cd "$dir" && cpack -G DEB >cpack.log 2>&1) || { cat "$dir/cpack.log"; exit 1; }
 ls "$dir"/*.deb
 # Errors fail; the warnings that remain are explained in the packaging notes.
-lintian --fail-on error --no-tag-display-limit "$dir"/*.deb
+lintian --fail-on error --tag-display-limit 0 "$dir"/*.deb

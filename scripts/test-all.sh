@@ -2,14 +2,15 @@
 # Builds owpg and runs every test in three configurations: native (with the
 # benchmarks built), i386 (-m32, which proves the 32-bit record layouts) and
 # native under AddressSanitizer and UndefinedBehaviorSanitizer; then runs
-# every fuzz target for a short fixed time (scripts/fuzz.sh). Usage:
-#   scripts/test-all.sh [native|i386|sanitize|fuzz ...]   (default: all four)
+# every fuzz target for a short fixed time (scripts/fuzz.sh); then builds the
+# Debian packages and checks them with lintian (scripts/package.sh). Usage:
+#   scripts/test-all.sh [native|i386|sanitize|fuzz|package ...]   (default: all five)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=$(nproc 2>/dev/null || echo 2)
 configs=("$@")
-[ ${#configs[@]} -eq 0 ] && configs=(native i386 sanitize fuzz)
+[ ${#configs[@]} -eq 0 ] && configs=(native i386 sanitize fuzz package)
 
 stage() {  # stage NAME CMAKE-ARGS... : configure, build, test; print the time taken
   local name=$1; shift
@@ -40,6 +41,10 @@ for config in "${configs[@]}"; do
         stage sanitize -DOWPG_SANITIZE=ON ;;
     fuzz)
       bash scripts/fuzz.sh ;;
+    package)
+      start=$SECONDS
+      bash scripts/package.sh
+      echo "== package: done in $((SECONDS - start)) s" ;;
     *)
       echo "unknown configuration: $config" >&2; exit 1 ;;
   esac
