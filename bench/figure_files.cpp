@@ -51,7 +51,53 @@ Bytes version1Figures(std::uint32_t figures) {
   return file.bytes();
 }
 
-Bytes version2Figures(std::uint32_t figures) {
+namespace {
+
+// The brush of the figures after figure i: one of four kinds, each in a
+// handful of colours, as the brush records of a clip-art file set it.
+void paintedBrush(wpgtest::Wpg2File& file, std::uint32_t i) {
+  constexpr std::uint8_t kClass = 4;
+  constexpr std::uint8_t kGradient = 47;
+  constexpr std::uint8_t kBrushColor = 49;
+  constexpr std::uint8_t kBrushBackColor = 51;
+  constexpr std::uint8_t kBrushPattern = 53;
+  constexpr std::uint8_t kLinear = 1, kRadial = 2;
+  const std::uint16_t kPatterns[] = {1, 2, 5, 18};
+  const auto turn = i / kAttributeEvery;
+  const auto shade = static_cast<std::uint8_t>(0x40 * (turn / 4 % 4));
+  auto color = [](Bytes& b, std::uint8_t r, std::uint8_t g, std::uint8_t bl) {
+    for (std::uint8_t v : {r, g, bl, std::uint8_t{0}}) wpgtest::u8(b, v);
+  };
+  Bytes brush, pattern;
+  switch (turn % 4) {
+    case 0:
+    case 1:
+      wpgtest::u8(brush, 0);
+      color(brush, shade, 0x80, 0xC0);
+      file.record(kClass, kBrushColor, brush);
+      if (turn % 4 == 1) {
+        Bytes back;
+        color(back, 0xF0, 0xE0, shade);
+        file.record(kClass, kBrushBackColor, back);
+      }
+      wpgtest::u16(pattern, turn % 4 == 1 ? kPatterns[turn / 16 % 4] : 0);
+      file.record(kClass, kBrushPattern, pattern);
+      break;
+    default: {
+      wpgtest::u8(brush, turn % 4 == 2 ? kLinear : kRadial);
+      wpgtest::u16(brush, 2);
+      color(brush, 0xFF, 0xF0, shade);
+      color(brush, shade, 0x40, 0x90);
+      file.record(kClass, kBrushColor, brush);
+      Bytes angle;
+      wpgtest::u32(angle, 0);
+      file.record(kClass, kGradient, angle);
+      break;
+    }
+  }
+}
+
+Bytes version2FiguresPainted(std::uint32_t figures, bool painted) {
   constexpr std::uint8_t kClass = 4;
   constexpr std::uint8_t kPolyline = 21;
   constexpr std::uint8_t kRectangle = 24;
@@ -64,7 +110,11 @@ Bytes version2Figures(std::uint32_t figures) {
     if (i % kAttributeEvery == 0) {
       const auto shade = static_cast<std::uint8_t>(i / kAttributeEvery);
       file.record(kClass, kPenColor, wpgtest::le({shade, 0x40, 0x80, 0x00}));
-      file.record(kClass, kBrushColor, wpgtest::le({0x00, 0x01, 0x20, shade, 0xC0, 0x00}));
+      if (painted) {
+        paintedBrush(file, i);
+      } else {
+        file.record(kClass, kBrushColor, wpgtest::le({0x00, 0x01, 0x20, shade, 0xC0, 0x00}));
+      }
     }
     const std::int16_t x = coordinate(i, 1);
     const std::int16_t y = coordinate(i, 2);
@@ -85,5 +135,11 @@ Bytes version2Figures(std::uint32_t figures) {
   file.end();
   return file.bytes();
 }
+
+}  // namespace
+
+Bytes version2Figures(std::uint32_t figures) { return version2FiguresPainted(figures, false); }
+
+Bytes version2PaintedFigures(std::uint32_t figures) { return version2FiguresPainted(figures, true); }
 
 }  // namespace bench

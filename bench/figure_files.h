@@ -11,5 +11,8 @@ namespace bench {
 
 wpgtest::Bytes version1Figures(std::uint32_t figures);
 wpgtest::Bytes version2Figures(std::uint32_t figures);
+// The version-2 figures with the brushes clip art uses: solid, hatched (a
+// few styles and colours), linear and path gradients, in turns.
+wpgtest::Bytes version2PaintedFigures(std::uint32_t figures);
 
 }  // namespace bench

@@ -171,6 +171,12 @@ void playOp(cairo_t* cr, const Op& op, const cairo_matrix_t& base, int depth) {
               cairo_rectangle(cr, c.X, c.Y, c.Width, c.Height);
               cairo_clip(cr);
             }
+            // Vector surfaces keep text as text; rasters fill the outlines.
+            if (cairo_surface_get_type(cairo_get_target(cr)) != CAIRO_SURFACE_TYPE_IMAGE) {
+              setBrushSource(cr, t.brush);
+              text::showRunText(cr, *t.run);
+              return;
+            }
             text::appendRunPath(cr, *t.run);
             cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
             setBrushSource(cr, t.brush);

@@ -1,6 +1,7 @@
 // SVG and PDF as pixwright writes them: vectors stay vectors, an SVG
-// renderer shows what the PNG shows, text stays text unless asked, and a
-// PDF embeds the picture's own bitmaps and one tile per hatch.
+// renderer shows what the PNG shows, text stays text (in SVG unless asked
+// otherwise), and a PDF embeds the picture's own bitmaps and one tile per
+// hatch.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -83,16 +84,17 @@ TEST(CliVector, TextAsPathsWritesOutlinesInPlaceOfText) {
 
 // pdfimages lists the picture's own bitmaps; the tiles of hatch patterns
 // are image objects of 8 x 8 pixels, one per style and colour pair however
-// many fills use it. Path gradients stay shadings.
-TEST(CliVector, PdfEmbedsTheBitmapsAndOneTilePerHatch) {
+// many fills use it. Path gradients stay shadings, text stays text.
+TEST(CliVector, PdfKeepsBitmapsOneTilePerHatchShadingsAndText) {
   struct Case {
     std::string name, input;
     std::size_t bitmaps, tiles;
     bool shading;
+    std::string text;
   };
   const Case cases[] = {
-      {"shapes-v2", example("shapes-v2.wpg"), 1, 1, true},
-      {"hatched", wpgtest::writeTempFile(hatchedSquares(), "hatched.wpg"), 0, 2, false},
+      {"shapes-v2", example("shapes-v2.wpg"), 1, 1, true, "version-2 shapes"},
+      {"hatched", wpgtest::writeTempFile(hatchedSquares(), "hatched.wpg"), 0, 2, false, ""},
   };
   for (const Case& c : cases) {
     const std::string pdf = temp(c.name + ".pdf");
@@ -108,6 +110,9 @@ TEST(CliVector, PdfEmbedsTheBitmapsAndOneTilePerHatch) {
         std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), tile), std::sregex_iterator()));
     EXPECT_EQ(tiles, c.tiles) << c.name;
     EXPECT_EQ(bytes.find("/ShadingType 7") != std::string::npos, c.shading) << c.name;  // a patch mesh
+    const auto text = runProgram({"pdftotext", pdf, "-"});
+    EXPECT_EQ(text.exitCode, 0) << c.name;
+    EXPECT_NE(text.out.find(c.text), std::string::npos) << c.name << ": " << text.out;
   }
 }
 

@@ -101,6 +101,12 @@ Status layoutString(const WCHAR16* text, int length, const GpFont* font, const G
 // CAIRO_FILL_RULE_WINDING: glyph contours may overlap.
 void appendRunPath(cairo_t* cr, const Run& run);
 
+// Shows the run on cr as text in cr's user space with cr's source: glyphs
+// of the run's faces at its em size with the characters they stand for, and
+// its bars filled. Vector surfaces keep it as text with the fonts embedded;
+// the shapes are those appendRunPath gives.
+void showRunText(cairo_t* cr, const Run& run);
+
 // The extent of the run's ink mapped through the affine transform
 // m = {m11, m12, m21, m22, dx, dy} (x' = m11*x + m21*y + dx,
 // y' = m12*x + m22*y + dy), glyph by glyph, so a rotated run is not
