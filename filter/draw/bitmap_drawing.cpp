@@ -1,6 +1,7 @@
 #include "filter/draw/bitmap_drawing.h"
 
 #include "filter/draw/pixel_budget.h"
+#include "platform/graphics/limits.h"
 #include "platform/system/windows.h"
 
 namespace glib {
@@ -8,8 +9,7 @@ namespace glib {
 PixelBlock::PixelBlock(BitmapTally& bitmaps, std::uint32_t width, std::uint32_t height)
     : width_(width), height_(height) {
   if (!claimBitmapPixels(bitmaps, width, height)) return;
-  // Within the pixel limit, so the byte count fits in 32 bits.
-  const std::size_t bytes = std::size_t{width} * height * 4;
+  const std::size_t bytes = platform::graphics::checkedBytes(width, height, 4);
   pixels_ = static_cast<std::uint32_t*>(
       VirtualAlloc(nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
   if (pixels_ == nullptr) returnBitmapPixels(bitmaps, width, height);

@@ -1,21 +1,12 @@
-// The bound on pixels that the bitmaps of one picture may claim together.
+// The pixels that the bitmaps of one picture claim together, within
+// kPicturePixelBudget (filter/gen/limits.h).
 #pragma once
 
 #include <cstdint>
 
-#include "platform/graphics/limits.h"
+#include "filter/gen/limits.h"
 
 namespace glib {
-
-// The bitmaps of one picture may together hold 2^26 pixels (8192 x 8192,
-// 256 MiB of 32-bit pixels). A few bytes of a file can ask for a bitmap of
-// 65535 x 65535, and each pixel costs its block, the recording's copy and
-// the copy made for playing it back: the full platform limit (2^28) would
-// come to 3 GiB and seconds per load for a file of a few hundred bytes. This
-// bound keeps that under 1 GiB and a second, and is still far beyond the
-// bitmaps such files hold.
-inline constexpr std::int64_t kPicturePixelBudget = std::int64_t{1} << 26;
-static_assert(kPicturePixelBudget <= platform::graphics::kMaxPixels);
 
 // The bitmaps of one picture: how many it drew and their largest sides,
 // which size its layer, and the pixels they claim on the picture's budget.

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/graphics/limits.h"
+
 namespace glib {
 
 void RasterImage::attachPixels(void* block, std::int32_t w, std::int32_t h, bool copy) {
@@ -17,11 +19,11 @@ void RasterImage::attachPixels(void* block, std::int32_t w, std::int32_t h, bool
     return;
   }
   if (w <= 0 || h <= 0 || block == nullptr) return;
-  const std::uint64_t bytes = std::uint64_t{static_cast<std::uint32_t>(w)} * static_cast<std::uint32_t>(h) * 4;
-  if (bytes > SIZE_MAX) return;
-  void* pages = VirtualAlloc(nullptr, static_cast<std::size_t>(bytes), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  const std::size_t bytes = platform::graphics::checkedBytes(w, h, 4);
+  if (bytes == 0) return;
+  void* pages = VirtualAlloc(nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
   if (pages == nullptr) return;
-  std::memcpy(pages, block, static_cast<std::size_t>(bytes));
+  std::memcpy(pages, block, bytes);
   pixels = static_cast<std::uint8_t*>(pages);
 }
 

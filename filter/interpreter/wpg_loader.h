@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "filter/boundary/host_records.h"
+#include "filter/gen/limits.h"
 #include "filter/draw/bitmap_drawing.h"
 #include "filter/draw/pixel_budget.h"
 #include "filter/interpreter/recording.h"
@@ -50,13 +51,8 @@ class WPGLoader {
   // What the bitmap records draw with.
   BitmapCanvas bitmapCanvas() { return {stream, palette, graphics(), bitmaps}; }
 
-  // A point list whose count reaches past its record reads the bytes after
-  // it as points, as damaged files have always been read. Once the lists of
-  // a picture (embedded pictures included) have taken this many points from
-  // beyond their records, a list ends with its record's data: otherwise each
-  // record of a few bytes could read thousands of points, and a file of n
-  // bytes would draw in the order of n^2 points.
-  static constexpr std::uint32_t kMaxPointsPastRecords = 65535;
+  // Points the lists of the picture read from beyond their records, within
+  // kMaxPointsPastRecords (filter/gen/limits.h).
   std::uint32_t pointsPastRecords = 0;  // kept on budgetHolder
 
   // How many of count points of pointBytes each a list may read from the

@@ -13,9 +13,6 @@ namespace {
 
 using stream_bytes::le16;
 
-// The largest offset a seek can be asked for.
-constexpr std::uint64_t kMaxSeekTarget = 0x7FFFFFFF;
-
 }  // namespace
 
 Wpg1TextAttributes Wpg1TextAttributes::defaults() {

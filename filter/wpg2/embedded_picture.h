@@ -4,23 +4,12 @@
 
 #include <cstdint>
 
+#include "filter/gen/limits.h"
 #include "platform/graphics/flat.h"
 
 namespace glib {
 
 class WPG2;
-
-// Descriptors waiting for their object image; later ones are dropped. Real
-// files queue one or two, and every object image shifts the queue, so a
-// file that queued thousands would cost time for nothing.
-inline constexpr std::uint32_t kMaxQueuedObjects = 1024;
-
-// Embedded pictures larger than this are not decoded.
-inline constexpr std::uint32_t kMaxEmbeddedPictureBytes = 64u << 20;
-
-// Version-2 pictures embedded in one another, deepest first, are loaded up
-// to this depth; deeper ones draw nothing.
-inline constexpr std::uint32_t kMaxEmbeddedDepth = 8;
 
 // The host's format identifier for a capsule's format code; 0xFFFFFFFF for
 // codes without one.

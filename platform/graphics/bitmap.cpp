@@ -82,8 +82,9 @@ ARGB bitmapPixel(const GpBitmap& b, int x, int y) {
 
 std::shared_ptr<const BitmapSnapshot> snapshotBitmap(const GpBitmap& b) {
   auto snap = std::make_shared<BitmapSnapshot>();
-  const std::size_t count = static_cast<std::size_t>(b.width) * static_cast<std::size_t>(b.height);
-  snap->pixels.reset(new (std::nothrow) std::uint32_t[count]);
+  const std::size_t bytes = checkedBytes(b.width, b.height, 4);
+  if (bytes == 0) return nullptr;
+  snap->pixels.reset(new (std::nothrow) std::uint32_t[bytes / 4]);
   if (!snap->pixels) return nullptr;
   snap->width = b.width;
   snap->height = b.height;

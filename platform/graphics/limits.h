@@ -1,7 +1,11 @@
-// Size limits of the graphics platform.
+// Size limits of the platform, in one place: those of its system calls
+// (platform/system/limits.h) and of its graphics.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "platform/system/limits.h"
 
 namespace platform::graphics {
 
@@ -16,5 +20,21 @@ constexpr bool pixelCountAllowed(std::int64_t width, std::int64_t height) {
   return width > 0 && height > 0 && width <= kMaxPixels && height <= kMaxPixels &&
          width * height <= kMaxPixels;
 }
+
+// The bytes of a width x height raster of bytesPerPixel bytes a pixel, for
+// allocations that a file can size: 0 unless both sides are positive and
+// within kMaxPixels together, so the count never overflows and never asks
+// for the absurd.
+constexpr std::size_t checkedBytes(std::int64_t width, std::int64_t height,
+                                   std::int64_t bytesPerPixel) {
+  if (!pixelCountAllowed(width, height) || bytesPerPixel <= 0 || bytesPerPixel > 16) return 0;
+  const std::uint64_t bytes = static_cast<std::uint64_t>(width * height) *
+                              static_cast<std::uint64_t>(bytesPerPixel);
+  return bytes <= SIZE_MAX ? static_cast<std::size_t>(bytes) : 0;
+}
+
+// Pictures drawn into pictures nest at most this deep when played back or
+// written out; recording makes cycles impossible, this only bounds the stack.
+inline constexpr int kMaxPictureNesting = 32;
 
 }  // namespace platform::graphics

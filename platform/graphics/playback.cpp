@@ -20,10 +20,6 @@
 namespace platform::graphics {
 namespace {
 
-// Pictures drawn into pictures nest at most this deep; recording makes
-// cycles impossible, this only bounds the stack.
-constexpr int kMaxNesting = 32;
-
 cairo_matrix_t toCairo(const Affine& a) {
   cairo_matrix_t m;
   cairo_matrix_init(&m, a.m11, a.m12, a.m21, a.m22, a.dx, a.dy);
@@ -189,7 +185,7 @@ void playOp(cairo_t* cr, const Op& op, const cairo_matrix_t& base, int depth) {
                              paintBitmap(cr, *b, i.src, filterFor(i.state.interpolation));
                            },
                            [&](const std::shared_ptr<const MetafileContent>& m) {
-                             if (depth >= kMaxNesting) return;
+                             if (depth >= kMaxPictureNesting) return;
                              cairo_matrix_t inner;
                              cairo_get_matrix(cr, &inner);
                              playContent(cr, *m, inner, depth + 1);

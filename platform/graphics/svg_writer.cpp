@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "platform/graphics/image.h"
+#include "platform/graphics/limits.h"
 #include "platform/graphics/overloaded.h"
 #include "platform/graphics/paint.h"
 #include "platform/graphics/stroke_caps.h"
@@ -18,9 +19,6 @@ namespace {
 using svg::appendNumber;
 using svg::Document;
 using svg::Paint;
-
-// Pictures drawn into pictures nest at most this deep, as in playback.
-constexpr int kMaxNesting = 32;
 
 Affine srcToDest(const GpRectF& src, const GpRectF& dest) {
   const double sx = dest.Width / double(src.Width), sy = dest.Height / double(src.Height);
@@ -201,7 +199,7 @@ class ContentWriter {
   // An embedded picture: a group clipped to its source rectangle.
   void picture(const MetafileContent& content, const GpRectF& src, const GpRectF& dest,
                const Affine& m, int depth) {
-    if (depth >= kMaxNesting) return;
+    if (depth >= kMaxPictureNesting) return;
     if (src.Width == 0 || src.Height == 0 || dest.Width == 0 || dest.Height == 0) return;
     const Affine inner = m.after(srcToDest(src, dest));
     if (!inner.isInvertible()) return;

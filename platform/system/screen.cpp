@@ -1,6 +1,8 @@
 // The virtual screen: one device context whose resolution the host may set.
+#include <algorithm>
 #include <atomic>
 
+#include "platform/system/limits.h"
 #include "platform/system/windows.h"
 
 namespace {
@@ -20,9 +22,11 @@ HDC screenHandle() { return reinterpret_cast<HDC>(&screenDc); }
 namespace platform::system {
 
 void setScreenResolution(int dpiX, int dpiY) {
-  // A resolution of zero or less would turn every pixel size into nonsense.
-  screenDpiX = dpiX > 0 ? dpiX : kDefaultScreenDpi;
-  screenDpiY = dpiY > 0 ? dpiY : kDefaultScreenDpi;
+  // A resolution of zero or less would turn every pixel size into nonsense,
+  // and one beyond the cap would size pictures past every raster limit.
+  auto sane = [](int dpi) { return dpi <= 0 ? kDefaultScreenDpi : std::min(dpi, kMaxScreenDpi); };
+  screenDpiX = sane(dpiX);
+  screenDpiY = sane(dpiY);
 }
 
 int screenResolutionX() { return screenDpiX; }

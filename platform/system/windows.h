@@ -67,7 +67,9 @@ namespace platform::system {
 
 inline constexpr int kDefaultScreenDpi = 96;
 
-// The virtual screen's resolution, 96 by 96 unless the host sets another.
+// The virtual screen's resolution, 96 by 96 unless the host sets another;
+// values of 0 or less are taken as 96, larger ones than kMaxScreenDpi
+// (platform/system/limits.h) as that.
 void setScreenResolution(int dpiX, int dpiY);
 int screenResolutionX();
 int screenResolutionY();

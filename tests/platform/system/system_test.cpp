@@ -1,3 +1,4 @@
+#include "platform/system/limits.h"
 #include "platform/system/windows.h"
 
 #include <fcntl.h>
@@ -54,6 +55,11 @@ TEST(Screen, DeviceContextAndResolution) {
   platform::system::setScreenResolution(0, -5);  // nonsense falls back to the default
   EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 96);
   EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 96);
+  // Every host gets the cap, whatever it passes.
+  platform::system::setScreenResolution(platform::system::kMaxScreenDpi, INT32_MAX);
+  EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), platform::system::kMaxScreenDpi);
+  EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), platform::system::kMaxScreenDpi);
+  platform::system::setScreenResolution(96, 96);
 
   EXPECT_EQ(ReleaseDC(nullptr, dc), 1);
   int someWindow = 0;
