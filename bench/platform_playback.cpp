@@ -154,7 +154,7 @@ void polygonsPlayback(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(polygonsRecord)->Name("polygons_2000px/record")->ArgName("figures")->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(polygonsRecord)->Name("polygons_2000px/record")->ArgName("figures")->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(polygonsPlayback)->Name("polygons_2000px/playback")->ArgName("figures")->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(bench::memcpyBaseline)->Name("memcpy/raster")->Arg(kRasterBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(playback)->Name("playback")->ArgName("figures")->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);

@@ -22,9 +22,10 @@ int runDump(const Arguments& args) {
   const Layer& layer = *loaded.layer;
   std::printf("layer %d x %d px, %g x %g dpi\n", layer.width(), layer.height(),
               layer.xResolution(), layer.yResolution());
-  const std::string text = platform::graphics::dumpMetafile(layer.nativePicture());
-  std::fputs(text.c_str(), stdout);
-  if (!text.empty() && text.back() != '\n') std::fputc('\n', stdout);
+  platform::graphics::dumpMetafile(layer.nativePicture(), [](const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+  });
   return kExitOk;
 }
 

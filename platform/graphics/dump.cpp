@@ -205,13 +205,21 @@ std::string opLine(const Op& op) {
 
 }  // namespace
 
-std::string dumpMetafile(GpImage* image) {
+void dumpMetafile(GpImage* image, const std::function<void(const std::string&)>& line) {
   GpMetafile* m = asMetafile(image);
-  if (m == nullptr) return "not a metafile\n";
+  if (m == nullptr) {
+    line("not a metafile");
+    return;
+  }
   const MetafileContent& c = *m->content;
-  std::string out = cat({"metafile bounds=", rect(c.frame()), " dpi=", num(c.dpiX), "x",
-                         num(c.dpiY), " ops=", std::to_string(c.ops.size()), "\n"});
-  for (const Op& op : c.ops) out.append(opLine(op)).append("\n");
+  line(cat({"metafile bounds=", rect(c.frame()), " dpi=", num(c.dpiX), "x", num(c.dpiY),
+            " ops=", std::to_string(c.ops.size())}));
+  for (const Op& op : c.ops) line(opLine(op));
+}
+
+std::string dumpMetafile(GpImage* image) {
+  std::string out;
+  dumpMetafile(image, [&out](const std::string& text) { out.append(text).append("\n"); });
   return out;
 }
 

@@ -26,6 +26,7 @@
 //       path=[M 1 2 L 3 4] fill=alternate transform=[1 0 0 1 0 0]     (one line)
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/graphics/flat.h"
@@ -34,5 +35,9 @@ namespace platform::graphics {
 
 // The text of a recorded metafile; "not a metafile" for other images or null.
 std::string dumpMetafile(GpImage* image);
+
+// The same text a line at a time (without its newline), so a large picture
+// is written out without its whole text held at once.
+void dumpMetafile(GpImage* image, const std::function<void(const std::string&)>& line);
 
 }  // namespace platform::graphics
