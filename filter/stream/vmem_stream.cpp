@@ -37,85 +37,21 @@ std::uint8_t* VMemStream::detach() {
   return block;
 }
 
-bool VMemStream::seek(std::int32_t offset, int origin) {
-  std::int64_t base = 0;
-  switch (origin) {
-    case kFromStart: base = 0; break;
-    case kFromCurrent: base = position; break;
-    case kFromEnd: base = length; break;
-    default: return false;
-  }
-  const std::int64_t target = base + offset;
-  if (target < 0 || target > std::int64_t{length}) return false;
-  position = static_cast<std::uint32_t>(target);
-  atEnd = false;
-  return true;
-}
+stream_bytes::Cursor VMemStream::cursor() { return {buffer, length, position, atEnd}; }
 
-bool VMemStream::shortOf(std::uint32_t n) {
-  if (buffer != nullptr && length - position >= n) return false;
-  atEnd = true;
-  return true;
-}
+bool VMemStream::seek(std::int32_t offset, int origin) { return cursor().seek(offset, origin); }
 
-std::uint8_t VMemStream::readByte() {
-  if (shortOf(1)) return 0;
-  return buffer[position++];
-}
-
-std::uint16_t VMemStream::readWord() {
-  if (shortOf(2)) return 0;
-  const std::uint16_t v = stream_bytes::word(buffer + position, bigEndian);
-  position += 2;
-  return v;
-}
-
-std::uint32_t VMemStream::readDword() {
-  if (shortOf(4)) return 0;
-  const std::uint32_t v = stream_bytes::dword(buffer + position, bigEndian);
-  position += 4;
-  return v;
-}
-
-std::uint64_t VMemStream::readQword() {
-  if (shortOf(8)) return 0;
-  const std::uint64_t v = stream_bytes::qword(buffer + position, bigEndian);
-  position += 8;
-  return v;
-}
+std::uint8_t VMemStream::readByte() { return static_cast<std::uint8_t>(cursor().value(1, bigEndian)); }
+std::uint16_t VMemStream::readWord() { return static_cast<std::uint16_t>(cursor().value(2, bigEndian)); }
+std::uint32_t VMemStream::readDword() { return static_cast<std::uint32_t>(cursor().value(4, bigEndian)); }
+std::uint64_t VMemStream::readQword() { return cursor().value(8, bigEndian); }
 
 std::uint32_t VMemStream::read(void* out, std::uint32_t size, std::uint32_t count) {
-  // The product is taken in 64 bits: a wrapped request would copy too little
-  // and report whole items that were never read.
-  const std::uint64_t want = std::uint64_t{size} * count;
-  if (want == 0 || out == nullptr) return 0;
-  const std::uint32_t left = buffer != nullptr ? length - position : 0;
-  const std::uint32_t n = want < left ? static_cast<std::uint32_t>(want) : left;
-  if (want > left) atEnd = true;
-  if (n != 0) std::memcpy(out, buffer + position, n);
-  position += n;
-  return n / size;
+  return cursor().read(out, size, count);
 }
 
 char* VMemStream::readLine(char* out, std::uint32_t capacityBytes) {
-  if (out == nullptr || capacityBytes <= 1) return nullptr;
-  std::uint32_t stored = 0;
-  bool lineBreak = false;
-  while (stored < capacityBytes - 1) {
-    if (shortOf(1)) break;
-    const char c = static_cast<char>(buffer[position++]);
-    out[stored++] = c;
-    if (c == '\r' || c == '\n') {
-      lineBreak = true;
-      break;
-    }
-  }
-  out[stored] = '\0';
-  // A CR LF (or LF CR, or doubled) pair ends one line, not two.
-  if (lineBreak && buffer != nullptr && position < length &&
-      (buffer[position] == '\r' || buffer[position] == '\n'))
-    ++position;
-  return out;
+  return cursor().readLine(out, capacityBytes);
 }
 
 void VMemStream::writeByte(std::uint32_t value) {
@@ -151,7 +87,8 @@ std::uint32_t VMemStream::write(const void* data, std::uint32_t size, std::uint3
   const auto* from = static_cast<const std::uint8_t*>(data);
 
   if (external) {
-    if (buffer == nullptr) return 0;
+    // Past the end (after a seek there) nothing fits.
+    if (buffer == nullptr || position >= length) return 0;
     const std::uint32_t left = length - position;
     const std::uint32_t n = request < left ? static_cast<std::uint32_t>(request) : left;
     std::memcpy(buffer + position, from, n);
@@ -163,6 +100,18 @@ std::uint32_t VMemStream::write(const void* data, std::uint32_t size, std::uint3
   if (buffer == nullptr || request > UINT32_MAX - std::uint64_t{position}) {
     failed = buffer == nullptr ? true : failed;
     return 0;
+  }
+  // A seek past the end leaves a gap, which reads back as zeros, as in a file.
+  while (position > length) {
+    static const std::uint8_t zeros[4096] = {};
+    const std::uint32_t gapEnd = position;
+    const std::uint32_t n = gapEnd - length < sizeof zeros ? gapEnd - length : sizeof zeros;
+    position = length;
+    if (write(zeros, 1, n) != n) {
+      position = gapEnd;
+      return 0;
+    }
+    position = gapEnd;
   }
   std::uint32_t total = static_cast<std::uint32_t>(request);
   std::uint32_t first = 0;

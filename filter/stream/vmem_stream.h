@@ -1,8 +1,10 @@
 // A VStream over a block of memory: either a caller's block, read (and
 // overwritten) in place, or a block of its own that grows as it is written
-// and can be handed over with detach.
+// and can be handed over with detach. It reads by the rules of
+// byte_cursor.h, as the file stream does.
 #pragma once
 
+#include "filter/stream/byte_cursor.h"
 #include "filter/stream/vstream.h"
 
 class VMemStream : public VStream {
@@ -66,6 +68,6 @@ class VMemStream : public VStream {
   std::uint32_t capacity = 0;
 
  private:
-  // True (with the end state set) when fewer than n bytes are left.
-  bool shortOf(std::uint32_t n);
+  // The shared reading rules (byte_cursor.h) over this stream's fields.
+  stream_bytes::Cursor cursor();
 };

@@ -15,8 +15,6 @@
 namespace host::cli {
 namespace {
 
-constexpr std::size_t kStdinChunk = 1 << 16;
-constexpr std::uint64_t kMaxStdinBytes = UINT32_MAX;
 
 }  // namespace
 
@@ -25,7 +23,8 @@ void printError(const std::string& text) {
 }
 
 void printFailure(const std::string& file, const Report& report) {
-  printError(file + ": " + (report.message.empty() ? describe(report.outcome) : report.message));
+  printError((file == "-" ? "standard input" : file) + ": " +
+             (report.message.empty() ? describe(report.outcome) : report.message));
 }
 
 int finishStandardStreams(int code) {
@@ -65,35 +64,17 @@ std::unique_ptr<FilterHost> openHost(const Arguments& args) {
   return host;
 }
 
-bool readStandardInput(std::vector<std::uint8_t>& bytes) {
-  bytes.clear();
-  std::uint8_t chunk[kStdinChunk];
-  for (;;) {
-    const std::size_t n = std::fread(chunk, 1, sizeof chunk, stdin);
-    if (n > 0) {
-      if (bytes.size() + n > kMaxStdinBytes) return false;
-      try {
-        bytes.insert(bytes.end(), chunk, chunk + n);
-      } catch (const std::bad_alloc&) {
-        bytes.clear();
-        return false;
-      }
-    }
-    if (n < sizeof chunk) return std::ferror(stdin) == 0;
-  }
-}
-
-bool sourceFor(const std::string& operand, std::vector<std::uint8_t>& bytes, Source& source,
+bool sourceFor(FilterHost& host, const std::string& operand, InputBytes& input, Source& source,
                Report& report) {
   if (operand != "-") {
     source = Source::file(operand);
     return true;
   }
-  if (!readStandardInput(bytes)) {
-    report = {Outcome::Unreadable, "cannot be read (a read failed, or it is larger than 4 GiB or than memory allows)"};
-    return false;
-  }
-  source = Source::memory(bytes, "standard input");
+  const auto isWpgStart = [&host](std::span<const std::uint8_t> start) {
+    return host.checkSource(Source::memory(start, "standard input")).outcome != Outcome::NotWpg;
+  };
+  if (!input.open("-", report.outcome, report.message, isWpgStart)) return false;
+  source = Source::memory(input.bytes(), "standard input");
   return true;
 }
 
@@ -107,7 +88,7 @@ OutputOptions outputOptionsFor(const std::string& operand) {
 
 int loadOperand(FilterHost& host, const std::string& operand, LoadedOperand& loaded) {
   Report report;
-  if (sourceFor(operand, loaded.bytes, loaded.source, report)) {
+  if (sourceFor(host, operand, loaded.input, loaded.source, report)) {
     watchInterrupts();
     ProgressBar bar(operand, false);
     report = host.load(loaded.source, loaded.layer, &bar);

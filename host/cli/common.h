@@ -9,6 +9,7 @@
 
 #include "host/cli/arguments.h"
 #include "host/lib/filter_host.h"
+#include "host/lib/input_bytes.h"
 #include "host/lib/layer.h"
 #include "host/lib/output_file.h"
 
@@ -44,11 +45,9 @@ bool applyDpi(const Arguments& args, const std::string& command);
 // message.
 std::unique_ptr<FilterHost> openHost(const Arguments& args);
 
-// All of standard input; false when it cannot be read or is over 4 GiB.
-bool readStandardInput(std::vector<std::uint8_t>& bytes);
-
-// A source for an operand: "-" reads standard input (once) into bytes.
-bool sourceFor(const std::string& operand, std::vector<std::uint8_t>& bytes, Source& source,
+// A source for an operand: "-" reads standard input (once) into input,
+// refusing it as soon as its first bytes show it holds no WPG picture.
+bool sourceFor(FilterHost& host, const std::string& operand, InputBytes& input, Source& source,
                Report& report);
 
 // Output options that refuse to write over operand ("-": standard input).
@@ -56,8 +55,8 @@ OutputOptions outputOptionsFor(const std::string& operand);
 
 // One operand loaded by a command that reads a single picture.
 struct LoadedOperand {
-  std::vector<std::uint8_t> bytes;  // standard input, when the operand is "-"
-  Source source;                    // points into bytes: do not move
+  InputBytes input;  // standard input, when the operand is "-"
+  Source source;    // points into input
   std::unique_ptr<Layer> layer;
 };
 

@@ -72,10 +72,10 @@ int convertSingle(const Arguments& args, ConvertSettings& settings, bool formatG
   }
   auto host = openHost(args);
   if (!host) return kExitFailed;
-  std::vector<std::uint8_t> input;
+  InputBytes input;
   Source source;
   Report report;
-  if (!sourceFor(operands[0], input, source, report)) {
+  if (!sourceFor(*host, operands[0], input, source, report)) {
     printFailure(operands[0], report);
     return exitCodeOf(report.outcome);
   }

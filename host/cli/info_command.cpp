@@ -58,7 +58,7 @@ void printText(const std::string& file, const FileInfo& info, const Drawn& drawn
   } else {
     std::printf("drawn area unknown (%s), ", describe(drawn.report.outcome));
   }
-  std::printf("%u bytes\n", info.fileSize);
+  std::printf("%llu bytes\n", static_cast<unsigned long long>(info.fileSize));
 }
 
 std::string jsonObject(const std::string& file, const Report& report, const FileInfo& info,
@@ -101,14 +101,14 @@ int runInfo(const Arguments& args) {
   Outcome worst = problems.empty() ? Outcome::Ok : Outcome::Unreadable;
   for (const auto& problem : problems) printError(problem.path + ": " + problem.message);
   const bool json = args.has("json");
-  std::vector<std::uint8_t> input;
+  InputBytes input;
   if (json) std::printf("[");
   bool first = true;
   for (const auto& file : inputs) {
     Source source;
     Report report;
     FileInfo info;
-    if (sourceFor(file.path, input, source, report)) report = host->info(source, info);
+    if (sourceFor(*host, file.path, input, source, report)) report = host->info(source, info);
     // In a folder, files that are not pictures are not listed.
     if (file.found && report.outcome == Outcome::NotWpg) continue;
     Drawn drawn;

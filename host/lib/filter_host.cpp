@@ -1,19 +1,13 @@
 #include "host/lib/filter_host.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <new>
-#include <optional>
 
 #include "filter/boundary/result_codes.h"
 #include "filter/gen/errors.h"
 #include "host/lib/filter_locator.h"
 #include "host/lib/host_stream.h"
+#include "host/lib/input_bytes.h"
 
 namespace host {
 namespace {
@@ -28,11 +22,10 @@ class Request {
     context.services = services;
     context.message = &message;
     context.layers.growStep = kLayerGrowStep;
-    if (source.bytes != nullptr) {
-      // The filter only reads the memory source.
-      context.memoryData = const_cast<std::uint8_t*>(source.bytes->data());
-      context.memorySize = static_cast<std::uint32_t>(source.bytes->size());
-    }
+    // The filter only reads the memory source; RequestInput has made sure
+    // it is not empty (0 would send the filter after a file by name).
+    context.memoryData = const_cast<std::uint8_t*>(source.bytes.data());
+    context.memorySize = static_cast<std::uint32_t>(source.bytes.size());
   }
   Request(const Request&) = delete;
   Request& operator=(const Request&) = delete;
@@ -72,41 +65,51 @@ bool relayProgress(glib::ProgressInfo* info) {
   return !relay->stopped;
 }
 
-// Why a file cannot be read, in the system's words.
-std::string unreadableReason(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
-  if (S_ISDIR(st.st_mode)) return "is a directory";
-  const int fd = ::open(path.c_str(), O_RDONLY);
-  if (fd < 0) return std::strerror(errno);
-  ::close(fd);
-  return "cannot be opened";
-}
-
-// A report of the host's own checks made before the filter sees the source:
-// folders (which stdio opens on Linux) and sources too large for the
-// filter's 32-bit sizes.
-bool precheck(const Source& source, Report& report) {
-  if (source.bytes != nullptr) {
-    // An empty block would read as "no memory source" and send the filter
-    // after a file of the source's name.
-    if (source.bytes->empty()) {
+// What one request reads: a memory source as it is, or a file read whole
+// (or its first limit bytes) into memory. Checked before the filter sees
+// it: nothing empty and nothing beyond the filter's 32-bit sizes.
+class RequestInput {
+ public:
+  // emptyOutcome: what an empty file is to this request.
+  bool open(const Source& given, Report& report, Outcome emptyOutcome,
+            std::uint64_t limit = kMaxInputBytes) {
+    source_ = given;
+    if (!given.inMemory) {
+      Outcome outcome = Outcome::Ok;
+      std::string message;
+      if (!file_.open(given.name, outcome, message, {}, limit)) {
+        report = {outcome, message};
+        return false;
+      }
+      fromFile_ = true;
+      source_ = Source::memory(file_.bytes(), given.name);
+      if (source_.bytes.empty()) {
+        report = {emptyOutcome, file_.isStream() ? "is empty (nothing was written to it)"
+                                                 : "is not a WPG picture"};
+        return false;
+      }
+      return true;
+    }
+    if (source_.bytes.empty()) {
       report = {Outcome::Damaged, "is empty"};
       return false;
     }
-    if (source.bytes->size() > UINT32_MAX) {
+    if (source_.bytes.size() > kMaxInputBytes) {
       report = {Outcome::Unreadable, "cannot be read: larger than 4 GiB"};
       return false;
     }
     return true;
   }
-  struct stat st {};
-  if (::stat(source.name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    report = {Outcome::Unreadable, "cannot be read: is a directory"};
-    return false;
-  }
-  return true;
-}
+  // Always a memory source.
+  const Source& source() const { return source_; }
+  // The file it was read from, if any.
+  const InputBytes* file() const { return fromFile_ ? &file_ : nullptr; }
+
+ private:
+  InputBytes file_;
+  Source source_;
+  bool fromFile_ = false;
+};
 
 }  // namespace
 
@@ -143,9 +146,7 @@ Report FilterHost::explain(Report report, const Source& source,
                            const std::string& filterMessage) {
   switch (report.outcome) {
     case Outcome::Unreadable:
-      report.message = source.bytes != nullptr
-                           ? std::string("cannot be read")
-                           : "cannot be read: " + unreadableReason(source.name);
+      report.message = "cannot be read";
       break;
     case Outcome::Unsupported:
       report.message = filterMessage.empty()
@@ -155,7 +156,7 @@ Report FilterHost::explain(Report report, const Source& source,
     case Outcome::Damaged:
     case Outcome::NotWpg:
       // The format test tells a file that is no WPG at all from a damaged one.
-      if (checkSource(source).outcome == Outcome::NotWpg) {
+      if (checkBytes(source).outcome == Outcome::NotWpg) {
         report.message = "is not a WPG picture";
       } else {
         report.message = "is a damaged WPG picture";
@@ -187,20 +188,19 @@ Report FilterHost::check(const std::string& path) { return checkSource(Source::f
 
 Report FilterHost::checkSource(const Source& source) {
   Report report;
-  if (!precheck(source, report)) return report;
-  FileStream file;
-  std::optional<MemoryStream> memory;
-  VStream* stream = &file;
-  if (source.bytes != nullptr) {
-    stream = &memory.emplace(*source.bytes);
-  } else if (!file.open(source.name.c_str(), "rb")) {
-    return {Outcome::Unreadable, "cannot be read: " + unreadableReason(source.name)};
-  }
+  RequestInput input;
+  // The signature and the prefix are near the start: a file is read no further.
+  if (!input.open(source, report, Outcome::NotWpg, kProbeBytes)) return report;
+  return checkBytes(input.source());
+}
+
+Report FilterHost::checkBytes(const Source& source) {
+  MemoryStream stream(source.bytes);
   auto* checkFormat = format().entry.checkFormat;
   if (checkFormat == nullptr) return {Outcome::Failed, "the filter registered no format test"};
-  switch (checkFormat(stream)) {
+  switch (checkFormat(&stream)) {
     case glib::RCOK:
-      return withPrefixVersions(stream);
+      return withPrefixVersions(&stream);
     case glib::NSUP:
       return {Outcome::NotWpg, "is not a WPG picture"};
     default:
@@ -208,15 +208,16 @@ Report FilterHost::checkSource(const Source& source) {
   }
 }
 
-Report FilterHost::info(const Source& source, FileInfo& out) {
+Report FilterHost::info(const Source& given, FileInfo& out) {
   Report report;
-  if (!precheck(source, report)) return report;
+  RequestInput input;
+  if (!input.open(given, report, Outcome::Damaged)) return report;
+  const Source& source = input.source();
   Request request(&services_, source);
   glib::WPGInfo* record = nullptr;
   std::uint32_t code = glib::BADI;
   try {
-    code = module_->getFileInfo(source.bytes != nullptr ? "" : source.name.c_str(),
-                                &request.context, &record);
+    code = module_->getFileInfo("", &request.context, &record);
   } catch (const gen::genlib_out_of_memory&) {
     delete record;
     return {Outcome::Failed, "out of memory"};
@@ -237,8 +238,9 @@ Report FilterHost::info(const Source& source, FileInfo& out) {
     out.heightInches = info->heightInches;
     out.widthPixels = info->widthPixels;
     out.heightPixels = info->heightPixels;
-    out.fileSize = info->fileSize;
-    out.fileTime = info->fileTime;
+    // A file's own size and time: the filter saw only its bytes.
+    out.fileSize = input.file() != nullptr ? input.file()->size() : info->fileSize;
+    out.fileTime = input.file() != nullptr ? input.file()->modTime() : info->fileTime;
     out.formatName = info->formatName != nullptr ? info->formatName : "";
     return report;
   }
@@ -246,11 +248,13 @@ Report FilterHost::info(const Source& source, FileInfo& out) {
   return explain(report, source, request.filterMessage());
 }
 
-Report FilterHost::load(const Source& source, std::unique_ptr<Layer>& layer,
+Report FilterHost::load(const Source& given, std::unique_ptr<Layer>& layer,
                         ProgressSink* progress) {
   layer.reset();
   Report report;
-  if (!precheck(source, report)) return report;
+  RequestInput input;
+  if (!input.open(given, report, Outcome::Damaged)) return report;
+  const Source& source = input.source();
   Request request(&services_, source);
   ProgressRelay relay{progress};
   if (progress != nullptr) {
@@ -259,8 +263,7 @@ Report FilterHost::load(const Source& source, std::unique_ptr<Layer>& layer,
   }
   std::uint32_t code = glib::BADI;
   try {
-    code = module_->loadImageData(source.bytes != nullptr ? "" : source.name.c_str(),
-                                  &request.context);
+    code = module_->loadImageData("", &request.context);
   } catch (const gen::genlib_out_of_memory&) {
     return {Outcome::Failed, "out of memory"};
   } catch (const std::bad_alloc&) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,8 @@ struct FileInfo {
   double heightInches = 0;
   std::int32_t widthPixels = 0;
   std::int32_t heightPixels = 0;
-  std::uint32_t fileSize = 0;
-  std::int32_t fileTime = 0;
+  std::uint64_t fileSize = 0;
+  std::int64_t fileTime = 0;  // a file's modification time; 0 for memory
   std::string formatName;
 };
 
@@ -38,14 +39,17 @@ class ProgressSink {
   virtual bool report(std::uint32_t total, std::int32_t current, const char* message) = 0;
 };
 
-// A file by name, or bytes already in memory (standard input).
+// A file by name, or bytes already in memory (standard input). A file is
+// read whole (see input_bytes.h) at each request, and the filter reads the
+// bytes from memory.
 struct Source {
-  static Source file(std::string path) { return Source{std::move(path), nullptr}; }
-  static Source memory(const std::vector<std::uint8_t>& bytes, std::string name) {
-    return Source{std::move(name), &bytes};
+  static Source file(std::string path) { return Source{std::move(path), {}, false}; }
+  static Source memory(std::span<const std::uint8_t> bytes, std::string name) {
+    return Source{std::move(name), bytes, true};
   }
   std::string name;  // the path, or what messages call the memory source
-  const std::vector<std::uint8_t>* bytes = nullptr;
+  std::span<const std::uint8_t> bytes;  // a memory source's bytes
+  bool inMemory = false;
 };
 
 // The result of one request: the outcome, and for anything but Ok a message
@@ -84,6 +88,7 @@ class FilterHost {
   FilterHost() = default;
   // Completes a failed report with a message for the user.
   Report explain(Report report, const Source& source, const std::string& filterMessage);
+  Report checkBytes(const Source& source);
 
   // Declared first, so it is unloaded after everything it handed out.
   std::unique_ptr<FilterModule> module_;

@@ -48,7 +48,8 @@ TEST(Prefix, SearchCheckAndPosition) {
       {"encrypted, data out of reach", join(wpgtest::prefix(1, 0, 5000, 0x1234), records), true, 0,
        PrefixCheck::Encrypted, 0},
       {"version 3", join(wpgtest::prefix(3, 1), records), true, 0, PrefixCheck::UnsupportedVersion, 16},
-      {"data beyond the end", join(wpgtest::prefix(1, 0, 49), records), true, 0, PrefixCheck::Bad, 0},
+      // Reached as in a file: the interpreter then finds no records.
+      {"data beyond the end", join(wpgtest::prefix(1, 0, 49), records), true, 0, PrefixCheck::Ok, 49},
       {"data exactly at the end", join(wpgtest::prefix(1, 0, 48), records), true, 0, PrefixCheck::Ok, 48},
       {"offset wraps negative", join(wpgtest::prefix(1, 0, 0x80000000u), records), true, 0, PrefixCheck::Bad,
        0},
@@ -88,12 +89,15 @@ TEST(Prefix, FieldsAreTakenFromTheBlock) {
 }
 
 TEST(Prefix, SearchEndsOnAFailingSeek) {
-  // A memory stream refuses positions past its end only, so a size that
-  // claims more than there is makes the seek fail inside the window.
+  // A stream whose seeks fail past its first ten bytes, though its size
+  // claims more: the search stops at the first failing seek.
   class Liar : public VMemStream {
    public:
     using VMemStream::VMemStream;
     std::uint32_t size() override { return 100; }
+    bool seek(std::int32_t offset, int origin) override {
+      return (origin != 0 || offset <= 10) && VMemStream::seek(offset, origin);
+    }
   };
   Bytes data(10, 0);
   Liar s(data.data(), 10);

@@ -217,25 +217,19 @@ TEST(CodeReaderOverStream, ReadsAheadWithoutPassingTheEnd) {
       ASSERT_EQ(pixels[r * width + x], pal((r + x) & 0xFF)) << x << "," << r;
 }
 
-TEST(CodeReaderOverStream, TakesTheFillOfItsStreamPastTheEnd) {
+TEST(CodeReaderOverStream, FindsZerosPastTheEndOfEitherStream) {
   const Bytes data = {0x01, 0x05};  // one pixel of a 1x2 bitmap, then nothing
   std::vector<std::uint32_t> pixels(2);
-  {
-    // A memory stream yields zeros: a repeat of count 0 at the end fails.
-    VMemStream stream(const_cast<std::uint8_t*>(data.data()), 2);
-    glib::CodeReader in(&stream);
+  // Both streams yield zeros there: a repeat of count 0 at the end fails,
+  // from memory and from a file alike.
+  VMemStream memory(const_cast<std::uint8_t*>(data.data()), 2);
+  VStdioFileStream file;
+  ASSERT_TRUE(file.open(wpgtest::writeTempFile(data, "fill.bin").c_str(), "rb"));
+  for (VStream* stream : {static_cast<VStream*>(&memory), static_cast<VStream*>(&file)}) {
+    glib::CodeReader in(stream);
     EXPECT_FALSE(glib::wpg1::decodeBitmapRle(in, {pixels.data(), 1, 2, 8, kPalette.data()}));
-    EXPECT_TRUE(stream.eof());
-  }
-  {
-    // A file stream yields 0xFF: runs of 0xFF finish the rows.
-    const std::string path = wpgtest::writeTempFile(data, "fill.bin");
-    VStdioFileStream stream(std::fopen(path.c_str(), "rb"));
-    glib::CodeReader in(&stream);
-    EXPECT_TRUE(glib::wpg1::decodeBitmapRle(in, {pixels.data(), 1, 2, 8, kPalette.data()}));
     EXPECT_EQ(pixels[0], pal(5));
-    EXPECT_EQ(pixels[1], pal(255));
-    EXPECT_TRUE(stream.eof());
+    EXPECT_TRUE(stream->eof());
   }
 }
 

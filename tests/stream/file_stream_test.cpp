@@ -30,10 +30,10 @@ TEST(FileStream, AMissingFileLeavesABadStreamThatAnswersSafely) {
   s.close();
 }
 
-TEST(FileStream, SeekPastTheEndIsAcceptedAndReadsGiveTheEndMarker) {
+TEST(FileStream, SeekPastTheEndIsAcceptedAndReadsThereGiveZero) {
   std::unique_ptr<VStdioFileStream> s(openBytes({1, 2, 3, 4}, "four.bin"));
   EXPECT_TRUE(s->seek(10, 0));
-  EXPECT_EQ(s->readByte(), 0xFF);
+  EXPECT_EQ(s->readByte(), 0);  // as from memory, not stdio's end marker
   EXPECT_TRUE(s->eof());
 }
 
@@ -53,13 +53,13 @@ TEST(FileStream, ShortReadsConsumeWhatWasLeft) {
   EXPECT_EQ(s->read(out, 2, 4), 2u);  // fread's whole items
 }
 
-TEST(FileStream, SizeClearsTheEndAndKeepsThePosition) {
+TEST(FileStream, SizeKeepsTheEndAndThePosition) {
   std::unique_ptr<VStdioFileStream> s(openBytes({9, 8, 7}, "three.bin"));
   std::uint8_t out[4];
   EXPECT_EQ(s->read(out, 1, 4), 3u);
   EXPECT_TRUE(s->eof());
   EXPECT_EQ(s->size(), 3u);
-  EXPECT_FALSE(s->eof());
+  EXPECT_TRUE(s->eof());  // as the memory stream keeps it
   EXPECT_EQ(s->tell(), 3u);
 }
 

@@ -32,15 +32,16 @@ TEST(MemStream, SeekBoundsAndOrigins) {
   };
   const Case cases[] = {
       {0, 10, 0, true, 10},   // exactly the end
-      {0, 11, 0, false, 0},   // one past: refused, position kept
+      {0, 11, 0, true, 11},   // past it, as in a file: reads there find nothing
       {4, -5, 1, false, 4},   // before the start
       {4, -4, 1, true, 0},
       {4, 3, 1, true, 7},
       {4, 0, 2, true, 10},
       {4, -10, 2, true, 0},
-      {4, 1, 2, false, 4},
+      {4, 1, 2, true, 11},
       {4, 0, 3, false, 4},    // no such origin
       {4, INT32_MIN, 1, false, 4},
+      {INT32_MAX, INT32_MAX, 1, true, 0xFFFFFFFEu},  // the last 32-bit positions
   };
   for (const Case& c : cases) {
     VMemStream s(data.data(), 10);
@@ -48,9 +49,16 @@ TEST(MemStream, SeekBoundsAndOrigins) {
     EXPECT_EQ(s.seek(c.offset, c.origin), c.ok) << c.from << " " << c.offset << " " << c.origin;
     EXPECT_EQ(s.tell(), c.position) << c.from << " " << c.offset << " " << c.origin;
   }
+  // Positions are 32-bit: none beyond.
+  VMemStream s(data.data(), 10);
+  ASSERT_TRUE(s.seek(INT32_MAX, 0));
+  ASSERT_TRUE(s.seek(INT32_MAX, 1));
+  EXPECT_TRUE(s.seek(1, 1));
+  EXPECT_FALSE(s.seek(1, 1));
+  EXPECT_EQ(s.tell(), UINT32_MAX);
 }
 
-TEST(MemStream, ShortMultiByteReadsKeepThePosition) {
+TEST(MemStream, ShortMultiByteReadsTakeWhatIsLeft) {
   struct Case {
     Bytes data;
     int width;  // 1, 2, 4 or 8
@@ -59,12 +67,12 @@ TEST(MemStream, ShortMultiByteReadsKeepThePosition) {
     std::uint32_t position;
   };
   const Case cases[] = {
-      {{1, 2, 3}, 4, 0, true, 0},
+      {{1, 2, 3}, 4, 0, true, 3},
       {{1, 2, 3, 4}, 4, 0x04030201, false, 4},
       {{1, 2}, 2, 0x0201, false, 2},
-      {{1}, 2, 0, true, 0},
+      {{1}, 2, 0, true, 1},
       {{}, 1, 0, true, 0},
-      {{1, 2, 3, 4, 5, 6, 7}, 8, 0, true, 0},
+      {{1, 2, 3, 4, 5, 6, 7}, 8, 0, true, 7},
       {{1, 2, 3, 4, 5, 6, 7, 8}, 8, 0x0807060504030201, false, 8},
   };
   for (const Case& c : cases) {
@@ -88,9 +96,10 @@ TEST(MemStream, EndStateAfterAShortReadAndItsClearing) {
   VMemStream s(data.data(), 3);
   EXPECT_EQ(s.readDword(), 0u);
   EXPECT_TRUE(s.eof());
-  EXPECT_EQ(s.readByte(), 0x11);  // the short read consumed nothing
+  EXPECT_EQ(s.readByte(), 0);  // the short read took the three bytes
   ASSERT_TRUE(s.seek(0, 0));
   EXPECT_FALSE(s.eof());
+  EXPECT_EQ(s.readByte(), 0x11);
 
   Bytes two = {0x34, 0x12};
   VMemStream w(two.data(), 2);
@@ -156,7 +165,6 @@ TEST(MemStream, ReadLine) {
       {"ab\n\ncd", 16, {"ab\n", "cd"}, ""},   // the second break is dropped
       {"ab\nxcd", 16, {"ab\n"}, "xcd"},       // any other byte stays
       {"abcdef", 4, {"abc", "def"}, ""},      // capacity - 1 bytes at a time
-      {"", 8, {""}, ""},                      // end of data: an empty text, not null
       {"ab\r", 8, {"ab\r"}, ""},
   };
   for (const Case& c : cases) {
@@ -176,6 +184,10 @@ TEST(MemStream, ReadLine) {
   char line[4];
   EXPECT_EQ(s.readLine(line, 1), nullptr);
   EXPECT_EQ(s.tell(), 0u);
+  // At the end of data there is no line, as from a file.
+  ASSERT_EQ(s.readLine(line, sizeof line), line);
+  EXPECT_EQ(s.readLine(line, sizeof line), nullptr);
+  EXPECT_TRUE(s.eof());
 }
 
 TEST(MemStream, WritesIntoACallersBlockNeverGrowIt) {

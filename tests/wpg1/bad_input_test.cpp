@@ -38,8 +38,9 @@ TEST(Wpg1BadInput, EachPatchHasItsExactOutcome) {
       {"start record turned into an end record", 16, W::kStartWPG, W::kEndWPG, glib::RCOK,
        glib::BADI, 0},
       {"end record type changed: no end", 56, W::kEndWPG, 0x11, glib::BADI, glib::BADI, 0},
-      // getInfo stops at the end record; load still seeks to its data end.
-      {"end record length runs past the stream", 57, 0, 9, glib::RCOK, glib::BADI, 0},
+      // getInfo stops at the end record; load still seeks to its data end,
+      // which a stream reaches past its end, as a file always did.
+      {"end record length runs past the stream", 57, 0, 9, glib::RCOK, glib::RCOK, 4},
       {"polygon length past the stream", 31, 14, 0xFE, glib::BADI, glib::BADI, 0},
       {"polygon points past the stream", 32, 3, 200, glib::RCOK, glib::BADI, 0},
       // The rectangle reads its 8 bytes anyway; the loop then goes on at the
