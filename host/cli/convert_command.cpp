@@ -44,9 +44,10 @@ Outcome convertOne(FilterHost& host, const Source& source, OutputFile& output,
   }
   RenderOptions render = settings.render;
   sizeOutput(host, source, *layer, settings.size, render);
-  if (!renderLayer(*layer, settings.format, output, render, error)) {
+  // Ctrl-C while the picture is written: the destination stays as it was.
+  if (!renderLayer(*layer, settings.format, output, render, error, [] { return !interrupted(); })) {
     printError(source.name + ": " + error);
-    return Outcome::Failed;
+    return interrupted() ? Outcome::Cancelled : Outcome::Failed;
   }
   return Outcome::Ok;
 }

@@ -174,11 +174,17 @@ bool renderLayer(const Layer& layer, OutputFormat format, const std::string& pat
 }
 
 bool renderLayer(const Layer& layer, OutputFormat format, OutputFile& out,
-                 const RenderOptions& options, std::string& error) {
+                 const RenderOptions& options, std::string& error,
+                 const std::function<bool()>& stillWanted) {
   if (!writeLayer(layer, format, out.stream(), options, error)) {
     // A failed write is told as the output's, with the system's reason.
     if (out.stream() != nullptr && std::ferror(out.stream()) != 0) out.commit(error);
     out.abandon();
+    return false;
+  }
+  if (stillWanted && !stillWanted()) {
+    out.abandon();
+    error = "was cancelled";
     return false;
   }
   return out.commit(error);

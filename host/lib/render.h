@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -41,10 +42,12 @@ struct RenderOptions {
 // failure error says why, e.g. that the picture is over the pixel limit.
 bool renderLayer(const Layer& layer, OutputFormat format, const std::string& path,
                  const RenderOptions& options, std::string& error);
-// Writes layer into out, which the caller opened, and commits it; on
-// failure out is abandoned.
+// Writes layer into out, which the caller opened, and commits it unless
+// stillWanted (asked once everything is written) says no; on failure out
+// is abandoned.
 bool renderLayer(const Layer& layer, OutputFormat format, OutputFile& out,
-                 const RenderOptions& options, std::string& error);
+                 const RenderOptions& options, std::string& error,
+                 const std::function<bool()>& stillWanted = {});
 // Checks the size, then writes layer into out, a stream the caller opened
 // and closes (memory through open_memstream, say); on failure what was
 // written is incomplete.

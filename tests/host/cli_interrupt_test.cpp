@@ -31,8 +31,16 @@ bool readSome(int fd, std::string& into, int timeoutMs) {
 }
 
 TEST(CliInterrupt, CtrlCStopsALoadOnATerminal) {
-  // Long enough that the load is still running when the signal arrives.
-  const std::string in = wpgtest::writeTempFile(hosttest::manySquares(200000), "long.wpg");
+  // Long enough that the load is still running when the signal arrives,
+  // however fast the file is read: squares, then millions of records of a
+  // type the interpreter passes over, which cost time but no memory.
+  wpgtest::Wpg1File file;
+  file.start(2400, 1200);
+  const wpgtest::Bytes square = {0, 0, 0, 0, 10, 0, 10, 0};
+  for (int i = 0; i < 1000; ++i) file.record(7, square);
+  for (int i = 0; i < 4000000; ++i) file.record(0x30, {});
+  file.end();
+  const std::string in = wpgtest::writeTempFile(file.bytes(), "long.wpg");
   const std::string out = wpgtest::tempDir() + "/interrupted.png";
 
   const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
@@ -64,10 +72,12 @@ TEST(CliInterrupt, CtrlCStopsALoadOnATerminal) {
   EXPECT_NE(screen.find("long.wpg ["), std::string::npos) << screen;
   ::kill(pid, SIGINT);
 
-  // Keep reading, so the command never blocks on a full terminal.
+  // Keep reading, so the command never blocks on a full terminal. Once it
+  // has closed the terminal a read fails at once, so the wait is paced
+  // (up to 30 s in all) rather than counted in reads.
   int status = 0;
   for (int waited = 0; ::waitpid(pid, &status, WNOHANG) == 0 && waited < 600; ++waited) {
-    readSome(terminal, screen, 50);
+    if (!readSome(terminal, screen, 50)) ::usleep(50000);
   }
   readSome(terminal, screen, 50);
   // The terminal hangs up a moment before the command has ended: the loop
