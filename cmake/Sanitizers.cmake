@@ -3,6 +3,13 @@ if(OWPG_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+  # GCC's flow analysis sees through the sanitizers' instrumentation poorly and
+  # reports uninitialised values inside the standard library (std::regex's
+  # std::function states) that the plain builds do not; those builds keep the
+  # warning, so nothing goes unchecked.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
 endif()
 
 # System programs that load our instrumented plug-ins (gdk-pixbuf's cache
