@@ -103,6 +103,7 @@ bool WPG1::dispatch(std::uint8_t type) {
     case kBitmapType2: return handleBitmapType2();
     case kGraphicsText: handleGraphicsText(); break;
     case kGraphicsTextAttributes: handleGraphicsTextAttributes(); break;
+    case kGraphicsTextType2: handleGraphicsTextType2(); break;
     case kColorMap: handleColorMap(); break;
     case kStartWPG: return handleStartWPG();
     case kOutputAttributes: handleOutputAttributes(); break;

@@ -91,6 +91,7 @@ class WPG1 : public WPGLoader {
     kBitmap = 11,
     kGraphicsText = 12,
     kGraphicsTextAttributes = 13,
+    kGraphicsTextType2 = 24,
     kColorMap = 14,
     kStartWPG = 15,
     kEndWPG = 16,
@@ -170,6 +171,11 @@ class WPG1 : public WPGLoader {
   // ---- text (text.cpp)
   void handleGraphicsTextAttributes();
   void handleGraphicsText();
+  void handleGraphicsTextType2();
+  // Draws characters at a point of the file in the text attributes' font and
+  // colour, aligned to it, upright or turned counter-clockwise by degrees.
+  void drawText(const std::vector<WCHAR16>& characters, GpPointF at, StringAlignment across,
+                StringAlignment upDown, double degrees);
   static std::unique_ptr<platform::graphics::Font> makeFont(const Wpg1TextAttributes& text);
 
   // ---- bitmaps (bitmap_records.cpp)

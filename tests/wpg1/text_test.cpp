@@ -5,8 +5,10 @@
 #include <locale.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "filter/text/text_encoding.h"
 #include "platform/system/windows.h"
@@ -163,6 +165,69 @@ TEST_F(Wpg1Text, AlignsNearCentreOrFarOfTheAnchor) {
   const Quadrants far = inkAround(7, 2);  // any code above 1 is far
   EXPECT_GT(far.upLeft, 100);
   EXPECT_EQ(far.upRight + far.downLeft + far.downRight, 0);
+}
+
+// A GraphicsTextType2 record: rotation, two unused words, the text's
+// length, its box, the character cell, the alignment byte, then the text.
+Bytes textType2(int rotation, std::initializer_list<int> box, std::uint8_t align,
+                const Bytes& text) {
+  return cat({words({rotation, 0, 0, static_cast<int>(text.size())}), words(box),
+              words({1589, 1589}), Bytes{align}, text});
+}
+
+// The numbers of a drawString's at=[x y w h].
+std::vector<double> placedAt(const std::string& op) {
+  std::vector<double> v(4);
+  const std::size_t at = op.find("at=[");
+  if (at == std::string::npos) return {};
+  std::sscanf(op.c_str() + at, "at=[%lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3]);
+  return v;
+}
+
+TEST_F(Wpg1Text, TextType2StandsInItsBoxThroughTheMatrix) {
+  // Word-processor text: a variable-length group, bold on, STOP, bold off.
+  const Bytes stop = {0xD4, 0x01, 0x06, 0x00, 0xAA, 0xBB, 0x06, 0x00, 0x01, 0xD4, 0xC3, 0x0C,
+                      0xC3, 'S',  'T',  'O',  'P',  0xC4, 0x0C, 0xC4};
+  // Translation by (300, 100): the box (100, 100)-(300, 200) becomes
+  // (400, 200)-(600, 300), page y 700 to 800 of a picture 1000 high.
+  const Bytes moved = cat({words({0x02, 0}), Bytes{44, 1, 0, 0}, words({0}), Bytes{100, 0, 0, 0}});
+  struct Case {
+    const char* name;
+    bool matrix;
+    std::uint8_t align;
+    int rotation;
+    double left, right;  // where the text's box lands across, or -1 where it is only centred
+    double centreX, centreY;
+    const char* transform;
+    const char* transformEnd = "";
+  };
+  const Case cases[] = {
+      {"centred in the moved box", true, 1, 0, -1, -1, 500, 750, "transform=[1 0 0 1 0 0]"},
+      {"near: at the box's left", true, 0, 0, 400, -1, -1, 750, "transform=[1 0 0 1 0 0]"},
+      {"far: at the box's right", true, 2, 0, -1, 600, -1, 750, "transform=[1 0 0 1 0 0]"},
+      {"without a matrix", false, 1, 0, -1, -1, 200, 850, "transform=[1 0 0 1 0 0]"},
+      // Laid out about the origin of a turn placed at the box's centre.
+      {"turned a quarter counter-clockwise about the centre", true, 1, 90, -1, -1, 0, 0, " -1 1 ",
+       " 500 750]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Picture p(1000, 1000);
+    if (c.matrix) p.rec(W::kTransformationMatrix, moved);
+    p.rec(W::kGraphicsTextType2, textType2(c.rotation, {100, 100, 300, 200}, c.align, stop));
+    const std::string op = drawn(p);
+    EXPECT_TRUE(hasAll(op, {"text=\"STOP\"", c.transform, c.transformEnd})) << op;
+    const std::vector<double> at = placedAt(op);
+    ASSERT_EQ(at.size(), 4u) << op;
+    if (c.left >= 0) {
+      EXPECT_NEAR(at[0], c.left, 0.5) << op;
+    } else if (c.right >= 0) {
+      EXPECT_NEAR(at[0] + at[2], c.right, 0.5) << op;
+    } else {
+      EXPECT_NEAR(at[0] + at[2] / 2, c.centreX, 0.5) << op;
+    }
+    EXPECT_NEAR(at[1] + at[3] / 2, c.centreY, 0.5) << op;
+  }
 }
 
 TEST_F(Wpg1Text, StopsAtTheFirstZeroByte) {
