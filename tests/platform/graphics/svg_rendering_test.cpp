@@ -14,18 +14,6 @@ using namespace gfxtest;
 
 constexpr int kWidth = 200, kHeight = 150;
 
-Path makePath() {
-  GpPath* p = nullptr;
-  EXPECT_EQ(GdipCreatePath(FillModeAlternate, &p), Ok);
-  return Path(p);
-}
-
-Brush makeHatch(HatchStyle style, ARGB fore, ARGB back) {
-  GpHatch* b = nullptr;
-  EXPECT_EQ(GdipCreateHatchBrush(style, fore, back, &b), Ok);
-  return Brush(asBrush(b));
-}
-
 Brush makeLinear(GpRect rect, ARGB a, ARGB b, LinearGradientMode mode, WrapMode wrap) {
   GpLineGradient* brush = nullptr;
   EXPECT_EQ(GdipCreateLineBrushFromRectI(&rect, a, b, mode, wrap, &brush), Ok);
@@ -161,16 +149,7 @@ void drawBitmaps(GpGraphics* g) {
 }
 
 void drawText(GpGraphics* g) {
-  GpFontFamily* f = nullptr;
-  ASSERT_EQ(GdipGetGenericFontFamilySansSerif(&f), Ok);
-  FontFamily family(f);
-  GpFont* raw = nullptr;
-  ASSERT_EQ(GdipCreateFont(family.get(), 28, FontStyleBold, UnitPixel, &raw), Ok);
-  Font font(raw);
-  Brush ink = makeSolid(0xff102060);
-  static const WCHAR16 kText[] = {'S', 'h', 'a', 'p', 'e', 's', '\n', 'o', 'f', ' ', 'i', 't', 0};
-  GpRectF at{10, 10, 0, 0};
-  GdipDrawString(g, kText, -1, font.get(), &at, nullptr, ink.get());
+  ASSERT_EQ(drawSansText(g, u"Shapes\nof it", 10, 10, 28, FontStyleBold, 0xff102060), Ok);
 }
 
 void drawNested(GpGraphics* g) {

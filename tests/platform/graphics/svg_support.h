@@ -17,6 +17,36 @@
 
 namespace gfxtest {
 
+inline Path makePath() {
+  GpPath* p = nullptr;
+  EXPECT_EQ(GdipCreatePath(FillModeAlternate, &p), Ok);
+  return Path(p);
+}
+
+inline Brush makeHatch(HatchStyle style, ARGB fore, ARGB back) {
+  GpHatch* b = nullptr;
+  EXPECT_EQ(GdipCreateHatchBrush(style, fore, back, &b), Ok);
+  return Brush(asBrush(b));
+}
+
+// Draws text (UTF-16) at (x, y) in the generic sans-serif family at size
+// pixels; Ok or the first failing status.
+inline Status drawSansText(GpGraphics* g, const std::u16string& text, float x, float y, float size,
+                           INT style, ARGB color) {
+  GpFontFamily* f = nullptr;
+  Status status = GdipGetGenericFontFamilySansSerif(&f);
+  if (status != Ok) return status;
+  FontFamily family(f);
+  GpFont* raw = nullptr;
+  status = GdipCreateFont(family.get(), size, style, UnitPixel, &raw);
+  if (status != Ok) return status;
+  Font font(raw);
+  Brush ink = makeSolid(color);
+  const GpRectF at{x, y, 0, 0};
+  return GdipDrawString(g, reinterpret_cast<const WCHAR16*>(text.c_str()), -1, font.get(), &at, nullptr,
+                        ink.get());
+}
+
 inline std::string svgOf(GpImage* image, int width, int height, SvgOptions options = {}) {
   std::string out;
   const bool ok = writeSvg(image, width, height, options, [&out](const char* data, std::size_t n) {

@@ -10,18 +10,6 @@ namespace {
 
 using namespace gfxtest;
 
-Path makePath() {
-  GpPath* p = nullptr;
-  EXPECT_EQ(GdipCreatePath(FillModeAlternate, &p), Ok);
-  return Path(p);
-}
-
-Brush makeHatch(HatchStyle style, ARGB fore, ARGB back) {
-  GpHatch* b = nullptr;
-  EXPECT_EQ(GdipCreateHatchBrush(style, fore, back, &b), Ok);
-  return Brush(asBrush(b));
-}
-
 TEST(XmlEscaping, KeepsEveryTextReadable) {
   struct Case {
     const char* name;
@@ -72,18 +60,8 @@ TEST(XmlWriter, NestsAndStopsWhenTheSinkRefuses) {
 // family name, gives a document xmllint accepts, with the text intact.
 TEST(SvgWriter, EscapesTextIntoAWellFormedDocument) {
   Recording rec(100, 50);
-  GpFontFamily* f = nullptr;
-  ASSERT_EQ(GdipGetGenericFontFamilySansSerif(&f), Ok);
-  FontFamily family(f);
-  GpFont* raw = nullptr;
-  ASSERT_EQ(GdipCreateFont(family.get(), 12, FontStyleRegular, UnitPixel, &raw), Ok);
-  Font font(raw);
-  Brush ink = makeSolid(kBlack);
   const std::u16string text = u"<a & \"b\" 'c'>\x01\x7f caf\u00e9 \u20ac \U0001F600";
-  GpRectF at{2, 2, 0, 0};
-  ASSERT_EQ(GdipDrawString(rec.g(), reinterpret_cast<const WCHAR16*>(text.c_str()), -1, font.get(), &at,
-                           nullptr, ink.get()),
-            Ok);
+  ASSERT_EQ(drawSansText(rec.g(), text, 2, 2, 12, FontStyleRegular, kBlack), Ok);
   const std::string svg = svgOf(rec.finish(), 100, 50);
   EXPECT_TRUE(wellFormed(svg, "escaped_text"));
   EXPECT_NE(svg.find(">&lt;a &amp; \"b\" 'c'&gt; caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80</tspan>"),
@@ -207,18 +185,7 @@ TEST(SvgWriter, WritesEachBitmapAsOnePngAtItsOwnSize) {
 
 TEST(SvgWriter, WritesTextAsTextOrAsOutlines) {
   Recording rec(200, 60);
-  GpFontFamily* f = nullptr;
-  ASSERT_EQ(GdipGetGenericFontFamilySansSerif(&f), Ok);
-  FontFamily family(f);
-  GpFont* raw = nullptr;
-  ASSERT_EQ(GdipCreateFont(family.get(), 20, FontStyleBold | FontStyleItalic, UnitPixel, &raw), Ok);
-  Font font(raw);
-  Brush ink = makeSolid(0xff204080);
-  const std::u16string text = u"One\nTwo";
-  GpRectF at{10, 5, 0, 0};
-  ASSERT_EQ(GdipDrawString(rec.g(), reinterpret_cast<const WCHAR16*>(text.c_str()), -1, font.get(), &at,
-                           nullptr, ink.get()),
-            Ok);
+  ASSERT_EQ(drawSansText(rec.g(), u"One\nTwo", 10, 5, 20, FontStyleBold | FontStyleItalic, 0xff204080), Ok);
   GpImage* picture = rec.finish();
   const std::string svg = svgOf(picture, 200, 60);
   EXPECT_EQ(countOf(svg, "<text "), 1u);
