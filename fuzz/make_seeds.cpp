@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path root(argv[1]);
   std::vector<Seed> files = version1Files();
   for (Seed& seed : version2Files()) files.push_back(std::move(seed));
-  for (const char* target : {"load_image_data", "get_file_info", "check_image_format", "playback"}) {
+  for (const char* target : {"load_image_data", "get_file_info", "check_image_format", "playback", "svg_output"}) {
     write(root / target, files);
   }
   write(root / "wpg1_bitmap_rle", bitmapInputs());

@@ -39,7 +39,7 @@ rm -rf "$dir/seeds"
 for target in "${targets[@]}"; do
   [ -d "$dir/seeds/$target" ] || continue
   case $target in
-    load_image_data | get_file_info | check_image_format | playback)
+    load_image_data | get_file_info | check_image_format | playback | svg_output)
       cp examples/*.wpg "$dir/seeds/$target/" ;;
   esac
 done

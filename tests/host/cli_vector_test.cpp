@@ -4,8 +4,9 @@
 // hatch.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
-#include <regex>
+#include <cstring>
 #include <string>
 
 #include "tests/builder/wpg_builder.h"
@@ -43,6 +44,23 @@ wpgtest::Bytes hatchedSquares() {
   }
   file.end();
   return file.bytes();
+}
+
+// Image objects of 8 x 8 pixels in a PDF (cairo writes each dictionary in
+// the clear): the tiles of hatch patterns.
+std::size_t tileCount(const std::string& pdf) {
+  std::size_t n = 0;
+  for (std::size_t at = pdf.find("/Subtype /Image"); at != std::string::npos;
+       at = pdf.find("/Subtype /Image", at + 1)) {
+    const std::string dictionary = pdf.substr(at, pdf.find(">>", at) - at);
+    auto has = [&dictionary](const char* entry) {
+      const std::size_t e = dictionary.find(entry);
+      return e != std::string::npos && dictionary.compare(e + std::strlen(entry), 2, " 8") == 0 &&
+             !std::isdigit(static_cast<unsigned char>(dictionary[e + std::strlen(entry) + 2]));
+    };
+    if (has("/Width") && has("/Height")) ++n;
+  }
+  return n;
 }
 
 TEST(CliVector, ShippedExamplesLookInSvgAsTheyDoInPng) {
@@ -105,10 +123,7 @@ TEST(CliVector, PdfKeepsBitmapsOneTilePerHatchShadingsAndText) {
     for (char ch : listed.out) lines += ch == '\n';
     EXPECT_EQ(lines, 2 + c.bitmaps) << c.name << ":\n" << listed.out;
     const std::string bytes = readFile(pdf);
-    const std::regex tile(R"(/Subtype /Image\s+/Width 8\s+/Height 8)");
-    const auto tiles = static_cast<std::size_t>(
-        std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), tile), std::sregex_iterator()));
-    EXPECT_EQ(tiles, c.tiles) << c.name;
+    EXPECT_EQ(tileCount(bytes), c.tiles) << c.name;
     EXPECT_EQ(bytes.find("/ShadingType 7") != std::string::npos, c.shading) << c.name;  // a patch mesh
     const auto text = runProgram({"pdftotext", pdf, "-"});
     EXPECT_EQ(text.exitCode, 0) << c.name;
