@@ -7,6 +7,7 @@
 #include "host/cli/commands.h"
 #include "host/cli/common.h"
 #include "host/cli/progress_bar.h"
+#include "host/cli/render_limit_options.h"
 #include "host/cli/sizing.h"
 #include "host/lib/outcome.h"
 #include "host/lib/png_writer.h"
@@ -44,10 +45,12 @@ Outcome convertOne(FilterHost& host, const Source& source, OutputFile& output,
   }
   RenderOptions render = settings.render;
   sizeOutput(host, source, *layer, settings.size, render);
+  RenderStop stop = RenderStop::None;
+  render.stoppedBy = &stop;
   // Ctrl-C while the picture is written: the destination stays as it was.
   if (!renderLayer(*layer, settings.format, output, render, error, [] { return !interrupted(); })) {
-    printError(source.name + ": " + error);
-    return interrupted() ? Outcome::Cancelled : Outcome::Failed;
+    printError(source.name + ": " + error + limitHint(stop));
+    return stop == RenderStop::Cancelled || interrupted() ? Outcome::Cancelled : Outcome::Failed;
   }
   return Outcome::Ok;
 }
@@ -115,6 +118,7 @@ int runConvert(const Arguments& args) {
   settings.render.textAsPaths = args.has("text-as-paths");
   if (!parseBackgroundOption(args, "convert", settings.render)) return kExitUsage;
   if (!parseSizeRequest(args, "convert", settings.size)) return kExitUsage;
+  if (!applyRenderLimits(args, "convert", settings.render.limits)) return kExitUsage;
   if (const auto text = args.value("format")) {
     const auto format = outputFormatOf(*text);
     if (!format) return usageError("convert", "--format takes png, svg or pdf, not '" + *text + "'");
@@ -153,6 +157,7 @@ const Command& convertCommand() {
     c.options.push_back({"format", 'f', true, "FMT", "png (the default with -o), svg or pdf"});
     c.options.push_back({"text-as-paths", 0, false, "", "SVG: text as glyph outlines, not as editable text"});
     c.options.push_back({"png-level", 0, true, "N", "PNG compression from 0 (fastest) to 9 (smallest)"});
+    for (auto& o : kRenderLimitOptions) c.options.push_back(o);
     for (auto& o : batchOptions()) c.options.push_back(o);
     c.options.push_back(kFilterOption);
     c.examples = {

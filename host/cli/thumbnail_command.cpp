@@ -2,6 +2,7 @@
 // thumbnailers (the picture scaled to fit a SIZE x SIZE square).
 #include "host/cli/commands.h"
 #include "host/cli/common.h"
+#include "host/cli/render_limit_options.h"
 #include "host/cli/sizing.h"
 #include "host/lib/outcome.h"
 #include "host/lib/render.h"
@@ -24,6 +25,9 @@ int runThumbnail(const Arguments& args) {
   }
   RenderOptions render;
   if (!parseBackgroundOption(args, "thumbnail", render)) return kExitUsage;
+  // Thumbnails are drawn while someone waits for a folder to show.
+  render.limits.maxWork = kThumbnailMaxWork;
+  if (!applyRenderLimits(args, "thumbnail", render.limits)) return kExitUsage;
   if (args.operands().size() != 2) return usageError("thumbnail", "needs an input and an output file");
   const std::string& in = args.operands()[0];
   const std::string& out = args.operands()[1];
@@ -49,9 +53,11 @@ int runThumbnail(const Arguments& args) {
   SizeRequest request;
   request.width = request.height = static_cast<std::int32_t>(size);
   sizeOutput(*host, loaded.source, *loaded.layer, request, render);
+  RenderStop stop = RenderStop::None;
+  render.stoppedBy = &stop;
   if (!renderLayer(*loaded.layer, format, output, render, error)) {
-    printError(in + ": " + error);
-    return kExitFailed;
+    printError(in + ": " + error + limitHint(stop));
+    return stop == RenderStop::Cancelled ? exitCodeOf(Outcome::Cancelled) : kExitFailed;
   }
   return kExitOk;
 }
@@ -67,6 +73,7 @@ const Command& thumbnailCommand() {
       {{"size", 's', true, "SIZE", "the side of the square, 1 to 4096 pixels"},
        kBackgroundOption,
        {"format", 'f', true, "FMT", "png, svg or pdf, whatever OUT is called"},
+       kRenderLimitOptions[0], kRenderLimitOptions[1], kRenderLimitOptions[2],
        kFilterOption},
       {"pixwright thumbnail -s 128 drawing.wpg thumb.png", "pixwright thumbnail drawing.wpg thumb.svg"},
       runThumbnail};

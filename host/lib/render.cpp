@@ -16,6 +16,7 @@
 #include "host/lib/png_writer.h"
 #include "platform/graphics/limits.h"
 #include "platform/graphics/playback.h"
+#include "platform/graphics/render_budget.h"
 #include "platform/graphics/svg_writer.h"
 
 namespace host {
@@ -65,14 +66,15 @@ bool renderSvg(const Layer& layer, std::FILE* out, std::int32_t width, std::int3
 // PDF through cairo: paths, native shadings for gradients, text as text with
 // its fonts embedded, images at their own size.
 bool renderPdf(const Layer& layer, std::FILE* out, std::int32_t width, std::int32_t height,
-               const GpRectF& dest, std::uint32_t background, std::string& error) {
+               const GpRectF& dest, std::uint32_t background,
+               const platform::graphics::PlaybackStop& stop, std::string& error) {
   cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(writeToFile, out, width, height);
   // One layer pixel is one point: anything cairo cannot keep as a vector is
   // rasterised at the output's own resolution, never finer.
   cairo_surface_set_fallback_resolution(surface, 72, 72);
   cairo_t* cr = cairo_create(surface);
   paintBackground(cr, background, width, height);
-  platform::graphics::playImage(cr, layer.nativePicture(), dest);
+  const bool complete = platform::graphics::playImage(cr, layer.nativePicture(), dest, stop);
   cairo_show_page(cr);
   cairo_destroy(cr);
   cairo_surface_finish(surface);
@@ -82,7 +84,7 @@ bool renderPdf(const Layer& layer, std::FILE* out, std::int32_t width, std::int3
     error = cairo_status_to_string(status);
     return false;
   }
-  return true;
+  return complete;
 }
 
 }  // namespace
@@ -96,16 +98,33 @@ bool writeLayer(const Layer& layer, OutputFormat format, std::FILE* out,
             " pixels)";
     return false;
   }
-  // Vector outputs obey the same limit: any reader rasterises them at this
-  // size, and a size this large is a damaged file far more often than a
-  // real drawing.
+  RenderStop ignored = RenderStop::None;
+  RenderStop& stop = options.stoppedBy != nullptr ? *options.stoppedBy : ignored;
+  stop = RenderStop::None;
+  // Vector outputs obey the same pixel limit: any reader rasterises them at
+  // this size, and a size this large is a damaged file far more often than
+  // a real drawing. The raster's side and the rasterising work are checked
+  // for PNG, which cairo draws here.
+  const bool rasterised = format == OutputFormat::Png;
+  if ((stop = checkOutputSize(width, height, rasterised, options.limits, error)) !=
+      RenderStop::None) {
+    return false;
+  }
+  if (rasterised &&
+      (stop = checkWork(platform::graphics::estimatePlaybackWork(layer.nativePicture(), width, height),
+                        options.limits, error)) != RenderStop::None) {
+    return false;
+  }
   if (!platform::graphics::pixelCountAllowed(width, height)) {
     error = "the picture is " + std::to_string(width) + " x " + std::to_string(height) +
-            " pixels, more than the limit of " +
+            " pixels, more than the platform's limit of " +
             std::to_string(platform::graphics::kMaxPixels) + " pixels";
     return false;
   }
   const GpRectF dest = destinationOf(options, width, height);
+  RenderStop drawingStop = RenderStop::None;
+  const platform::graphics::PlaybackStop playbackStopper =
+      playbackStop(options.limits, &drawingStop);
   if (format == OutputFormat::Png) {
     // One full-size buffer: the writer unpremultiplies a row at a time.
     std::unique_ptr<std::uint32_t[]> raster;
@@ -118,9 +137,14 @@ bool writeLayer(const Layer& layer, OutputFormat format, std::FILE* out,
     if (raster == nullptr ||
         !platform::graphics::renderInto(layer.nativePicture(), raster.get(), width, height, stride,
                                         options.background, platform::graphics::Alpha::Premultiplied,
-                                        &dest)) {
-      error = "cannot render the picture at " + std::to_string(width) + " x " +
-              std::to_string(height) + " pixels";
+                                        &dest, playbackStopper)) {
+      if (drawingStop != RenderStop::None) {
+        stop = drawingStop;
+        error = describeStop(drawingStop, options.limits);
+      } else {
+        error = "cannot render the picture at " + std::to_string(width) + " x " +
+                std::to_string(height) + " pixels";
+      }
       return false;
     }
     const PremultipliedPixels pixels{reinterpret_cast<const unsigned char*>(raster.get()),
@@ -128,7 +152,12 @@ bool writeLayer(const Layer& layer, OutputFormat format, std::FILE* out,
     if (!writePng(out, pixels, {options.dpi, options.pngLevel}, error)) return false;
   } else if (format == OutputFormat::Svg) {
     if (!renderSvg(layer, out, width, height, options, error)) return false;
-  } else if (!renderPdf(layer, out, width, height, dest, options.background, error)) {
+  } else if (!renderPdf(layer, out, width, height, dest, options.background, playbackStopper,
+                        error)) {
+    if (drawingStop != RenderStop::None) {
+      stop = drawingStop;
+      error = describeStop(drawingStop, options.limits);
+    }
     return false;
   }
   return true;

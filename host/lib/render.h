@@ -11,6 +11,7 @@
 
 #include "host/lib/layer.h"
 #include "host/lib/output_file.h"
+#include "host/lib/render_limits.h"
 
 namespace host {
 
@@ -36,6 +37,10 @@ struct RenderOptions {
   // picture's fonts; the text is then no longer searchable or editable.
   bool textAsPaths = false;
   int pngLevel = -1;  // zlib level of PNG output; -1 lets the writer choose
+  RenderLimits limits;
+  // When set, receives which limit a failed render was stopped by (None
+  // when it failed for another reason).
+  RenderStop* stoppedBy = nullptr;
 };
 
 // Writes layer to path ("-" is standard output) through an OutputFile. On

@@ -48,4 +48,11 @@ struct Affine {
   }
 };
 
+// The transform that maps the rectangle src onto dest (either may be
+// mirrored by a negative size; src must not be empty).
+inline Affine rectToRect(const GpRectF& src, const GpRectF& dest) {
+  const double sx = dest.Width / double(src.Width), sy = dest.Height / double(src.Height);
+  return {sx, 0, 0, sy, dest.X - src.X * sx, dest.Y - src.Y * sy};
+}
+
 }  // namespace platform::graphics

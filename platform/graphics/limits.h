@@ -15,6 +15,10 @@ namespace platform::graphics {
 // fit in a signed 32-bit integer, which cairo and pixman use for strides.
 inline constexpr std::int64_t kMaxPixels = std::int64_t{1} << 28;
 
+// cairo's image surfaces (and so every raster it draws) take at most this
+// many pixels a side.
+inline constexpr std::int32_t kMaxCairoSide = 32767;
+
 // True when a width x height raster is within kMaxPixels (both positive).
 constexpr bool pixelCountAllowed(std::int64_t width, std::int64_t height) {
   return width > 0 && height > 0 && width <= kMaxPixels && height <= kMaxPixels &&

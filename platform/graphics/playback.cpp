@@ -74,8 +74,20 @@ cairo_filter_t filterFor(InterpolationMode mode) {
   }
 }
 
+// The caller's stop, and whether it has answered true (after which nothing
+// more is drawn).
+struct Control {
+  const PlaybackStop* stop = nullptr;
+  bool stopped = false;
+
+  bool shouldStop() {
+    if (!stopped && stop != nullptr && *stop) stopped = (*stop)();
+    return stopped;
+  }
+};
+
 void playContent(cairo_t* cr, const MetafileContent& content, const cairo_matrix_t& base,
-                 int depth);
+                 int depth, Control& control);
 
 // Paints the bitmap in its own pixel coordinates. When src is a whole-pixel
 // part of it, only that part is sampled, so scaling does not bleed the
@@ -137,7 +149,7 @@ void strokeWithOwnCaps(cairo_t* cr, const StrokeOp& s) {
   cairo_paint_with_alpha(cr, (s.pen.color >> 24) / 255.0);
 }
 
-void playOp(cairo_t* cr, const Op& op, const cairo_matrix_t& base, int depth) {
+void playOp(cairo_t* cr, const Op& op, const cairo_matrix_t& base, int depth, Control& control) {
   cairo_save(cr);
   std::visit(
       Overloaded{
@@ -188,7 +200,7 @@ void playOp(cairo_t* cr, const Op& op, const cairo_matrix_t& base, int depth) {
                              if (depth >= kMaxPictureNesting) return;
                              cairo_matrix_t inner;
                              cairo_get_matrix(cr, &inner);
-                             playContent(cr, *m, inner, depth + 1);
+                             playContent(cr, *m, inner, depth + 1, control);
                            },
                        },
                        i.source);
@@ -204,17 +216,21 @@ void playOp(cairo_t* cr, const Op& op, const cairo_matrix_t& base, int depth) {
 }
 
 void playContent(cairo_t* cr, const MetafileContent& content, const cairo_matrix_t& base,
-                 int depth) {
-  for (const Op& op : content.ops) playOp(cr, op, base, depth);
+                 int depth, Control& control) {
+  for (const Op& op : content.ops) {
+    if (control.shouldStop()) return;
+    playOp(cr, op, base, depth, control);
+  }
 }
 
 }  // namespace
 
-void playImage(cairo_t* cr, GpImage* image, const GpRectF& dest) {
-  if (cr == nullptr || image == nullptr || cairo_status(cr) != CAIRO_STATUS_SUCCESS) return;
+bool playImage(cairo_t* cr, GpImage* image, const GpRectF& dest, const PlaybackStop& stop) {
+  if (cr == nullptr || image == nullptr || cairo_status(cr) != CAIRO_STATUS_SUCCESS) return true;
   if (!std::isfinite(dest.X) || !std::isfinite(dest.Y) || !std::isfinite(dest.Width) ||
       !std::isfinite(dest.Height))
-    return;
+    return true;
+  Control control{&stop};
   cairo_save(cr);
   if (GpBitmap* b = asBitmap(image)) {
     auto snap = snapshotBitmap(*b);
@@ -225,14 +241,16 @@ void playImage(cairo_t* cr, GpImage* image, const GpRectF& dest) {
     if (mapSourceToDest(cr, frame, dest)) {
       cairo_matrix_t base;
       cairo_get_matrix(cr, &base);
-      playContent(cr, *m->content, base, 0);
+      playContent(cr, *m->content, base, 0, control);
     }
   }
   cairo_restore(cr);
+  return !control.stopped;
 }
 
 bool renderInto(GpImage* image, std::uint32_t* pixels, int width, int height, std::size_t stride,
-                std::uint32_t background, Alpha alpha, const GpRectF* dest) {
+                std::uint32_t background, Alpha alpha, const GpRectF* dest,
+                const PlaybackStop& stop) {
   if (image == nullptr || pixels == nullptr || !pixelCountAllowed(width, height)) return false;
   if (stride % sizeof(std::uint32_t) != 0 || stride / sizeof(std::uint32_t) < std::size_t(width) ||
       stride > static_cast<std::size_t>(INT32_MAX) / static_cast<std::size_t>(height)) {
@@ -251,11 +269,14 @@ bool renderInto(GpImage* image, std::uint32_t* pixels, int width, int height, st
   setSourceArgb(cr, background);
   cairo_paint(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-  playImage(cr, image,
-            dest != nullptr ? *dest : GpRectF{0, 0, static_cast<REAL>(width), static_cast<REAL>(height)});
+  const bool complete = playImage(
+      cr, image,
+      dest != nullptr ? *dest : GpRectF{0, 0, static_cast<REAL>(width), static_cast<REAL>(height)},
+      stop);
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   cairo_surface_destroy(surface);
+  if (!complete) return false;
   if (alpha == Alpha::Straight) {
     auto* bytes = reinterpret_cast<unsigned char*>(pixels);
     for (int y = 0; y < height; ++y) {
@@ -299,7 +320,8 @@ void drawOpOnBitmap(GpBitmap& b, const Op& op) {
   cairo_t* cr = cairo_create(surface);
   cairo_matrix_t identity;
   cairo_matrix_init_identity(&identity);
-  playOp(cr, op, identity, 0);
+  Control never;
+  playOp(cr, op, identity, 0, never);
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   for (int y = 0; y < b.height; ++y) {

@@ -8,14 +8,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/graphics/flat.h"
 
 namespace platform::graphics {
 
-// Draws image scaled from its bounds into dest (user space of cr).
-void playImage(cairo_t* cr, GpImage* image, const GpRectF& dest);
+// Asked between recorded operations (nested pictures included): true stops
+// the playback there, leaving what is drawn so far. An empty one never stops.
+using PlaybackStop = std::function<bool()>;
+
+// Draws image scaled from its bounds into dest (user space of cr). False
+// when stop ended it early.
+bool playImage(cairo_t* cr, GpImage* image, const GpRectF& dest, const PlaybackStop& stop = {});
 
 // Renders image into a width x height raster over an opaque or transparent
 // background (straight ARGB 0xAARRGGBB): one pixel per element, rows top
@@ -31,8 +37,10 @@ enum class Alpha { Premultiplied, Straight };
 // 0xAARRGGBB, rows stride bytes apart (a multiple of 4, at least width * 4),
 // top row first, over background (straight ARGB). False, with pixels
 // untouched, when the size is not allowed, stride is unusable or image is
-// null. The image fills the raster, or dest when given.
+// null; false too when stop ended the playback, with the pixels part drawn.
+// The image fills the raster, or dest when given.
 bool renderInto(GpImage* image, std::uint32_t* pixels, int width, int height, std::size_t stride,
-                std::uint32_t background, Alpha alpha, const GpRectF* dest = nullptr);
+                std::uint32_t background, Alpha alpha, const GpRectF* dest = nullptr,
+                const PlaybackStop& stop = {});
 
 }  // namespace platform::graphics

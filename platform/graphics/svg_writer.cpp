@@ -20,11 +20,6 @@ using svg::appendNumber;
 using svg::Document;
 using svg::Paint;
 
-Affine srcToDest(const GpRectF& src, const GpRectF& dest) {
-  const double sx = dest.Width / double(src.Width), sy = dest.Height / double(src.Height);
-  return {sx, 0, 0, sy, dest.X - src.X * sx, dest.Y - src.Y * sy};
-}
-
 class ContentWriter {
  public:
   ContentWriter(Document& doc, int width, int height) : doc_(doc), width_(width), height_(height) {}
@@ -201,7 +196,7 @@ class ContentWriter {
                const Affine& m, int depth) {
     if (depth >= kMaxPictureNesting) return;
     if (src.Width == 0 || src.Height == 0 || dest.Width == 0 || dest.Height == 0) return;
-    const Affine inner = m.after(srcToDest(src, dest));
+    const Affine inner = m.after(rectToRect(src, dest));
     if (!inner.isInvertible()) return;
     std::string clip;
     svg::appendRectData(clip, src, inner);
@@ -266,7 +261,7 @@ bool writeSvg(GpImage* image, int width, int height, const SvgOptions& options,
     const GpRectF frame = m->content->frame();
     if (frame.Width > 0 && frame.Height > 0) {
       ContentWriter writer(doc, width, height);
-      writer.write(*m->content, srcToDest(frame, canvas), 0);
+      writer.write(*m->content, rectToRect(frame, canvas), 0);
     }
   }
   return xml.finish();

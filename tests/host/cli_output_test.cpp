@@ -100,7 +100,7 @@ TEST(CliOutput, AFailedConversionKeepsTheEarlierFileAndLeavesNoOther) {
   } cases[] = {
       {{"convert", damaged, out}, 3, damaged, "is a damaged WPG picture\n"},
       {{"convert", "--dpi", "9600", huge, out}, 5, huge,
-       "pixels, more than the limit of 268435456 pixels\n"},
+       "pixels, more than the output limit of 50000000 pixels (--max-pixels N raises the limit)\n"},
   };
   for (const auto& c : cases) {
     const auto r = runPixwright(c.args);

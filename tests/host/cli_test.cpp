@@ -194,7 +194,7 @@ TEST(Cli, RefusesRastersOverThePixelLimit) {
   const std::string out = wpgtest::tempDir() + "/huge.png";
   const auto r = runPixwright({"convert", "--dpi", "9600", in, out});
   EXPECT_EQ(r.exitCode, 5);
-  EXPECT_TRUE(contains(r.err, "more than the limit of 268435456 pixels")) << r.err;
+  EXPECT_TRUE(contains(r.err, "more than the output limit of 50000000 pixels (--max-pixels N raises the limit)")) << r.err;
   struct stat st {};
   EXPECT_NE(::stat(out.c_str(), &st), 0) << "no partial output";
 }

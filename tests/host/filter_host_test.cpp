@@ -260,7 +260,7 @@ TEST(Render, WritesTheLayerAtItsSizeOverTheBackground) {
   tooLarge.height = 1 << 15;
   const std::string refused = wpgtest::tempDir() + "/refused.png";
   EXPECT_FALSE(host::renderLayer(*layer, host::OutputFormat::Png, refused, tooLarge, error));
-  EXPECT_NE(error.find("more than the limit"), std::string::npos) << error;
+  EXPECT_NE(error.find("more than the output limit"), std::string::npos) << error;
   struct stat st {};
   EXPECT_NE(::stat(refused.c_str(), &st), 0);
 }

@@ -1,0 +1,122 @@
+// The limits a render runs within, each at its edge: output pixels, the
+// raster side, the estimated work, the time and cancellation. A refused
+// render writes nothing and says which limit stopped it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "host/lib/filter_host.h"
+#include "host/lib/render.h"
+#include "platform/graphics/render_budget.h"
+#include "tests/host/fixtures.h"
+
+namespace {
+
+using host::OutputFormat;
+using host::RenderStop;
+
+class RenderLimits : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    filter_ = host::FilterHost::open(OWPG_FILTER_MODULE, error);
+    ASSERT_TRUE(filter_) << error;
+    bytes_ = hosttest::cornerSquares();
+    const host::Report report = filter_->load(host::Source::memory(bytes_, "squares"), layer_, nullptr);
+    ASSERT_TRUE(report.ok()) << report.message;
+  }
+
+  // Renders into a scratch stream; what stopped it goes to stop, and the
+  // bytes written to written.
+  bool render(OutputFormat format, host::RenderOptions options, RenderStop& stop,
+              std::string& error, long* written = nullptr) {
+    options.stoppedBy = &stop;
+    std::FILE* out = std::tmpfile();
+    const bool ok = host::writeLayer(*layer_, format, out, options, error);
+    if (written != nullptr) *written = std::ftell(out);
+    std::fclose(out);
+    return ok;
+  }
+
+  std::unique_ptr<host::FilterHost> filter_;
+  wpgtest::Bytes bytes_;
+  std::unique_ptr<host::Layer> layer_;
+};
+
+TEST_F(RenderLimits, OutputPixelsPassAtTheLimitInEveryFormat) {
+  for (const OutputFormat format : {OutputFormat::Png, OutputFormat::Svg, OutputFormat::Pdf}) {
+    SCOPED_TRACE(host::extensionOf(format));
+    host::RenderOptions options;
+    options.width = 300, options.height = 200;
+    options.limits.maxPixels = 300 * 200;
+    RenderStop stop;
+    std::string error;
+    EXPECT_TRUE(render(format, options, stop, error)) << error;
+    EXPECT_EQ(stop, RenderStop::None);
+    options.limits.maxPixels = 300 * 200 - 1;
+    long written = -1;
+    EXPECT_FALSE(render(format, options, stop, error, &written));
+    EXPECT_EQ(stop, RenderStop::Pixels);
+    EXPECT_EQ(error, "the picture would be 300 x 200 pixels, more than the output limit of 59999 pixels");
+    EXPECT_EQ(written, 0) << "refused before anything is written";
+  }
+  EXPECT_EQ(host::RenderOptions().limits.maxPixels, host::kDefaultMaxOutputPixels);
+}
+
+TEST_F(RenderLimits, ARasterSideStopsAtWhatCairoDraws) {
+  host::RenderOptions options;
+  options.limits.maxPixels = platform::graphics::kMaxPixels;
+  options.width = platform::graphics::kMaxCairoSide, options.height = 1;
+  RenderStop stop;
+  std::string error;
+  EXPECT_TRUE(render(OutputFormat::Png, options, stop, error)) << error;
+  options.width += 1;
+  EXPECT_FALSE(render(OutputFormat::Png, options, stop, error));
+  EXPECT_EQ(stop, RenderStop::Side);
+  EXPECT_EQ(error, "the picture would be 32768 x 1 pixels, and a raster can have at most 32767 pixels a side");
+  // Vectors have no such side.
+  EXPECT_TRUE(render(OutputFormat::Svg, options, stop, error)) << error;
+}
+
+TEST_F(RenderLimits, EstimatedWorkPassesAtTheLimit) {
+  host::RenderOptions options;
+  options.width = 400, options.height = 200;
+  const std::uint64_t work =
+      platform::graphics::estimatePlaybackWork(layer_->nativePicture(), 400, 200);
+  ASSERT_GT(work, 0u);
+  options.limits.maxWork = work;
+  RenderStop stop;
+  std::string error;
+  EXPECT_TRUE(render(OutputFormat::Png, options, stop, error)) << error;
+  options.limits.maxWork = work - 1;
+  EXPECT_FALSE(render(OutputFormat::Png, options, stop, error));
+  EXPECT_EQ(stop, RenderStop::Work);
+  EXPECT_NE(error.find("more than the limit of " + std::to_string(work - 1)), std::string::npos) << error;
+  options.limits.maxWork = 0;  // no limit
+  EXPECT_TRUE(render(OutputFormat::Png, options, stop, error)) << error;
+}
+
+TEST_F(RenderLimits, TimeAndCancellationStopBetweenOperations) {
+  for (const OutputFormat format : {OutputFormat::Png, OutputFormat::Pdf}) {
+    SCOPED_TRACE(host::extensionOf(format));
+    host::RenderOptions options;
+    int asked = 0;
+    options.limits.cancelled = [&asked] { return ++asked > 1; };
+    RenderStop stop;
+    std::string error;
+    EXPECT_FALSE(render(format, options, stop, error));
+    EXPECT_EQ(stop, RenderStop::Cancelled);
+    EXPECT_EQ(error, "was cancelled");
+    EXPECT_EQ(asked, 2) << "asked before each operation, stopped at the second";
+
+    options.limits.cancelled = {};
+    options.limits.timeoutSeconds = 1e-9;
+    EXPECT_FALSE(render(format, options, stop, error));
+    EXPECT_EQ(stop, RenderStop::Time);
+    EXPECT_EQ(error, "drawing the picture took longer than the time limit of 1e-09 seconds");
+  }
+}
+
+}  // namespace
