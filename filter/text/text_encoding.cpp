@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <mutex>
+#include <string>
+#include <utility>
 
 namespace glib::text {
 
@@ -28,22 +31,46 @@ void appendUtf16(std::vector<WCHAR16>& out, char32_t c) {
   out.push_back(static_cast<WCHAR16>(0xDC00 + (c & 0x3FF)));
 }
 
-// The user's default locale (the environment's, as setlocale(LC_ALL, "")
-// would choose it) in force on this thread only, for one conversion: the
-// filter runs inside other programs and leaves their locale alone. When the
-// environment names no usable locale the thread's own stays in force, as
-// setlocale would have left it.
+// The locale name the environment gives the character classes, as
+// setlocale(LC_ALL, "") reads it: LC_ALL, else LC_CTYPE, else LANG.
+std::string userCtypeName() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return "C";
+}
+
+// The user's character classes as a locale object, made once per name the
+// environment gives (making one reads the locale's files: tens of
+// microseconds, too slow for every text record) and kept for the process.
+// None when the name is no usable locale.
+locale_t userCtypeLocale() {
+  static std::mutex mutex;
+  static std::vector<std::pair<std::string, locale_t>> made;
+  const std::string name = userCtypeName();
+  const std::lock_guard<std::mutex> lock(mutex);
+  for (const auto& [madeName, locale] : made) {
+    if (madeName == name) return locale;
+  }
+  const locale_t locale = newlocale(LC_CTYPE_MASK, name.c_str(), locale_t{});
+  made.emplace_back(name, locale);
+  return locale;
+}
+
+// The user's default locale in force on this thread only, for one
+// conversion: the filter runs inside other programs and leaves their locale
+// alone. When the environment names no usable locale the thread's own stays
+// in force, as setlocale would have left it.
 class UserLocaleOnThisThread {
  public:
-  UserLocaleOnThisThread() : user_(newlocale(LC_ALL_MASK, "", locale_t{})) {
+  UserLocaleOnThisThread() : user_(userCtypeLocale()) {
     if (user_ != locale_t{}) previous_ = uselocale(user_);
   }
   UserLocaleOnThisThread(const UserLocaleOnThisThread&) = delete;
   UserLocaleOnThisThread& operator=(const UserLocaleOnThisThread&) = delete;
   ~UserLocaleOnThisThread() {
-    if (user_ == locale_t{}) return;
-    uselocale(previous_);
-    freelocale(user_);
+    if (user_ != locale_t{}) uselocale(previous_);
   }
 
  private:
