@@ -102,9 +102,9 @@ for file in "${vectors[@]}"; do
 done
 
 echo "== PNG, every file of the folder as one batch (pixwright with one job)"
-mkdir -p "$work/batch"
+# A fresh folder each round: a batch leaves the files it finds in place.
 compare "batch of $(find "$corpus" -maxdepth 1 -name '*.wpg' | wc -l) files" \
-  "$(q "$pixwright") convert -q -j 1 -o $(q "$work/batch") --format png $(q "$corpus")/*.wpg" \
+  "rm -rf $(q "$work/batch") && mkdir $(q "$work/batch") && $(q "$pixwright") convert -q -j 1 -o $(q "$work/batch") --format png $(q "$corpus")/*.wpg" \
   "for f in $(q "$corpus")/*.wpg; do wpg2svg \"\$f\" | rsvg-convert -o $(q "$work/theirs.png"); done"
 
 if [ -n "$bitmaps" ]; then
