@@ -94,24 +94,33 @@ class FanRasteriser {
   // pixel only once (links track what is painted). The triangles' pixel
   // centres come first; then the pixels they only touch, which the fill's
   // antialiased edge shows in part, take the colour of the nearest point of
-  // the last triangle touching them.
+  // the last triangle touching them. Bands of rows keep the links small
+  // beside the raster.
   void paint(const Point& c, ARGB centre, const std::vector<Point>& a,
              const std::vector<Point>& b, const std::vector<FanTriangle>& fan) {
     const Channels cc = channelsOf(centre);
     const int w = area_.width();
-    std::vector<std::int32_t> links(std::size_t(w + 1) * area_.height());
-    for (int y = 0; y < area_.height(); ++y)
-      for (int x = 0; x <= w; ++x) links[std::size_t(y) * (w + 1) + x] = x;
-    for (bool touched : {false, true}) {
-      for (std::size_t i = a.size(); i-- > 0;)
-        triangle(c, a[i], b[i], cc, channelsOf(fan[i].colorA),
-                 channelsOf(fan[i].colorB), links.data(), touched);
+    std::vector<Channels> ca, cb;
+    ca.reserve(fan.size());
+    cb.reserve(fan.size());
+    for (const FanTriangle& t : fan) ca.push_back(channelsOf(t.colorA)), cb.push_back(channelsOf(t.colorB));
+    constexpr int kBandRows = 64;
+    std::vector<std::int32_t> links(std::size_t(w + 1) * kBandRows);
+    for (int band = area_.y0; band < area_.y1; band += kBandRows) {
+      const int bandEnd = std::min(area_.y1, band + kBandRows);
+      for (int y = 0; y < bandEnd - band; ++y)
+        for (int x = 0; x <= w; ++x) links[std::size_t(y) * (w + 1) + x] = x;
+      for (bool touched : {false, true}) {
+        for (std::size_t i = a.size(); i-- > 0;)
+          triangle(c, a[i], b[i], cc, ca[i], cb[i], band, bandEnd, links.data(), touched);
+      }
     }
   }
 
  private:
   void triangle(const Point& c, const Point& a, const Point& b, const Channels& cc,
-                const Channels& ca, const Channels& cb, std::int32_t* links, bool touched) {
+                const Channels& ca, const Channels& cb, int band, int bandEnd, std::int32_t* links,
+                bool touched) {
     // p = c + u (a - c) + v (b - c); the colour follows u and v.
     const double e1x = a.x - c.x, e1y = a.y - c.y, e2x = b.x - c.x, e2y = b.y - c.y;
     const double det = e1x * e2y - e1y * e2x;
@@ -122,8 +131,8 @@ class FanRasteriser {
     // whose square meets the triangle.
     const double reach = touched ? 0.5 : 1e-6;
     const double ymin = std::min({c.y, a.y, b.y}), ymax = std::max({c.y, a.y, b.y});
-    const int yFirst = std::max(area_.y0, static_cast<int>(std::ceil(ymin - 0.5 - reach)));
-    const int yLast = std::min(area_.y1 - 1, static_cast<int>(std::floor(ymax - 0.5 + reach)));
+    const int yFirst = std::max(band, static_cast<int>(std::ceil(ymin - 0.5 - reach)));
+    const int yLast = std::min(bandEnd - 1, static_cast<int>(std::floor(ymax - 0.5 + reach)));
     const int w = area_.width();
     for (int y = yFirst; y <= yLast; ++y) {
       const double yc = y + 0.5;
@@ -133,7 +142,7 @@ class FanRasteriser {
       const int xLast = std::min(area_.x1 - 1, static_cast<int>(std::floor(xr - 0.5 + reach)));
       if (xFirst > xLast) continue;
       std::uint32_t* row = pixels_ + std::ptrdiff_t(y - area_.y0) * stride_ - area_.x0;
-      std::int32_t* rowLinks = links + std::size_t(y - area_.y0) * (w + 1);
+      std::int32_t* rowLinks = links + std::size_t(y - band) * (w + 1);
       const double dy = yc - c.y;
       int x = unpainted(rowLinks, xFirst - area_.x0) + area_.x0;
       while (x <= xLast) {
