@@ -9,7 +9,7 @@
 #include "bench/baseline.h"
 #include "bench/coded_rows.h"
 #include "filter/boundary/requests.h"
-#include "tests/builder/wpg_builder.h"
+#include "tests/support/wpg_builder.h"
 
 namespace {
 

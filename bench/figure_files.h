@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "tests/builder/wpg_builder.h"
+#include "tests/support/wpg_builder.h"
 
 namespace bench {
 

@@ -10,7 +10,7 @@
 
 #include "filter/boundary/requests.h"
 #include "platform/graphics/playback.h"
-#include "tests/builder/wpg_builder.h"
+#include "tests/support/wpg_builder.h"
 
 namespace {
 

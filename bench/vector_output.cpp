@@ -20,7 +20,7 @@
 #include "host/lib/png_writer.h"
 #include "platform/graphics/playback.h"
 #include "platform/graphics/svg_writer.h"
-#include "tests/builder/wpg_builder.h"
+#include "tests/support/wpg_builder.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <cstdlib>
 
 #include "filter/boundary/requests.h"
-#include "tests/builder/wpg_builder.h"
+#include "tests/support/wpg_builder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0 || size > (std::size_t{1} << 24)) return 0;

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "filter/boundary/requests.h"
-#include "tests/builder/wpg_builder.h"
+#include "tests/support/wpg_builder.h"
 
 namespace fuzzing {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bench/coded_rows.h"
-#include "tests/builder/wpg_builder.h"
+#include "tests/support/wpg_builder.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) {

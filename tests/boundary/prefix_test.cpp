@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "filter/stream/vmem_stream.h"
-#include "tests/builder/wpg_builder.h"
+#include "tests/support/wpg_builder.h"
 
 namespace {
 

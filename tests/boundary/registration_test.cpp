@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "filter/stream/vmem_stream.h"
-#include "tests/builder/wpg_builder.h"
+#include "tests/support/wpg_builder.h"
 
 namespace {
 

@@ -12,7 +12,8 @@
 #include "filter/module/layer_assembly.h"
 #include "platform/graphics/dump.h"
 #include "platform/system/windows.h"
-#include "tests/builder/wpg_builder.h"
+#include "tests/support/bytes.h"
+#include "tests/support/wpg_builder.h"
 
 namespace {
 
@@ -35,11 +36,7 @@ const char* codeName(ResultCode c) {
   return "?";
 }
 
-Bytes words(std::initializer_list<int> values) {
-  Bytes b;
-  for (int v : values) wpgtest::u16(b, static_cast<std::uint16_t>(v));
-  return b;
-}
+using wpgtest::words;
 
 // A version-1 picture of 2400 x 1200 units, filled edge to edge.
 Bytes goodV1(Bytes head = wpgtest::prefix()) {

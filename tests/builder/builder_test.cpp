@@ -1,6 +1,6 @@
 // The builder frames records the way both readers expect; every fixture in
 // the tree depends on these bytes.
-#include "tests/builder/wpg_builder.h"
+#include "tests/support/wpg_builder.h"
 
 #include <gtest/gtest.h>
 

@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "filter/draw/bitmap_rle.h"
+#include "tests/support/pixels.h"
 #include "filter/stream/vmem_stream.h"
 #include "filter/stream/vstdio_file_stream.h"
-#include "tests/builder/wpg_builder.h"
+#include "tests/support/wpg_builder.h"
 
 namespace {
 
@@ -64,11 +65,7 @@ struct Case {
   std::vector<std::uint32_t> pixels;  // checked only when ok
 };
 
-std::string hex(std::uint32_t v) {
-  char b[16];
-  std::snprintf(b, sizeof b, "%08X", v);
-  return b;
-}
+using wpgtest::hex;
 
 void check(const Case& c) {
   SCOPED_TRACE(c.name);

@@ -11,11 +11,12 @@
 #include "filter/draw/pixel_budget.h"
 #include "filter/draw/wpg1_bitmap.h"
 #include "filter/wpg1/wpg1.h"
-#include "tests/draw/picture_fixture.h"
+#include "tests/support/loaded_picture.h"
+#include "tests/support/pixels.h"
 
 namespace {
 
-using drawtest::LoadedPicture;
+using wpgtest::LoadedPicture;
 using glib::wpg1::BitmapPlacement;
 using wpgtest::Bytes;
 
@@ -25,7 +26,7 @@ constexpr ARGB kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kYell
 // entries 1 to 4 red, green, blue and yellow.
 struct Canvas {
   Canvas() : picture(wpgtest::Wpg1File().start(1200, 1200).end().bytes()) {
-    EXPECT_TRUE(picture.loaded());
+    EXPECT_TRUE(picture.ok);
     glib::WPGLoader& l = picture.loader();
     l.palette[1] = kRed;
     l.palette[2] = kGreen;
@@ -54,13 +55,6 @@ std::array<float, 6> worldTransform(glib::WPGLoader& loader) {
   return m;
 }
 
-bool near(ARGB a, ARGB b) {
-  for (int shift = 0; shift < 32; shift += 8) {
-    const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-    if (std::abs(d) > 8) return false;
-  }
-  return true;
-}
 
 TEST(Wpg1Bitmap, WithoutPlacementDrawsUprightAtTheOriginUnderIdentity) {
   Canvas c;
@@ -69,10 +63,10 @@ TEST(Wpg1Bitmap, WithoutPlacementDrawsUprightAtTheOriginUnderIdentity) {
   ASSERT_TRUE(c.draw(nullptr, 2, 2, 8, kQuadrants));
   EXPECT_EQ(worldTransform(c.loader()), before);  // put back after drawing
 
-  EXPECT_EQ(c.picture.images(),
+  EXPECT_EQ(c.picture.ops("drawImage"),
             std::vector<std::string>{"drawImage image=bitmap(2x2 26200a) src=[0 0 2 2] "
                                      "dest=[0 0 2 2] transform=[1 0 0 1 0 0]"});
-  const auto px = c.picture.render(2, 2);
+  const auto px = c.picture.render(2, 2, 0);
   ASSERT_EQ(px.size(), 4u);
   EXPECT_EQ(px, (std::vector<std::uint32_t>{kRed, kGreen, kBlue, kYellow}));
 }
@@ -81,9 +75,9 @@ TEST(Wpg1Bitmap, BitmapRecordReachesTheDrawer) {
   wpgtest::Wpg1File f;
   f.start(1200, 1200).record(glib::WPG1::kBitmap, wpgtest::wpg1Bitmap(4, 2, 8, {0x88, 0x05})).end();
   LoadedPicture p(f.bytes());
-  EXPECT_TRUE(p.loaded());
+  EXPECT_TRUE(p.ok);
   EXPECT_EQ(p.loader().bitmaps.count, 1);
-  EXPECT_EQ(p.images(), std::vector<std::string>{"drawImage image=bitmap(4x2 26200a) src=[0 0 4 2] "
+  EXPECT_EQ(p.ops("drawImage"), std::vector<std::string>{"drawImage image=bitmap(4x2 26200a) src=[0 0 4 2] "
                                                  "dest=[0 0 4 2] transform=[1 0 0 1 0 0]"});
 }
 
@@ -109,17 +103,17 @@ TEST(Wpg1Bitmap, PlacementRectangleTurnsTheBitmapToItsCorners) {
     SCOPED_TRACE(pc.name);
     Canvas c;
     ASSERT_TRUE(c.draw(&pc.corners, 2, 2, 8, kQuadrants));
-    const std::vector<std::string> images = c.picture.images();
+    const std::vector<std::string> images = c.picture.ops("drawImage");
     ASSERT_EQ(images.size(), 1u);
     EXPECT_NE(images[0].find(std::string("src=[0 0 2 2] dest=") + pc.dest), std::string::npos)
         << images[0];
-    const auto px = c.picture.render(100, 150);
+    const auto px = c.picture.render(100, 150, 0);
     ASSERT_EQ(px.size(), 100u * 150u);
     auto at = [&](int x, int y) { return px[static_cast<std::size_t>(y) * 100 + x]; };
-    EXPECT_PRED2(near, at(10, 10), pc.topLeft);
-    EXPECT_PRED2(near, at(90, 10), pc.topRight);
-    EXPECT_PRED2(near, at(10, 140), pc.bottomLeft);
-    EXPECT_PRED2(near, at(90, 140), pc.bottomRight);
+    EXPECT_TRUE(wpgtest::Near(at(10, 10), pc.topLeft, 8));
+    EXPECT_TRUE(wpgtest::Near(at(90, 10), pc.topRight, 8));
+    EXPECT_TRUE(wpgtest::Near(at(10, 140), pc.bottomLeft, 8));
+    EXPECT_TRUE(wpgtest::Near(at(90, 140), pc.bottomRight, 8));
   }
 }
 
@@ -132,13 +126,13 @@ TEST(Wpg1Bitmap, CountsEveryBitmapAndKeepsTheLargestSides) {
   EXPECT_EQ(c.loader().bitmaps.count, 2);
   EXPECT_EQ(c.loader().bitmaps.maxWidth, 640);
   EXPECT_EQ(c.loader().bitmaps.maxHeight, 900);
-  EXPECT_TRUE(c.picture.images().empty());
+  EXPECT_TRUE(c.picture.ops("drawImage").empty());
 }
 
 TEST(Wpg1Bitmap, DepthSixteenIsDrawnTransparent) {
   Canvas c;
   ASSERT_TRUE(c.draw(nullptr, 2, 1, 16, {0x04, 1, 2, 3, 4}));
-  ASSERT_EQ(c.picture.images().size(), 1u);
+  ASSERT_EQ(c.picture.ops("drawImage").size(), 1u);
 }
 
 TEST(Wpg1Bitmap, RowsDecodedBeforeAFailureAreNotDrawn) {
@@ -146,7 +140,7 @@ TEST(Wpg1Bitmap, RowsDecodedBeforeAFailureAreNotDrawn) {
   // A full first row, then a repeat that passes the last row.
   ASSERT_TRUE(c.draw(nullptr, 2, 2, 8, {0x02, 0x01, 0x02, 0x00, 0x05}));
   EXPECT_EQ(c.loader().bitmaps.count, 1);
-  EXPECT_TRUE(c.picture.images().empty());
+  EXPECT_TRUE(c.picture.ops("drawImage").empty());
 }
 
 TEST(Wpg1Bitmap, BlocksThatCannotBeHadFailTheLoadUncounted) {
@@ -160,7 +154,7 @@ TEST(Wpg1Bitmap, BlocksThatCannotBeHadFailTheLoadUncounted) {
     Canvas c;
     EXPECT_FALSE(c.draw(nullptr, r.w, r.h, 8, {0x81, 0x01}));
     EXPECT_EQ(c.loader().bitmaps.count, 0);
-    EXPECT_TRUE(c.picture.images().empty());
+    EXPECT_TRUE(c.picture.ops("drawImage").empty());
   }
 }
 
@@ -168,7 +162,7 @@ TEST(Wpg1Bitmap, LoadFailsOnAZeroWidthBitmapRecord) {
   wpgtest::Wpg1File f;
   f.start(1200, 1200).record(glib::WPG1::kBitmap, wpgtest::wpg1Bitmap(0, 2, 8, {0x81, 0x05})).end();
   LoadedPicture p(f.bytes());
-  EXPECT_FALSE(p.loaded());
+  EXPECT_FALSE(p.ok);
 }
 
 // The bitmaps of one picture share one budget; a new picture starts afresh

@@ -10,11 +10,12 @@
 #include "filter/draw/pixel_budget.h"
 #include "filter/draw/wpg2_bitmap.h"
 #include "filter/wpg2/wpg2.h"
-#include "tests/draw/picture_fixture.h"
+#include "tests/support/loaded_picture.h"
+#include "tests/support/pixels.h"
 
 namespace {
 
-using drawtest::LoadedPicture;
+using wpgtest::LoadedPicture;
 using wpgtest::wpg2BitmapData;
 using wpgtest::Bytes;
 
@@ -40,10 +41,10 @@ std::string imageAtOrigin(int w, int h) {
 
 TEST(Wpg2Bitmap, PlainRowsTakeTheDefaultPalette) {
   LoadedPicture p = picture({wpg2BitmapData(4, 2, kDepth8, kPlain, {0, 1, 2, 3, 4, 5, 6, 7})});
-  ASSERT_TRUE(p.loaded());
+  ASSERT_TRUE(p.ok);
   EXPECT_EQ(p.loader().bitmaps.count, 1);
-  EXPECT_EQ(p.images(), std::vector<std::string>{imageAtOrigin(4, 2)});
-  const auto px = p.render(4, 2);
+  EXPECT_EQ(p.ops("drawImage"), std::vector<std::string>{imageAtOrigin(4, 2)});
+  const auto px = p.render(4, 2, 0);
   ASSERT_EQ(px.size(), 8u);
   for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(px[i], glib::kWpg2DefaultPalette[i]) << i;
 }
@@ -58,7 +59,7 @@ TEST(Wpg2Bitmap, TwentyFourBitPixelsAreOpaqueRgb) {
                         Rows{"3-byte element run", kCoded, {0x7D, 0x03, 0x81, 0x10, 0x20, 0x30}}}) {
     SCOPED_TRACE(r.name);
     LoadedPicture p = picture({wpg2BitmapData(2, 1, kDepth24, r.compression, r.rows)});
-    EXPECT_EQ(p.render(2, 1), (std::vector<std::uint32_t>{0xFF102030, 0xFF102030}));
+    EXPECT_EQ(p.render(2, 1, 0), (std::vector<std::uint32_t>{0xFF102030, 0xFF102030}));
   }
 }
 
@@ -66,7 +67,7 @@ TEST(Wpg2Bitmap, OneBitPixelsTakePaletteEntriesZeroAndOne) {
   // Palette record: first entry 0, two entries, red then blue (r g b transparency).
   const Bytes palette = {0, 0, 2, 0, 0xFF, 0, 0, 0, 0, 0, 0xFF, 0};
   LoadedPicture p = picture({wpg2BitmapData(3, 1, kDepth1, kPlain, {0x40})}, palette);
-  EXPECT_EQ(p.render(3, 1), (std::vector<std::uint32_t>{0xFFFF0000, 0xFF0000FF, 0xFFFF0000}));
+  EXPECT_EQ(p.render(3, 1, 0), (std::vector<std::uint32_t>{0xFFFF0000, 0xFF0000FF, 0xFFFF0000}));
 }
 
 TEST(Wpg2Bitmap, RefusedHeadersAreNeitherCountedNorDrawn) {
@@ -83,9 +84,9 @@ TEST(Wpg2Bitmap, RefusedHeadersAreNeitherCountedNorDrawn) {
   for (const Refusal& r : cases) {
     SCOPED_TRACE(r.name);
     LoadedPicture p = picture({r.record});
-    EXPECT_TRUE(p.loaded());  // a broken bitmap never fails the load
+    EXPECT_TRUE(p.ok);  // a broken bitmap never fails the load
     EXPECT_EQ(p.loader().bitmaps.count, 0);
-    EXPECT_TRUE(p.images().empty());
+    EXPECT_TRUE(p.ops("drawImage").empty());
   }
 }
 
@@ -105,11 +106,11 @@ TEST(Wpg2Bitmap, CountedButAbsentWhenTheBlockOrTheRowsFail) {
   for (const Broken& b : cases) {
     SCOPED_TRACE(b.name);
     LoadedPicture p = picture({b.record});
-    EXPECT_TRUE(p.loaded());
+    EXPECT_TRUE(p.ok);
     EXPECT_EQ(p.loader().bitmaps.count, 1);
     EXPECT_EQ(p.loader().bitmaps.maxWidth, b.maxWidth);
     EXPECT_EQ(p.loader().bitmaps.maxHeight, b.maxHeight);
-    EXPECT_TRUE(p.images().empty());
+    EXPECT_TRUE(p.ops("drawImage").empty());
   }
 }
 
@@ -130,7 +131,7 @@ TEST(Wpg2Bitmap, DrawsAtTheOriginAndPutsTheTransformBack) {
   p.feed(wpg2BitmapData(2, 2, kDepth8, kCoded, {0x83, 0x0D}));
   EXPECT_TRUE(glib::wpg2::drawBitmap(p.loader().bitmapCanvas(), nullptr));
   EXPECT_EQ(transform(), before);
-  EXPECT_EQ(p.images(), std::vector<std::string>{imageAtOrigin(2, 2)});
+  EXPECT_EQ(p.ops("drawImage"), std::vector<std::string>{imageAtOrigin(2, 2)});
 }
 
 // A bitmap record (27): object flags with a translation by (dx, dy), then
@@ -164,15 +165,15 @@ TEST(Wpg2Bitmap, BitmapDataFillsTheBoxOfTheBitmapRecordBeforeIt) {
     f.record(kDrawing, glib::WPG2::kBitmapData, wpg2BitmapData(2, 2, kDepth24, kPlain, rows));
     f.end();
     LoadedPicture p(f.bytes());
-    ASSERT_TRUE(p.loaded());
+    ASSERT_TRUE(p.ok);
     EXPECT_EQ(p.loader().bitmaps.count, 1);
     // Top-left corner (150, 425) in file units, 400 wide, 200 high downwards.
-    EXPECT_EQ(p.images(), std::vector<std::string>{
+    EXPECT_EQ(p.ops("drawImage"), std::vector<std::string>{
                               "drawImage image=bitmap(2x2 26200a) src=[0 0 2 2] dest=[150 425 400 "
                               "-200] transform=[1 0 0 -1 0 1200]"});
-    EXPECT_EQ(p.heading(), "metafile bounds=[150 775 400 200] dpi=96x96 ops=1");
+    EXPECT_EQ(p.header(), "metafile bounds=[150 775 400 200] dpi=96x96 ops=1");
     // Upright and unmirrored: the first row at the top, its first pixel on the left.
-    EXPECT_EQ(p.render(2, 2),
+    EXPECT_EQ(p.render(2, 2, 0),
               (std::vector<std::uint32_t>{0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF}));
   }
 }
@@ -184,13 +185,13 @@ TEST(Wpg2Bitmap, PictureBudgetRefusesTheBitmapThatWouldPassIt) {
   LoadedPicture p = picture({wpg2BitmapData(w, h, kDepth8, kCoded, {0x7E}),
                              wpg2BitmapData(w, h, kDepth8, kCoded, {0x7E}),
                              wpg2BitmapData(1, 1, kDepth8, kPlain, {0x05})});
-  EXPECT_TRUE(p.loaded());
+  EXPECT_TRUE(p.ok);
   EXPECT_EQ(p.loader().bitmaps.count, 3);
-  EXPECT_TRUE(p.images().empty());
+  EXPECT_TRUE(p.ops("drawImage").empty());
 
   // A picture of its own has a budget of its own.
   LoadedPicture q = picture({wpg2BitmapData(1, 1, kDepth8, kPlain, {0x05})});
-  EXPECT_EQ(q.images().size(), 1u);
+  EXPECT_EQ(q.ops("drawImage").size(), 1u);
 }
 
 }  // namespace

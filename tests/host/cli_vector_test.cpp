@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "tests/builder/wpg_builder.h"
+#include "tests/support/wpg_builder.h"
 #include "tests/host/run_command.h"
 #include "tests/platform/graphics/svg_support.h"
 

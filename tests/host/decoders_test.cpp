@@ -17,7 +17,7 @@
 #include "host/lib/decode/tga.h"
 #include "host/lib/decode/xbm.h"
 #include "host/lib/picture_decoder.h"
-#include "tests/builder/wpg_builder.h"
+#include "tests/support/wpg_builder.h"
 #include "tests/host/picture_files.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <set>
 #include <sstream>
 
-#include "tests/builder/wpg_builder.h"
+#include "tests/support/wpg_builder.h"
 #include "tests/host/folder_contents.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/builder/wpg_builder.h"
+#include "tests/support/wpg_builder.h"
 
 namespace hosttest {
 

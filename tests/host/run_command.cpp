@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/builder/wpg_builder.h"
+#include "tests/support/wpg_builder.h"
 
 extern char** environ;
 

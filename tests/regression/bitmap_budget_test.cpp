@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "filter/draw/pixel_budget.h"
-#include "tests/builder/wpg_builder.h"
-#include "tests/regression/loaded.h"
+#include "tests/support/wpg_builder.h"
+#include "tests/support/loaded_picture.h"
 
 namespace {
 
-using regression::Loaded;
-using regression::load;
+using Loaded = wpgtest::ExportedPicture;
+constexpr auto load = wpgtest::loadExported;
 using wpgtest::Bytes;
 
 constexpr std::uint8_t kDrawingClass = 4;
@@ -74,7 +74,7 @@ TEST(RegressionBitmapBudget, BitmapsOfOnePictureShareTheBudgetUpToItsLastPixel) 
     const Loaded got = load(version2({wpgtest::wpg2BitmapData(c.width, c.height, kDepth8, kCoded, kFailingRows),
                                       wpgtest::wpg2BitmapData(1, 1, kDepth8, kPlain, {0x05})}));
     EXPECT_EQ(got.result, glib::RCOK) << c.name;
-    EXPECT_EQ(got.linesOf("drawImage"), c.oneByOneDrawn ? std::vector<std::string>{oneByOne}
+    EXPECT_EQ(got.ops("drawImage"), c.oneByOneDrawn ? std::vector<std::string>{oneByOne}
                                           : std::vector<std::string>{})
         << c.name;
   }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "filter/wpg2/embedded_picture.h"
-#include "tests/builder/wpg_builder.h"
-#include "tests/regression/loaded.h"
+#include "tests/support/wpg_builder.h"
+#include "tests/support/loaded_picture.h"
 
 namespace {
 
@@ -59,10 +59,10 @@ TEST(RegressionEmbeddedSize, PicturesUpToTheLimitAreDrawnAndLargerOnesAreNot) {
   for (const auto& [size, drawn] :
        {std::pair{std::size_t{glib::kMaxEmbeddedPictureBytes}, true},
         std::pair{std::size_t{glib::kMaxEmbeddedPictureBytes} + 1, false}}) {
-    const regression::Loaded got = regression::load(pictureEmbedding(embeddedRecords(size)));
+    const wpgtest::ExportedPicture got = wpgtest::loadExported(pictureEmbedding(embeddedRecords(size)));
     EXPECT_EQ(got.result, glib::RCOK) << size;
     ASSERT_EQ(got.layers, 1u) << size;
-    EXPECT_EQ(got.linesOf("drawImage").size(), drawn ? 1u : 0u) << size;
+    EXPECT_EQ(got.ops("drawImage").size(), drawn ? 1u : 0u) << size;
   }
 }
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/builder/wpg_builder.h"
-#include "tests/regression/loaded.h"
+#include "tests/support/wpg_builder.h"
+#include "tests/support/loaded_picture.h"
 
 namespace {
 
-using regression::load;
+constexpr auto load = wpgtest::loadExported;
 using wpgtest::Bytes;
 
 constexpr std::uint8_t kDrawingClass = 4;
@@ -91,7 +91,7 @@ TEST(RegressionPointLists, Version2ListsEndWithTheirRecordOnceThePictureHasReadP
        {}},
   };
   for (const Case& c : cases) {
-    const regression::Loaded got = load(version2(c.records));
+    const wpgtest::ExportedPicture got = load(version2(c.records));
     EXPECT_EQ(got.result, glib::RCOK) << c.name;
     ASSERT_EQ(got.layers, 1u) << c.name;
     EXPECT_EQ(got.kinds(), c.kinds) << c.name;
@@ -122,7 +122,7 @@ TEST(RegressionPointLists, Version1ListsEndWithTheirRecordOnceThePictureHasReadP
   f.record(kPolyline1, polyline(kEveryPoint, {10, 10, 90, 90}));
   f.record(kLine1, line);
   f.end();
-  const regression::Loaded got = load(f.bytes());
+  const wpgtest::ExportedPicture got = load(f.bytes());
   EXPECT_EQ(got.result, glib::RCOK);
   ASSERT_EQ(got.layers, 1u);
   EXPECT_EQ(got.kinds(), (std::vector<std::string>{"drawLines", "drawLines", "drawLine"}));

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "tests/builder/wpg_builder.h"
+#include "tests/support/wpg_builder.h"
 
 namespace {
 

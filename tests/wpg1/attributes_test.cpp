@@ -24,7 +24,7 @@ TEST(Wpg1Palette, StartsEveryLoadWithTheDefaultPalette) {
   Loaded run(Picture().bytes());
   ASSERT_TRUE(run.ok);
   for (const Entry& e : entries)
-    EXPECT_EQ(run.loader().palette[e.index], e.argb) << "entry " << e.index;
+    EXPECT_EQ(run.wpg1().palette[e.index], e.argb) << "entry " << e.index;
 }
 
 TEST(Wpg1Palette, ColorMapChangesTheEntriesItNames) {
@@ -53,8 +53,8 @@ TEST(Wpg1Palette, ColorMapChangesTheEntriesItNames) {
     p.rectangle(1, 1, 2, 2);  // the record after it is still found
     Loaded run(p.bytes());
     ASSERT_TRUE(run.ok) << c.what;
-    EXPECT_EQ(run.loader().palette[c.index], c.expected) << c.what;
-    EXPECT_EQ(run.opsOf("fillRectangle").size(), 1u) << c.what;
+    EXPECT_EQ(run.wpg1().palette[c.index], c.expected) << c.what;
+    EXPECT_EQ(run.ops("fillRectangle").size(), 1u) << c.what;
   }
 }
 
@@ -66,8 +66,8 @@ TEST(Wpg1Attributes, ResolveTheirColourWhenTheyAreRead) {
   p.fill(1, 9).rectangle(1, 1, 5, 5);
   Loaded run(p.bytes());
   ASSERT_TRUE(run.ok);
-  const auto fills = run.opsOf("fillRectangle");
-  const auto outlines = run.opsOf("drawRectangle");
+  const auto fills = run.ops("fillRectangle");
+  const auto outlines = run.ops("drawRectangle");
   ASSERT_EQ(fills.size(), 2u);
   ASSERT_EQ(outlines.size(), 2u);
   EXPECT_TRUE(hasAll(fills[0], {"brush=solid(#ff5555ff)"})) << fills[0];
@@ -101,9 +101,9 @@ TEST(Wpg1Pens, FollowTheLineStyle) {
     p.line(static_cast<std::uint8_t>(c.style), 4, 7).rec(W::kLine, words({1, 1, 9, 9}));
     Loaded run(p.bytes());
     ASSERT_TRUE(run.ok);
-    ASSERT_EQ(run.opsOf("drawLine").size(), 1u);
-    EXPECT_TRUE(hasAll(run.opsOf("drawLine")[0], {c.pen})) << "style " << c.style << ": "
-                                                           << run.opsOf("drawLine")[0];
+    ASSERT_EQ(run.ops("drawLine").size(), 1u);
+    EXPECT_TRUE(hasAll(run.ops("drawLine")[0], {c.pen})) << "style " << c.style << ": "
+                                                           << run.ops("drawLine")[0];
   }
 }
 
@@ -126,8 +126,8 @@ TEST(Wpg1Brushes, MapFillStylesToHatchesOrThePlainFill) {
     p.fill(static_cast<std::uint8_t>(c.style), 4).polygon({{0, 0}, {50, 0}, {50, 50}});
     Loaded run(p.bytes());
     ASSERT_TRUE(run.ok);
-    ASSERT_EQ(run.opsOf("fillPath").size(), 1u);
-    const std::string op = run.opsOf("fillPath")[0];
+    ASSERT_EQ(run.ops("fillPath").size(), 1u);
+    const std::string op = run.ops("fillPath")[0];
     std::string expected = c.hatch == -2   ? "brush=solid(#00000000)"
                            : c.hatch == -1 ? "brush=solid(#ffaa0000)"
                                            : "brush=hatch(" + std::to_string(c.hatch) +
@@ -184,9 +184,9 @@ TEST(Wpg1Rendition, SetsGradientKindAndColours) {
     p.polygon({{0, 0}, {50, 0}, {50, 50}, {0, 50}});
     Loaded run(p.bytes());
     ASSERT_TRUE(run.ok) << c.what;
-    ASSERT_EQ(run.opsOf("fillPath").size(), 1u) << c.what;
-    EXPECT_TRUE(hasAll(run.opsOf("fillPath")[0], {c.polygonBrush}))
-        << c.what << ": " << run.opsOf("fillPath")[0];
+    ASSERT_EQ(run.ops("fillPath").size(), 1u) << c.what;
+    EXPECT_TRUE(hasAll(run.ops("fillPath")[0], {c.polygonBrush}))
+        << c.what << ": " << run.ops("fillPath")[0];
   }
 }
 
@@ -196,8 +196,8 @@ TEST(Wpg1Rendition, ThreeColoursReadTheHatchBackgroundAfterTheFirst) {
   p.fill(25, 4).rectangle(0, 0, 10, 10);
   Loaded run(p.bytes());
   ASSERT_TRUE(run.ok);
-  EXPECT_TRUE(hasAll(run.opsOf("fillRectangle")[0], {"hatch(4 #ffaa0000 #ff040506)"}))
-      << run.opsOf("fillRectangle")[0];
+  EXPECT_TRUE(hasAll(run.ops("fillRectangle")[0], {"hatch(4 #ffaa0000 #ff040506)"}))
+      << run.ops("fillRectangle")[0];
 }
 
 TEST(Wpg1Rendition, RectanglesStaySolidUnderAGradient) {
@@ -207,7 +207,7 @@ TEST(Wpg1Rendition, RectanglesStaySolidUnderAGradient) {
   p.rectangle(10, 20, 30, 40);
   Loaded run(p.bytes());
   ASSERT_TRUE(run.ok);
-  const auto fills = run.opsOf("fillRectangle");
+  const auto fills = run.ops("fillRectangle");
   ASSERT_EQ(fills.size(), 1u);
   EXPECT_TRUE(hasAll(fills[0], {"brush=solid(#ffff0000)", "path=[M 10 20 L 40 20 L 40 60 L 10 60 Z]"}))
       << fills[0];
@@ -250,8 +250,8 @@ TEST(Wpg1Compound, SendsTheFirstAttributeRecordOfEachKindToTheCompound) {
   p.polygon({{30, 30}, {40, 30}, {40, 40}});
   Loaded run(p.bytes());
   ASSERT_TRUE(run.ok);
-  const auto fills = run.opsOf("fillPath");
-  const auto outlines = run.opsOf("drawPath");
+  const auto fills = run.ops("fillPath");
+  const auto outlines = run.ops("drawPath");
   ASSERT_EQ(fills.size(), 2u) << run.dump();
   ASSERT_EQ(outlines.size(), 2u);
   EXPECT_TRUE(hasAll(fills[0], {"brush=hatch(4 #ffaa0000 #ff010101)"})) << fills[0];
@@ -273,7 +273,7 @@ TEST(Wpg1Compound, AFigureRecordEndsThePendingAttributes) {
   p.polygon({{30, 30}, {40, 30}, {40, 40}});
   Loaded run(p.bytes());
   ASSERT_TRUE(run.ok);
-  const auto fills = run.opsOf("fillPath");
+  const auto fills = run.ops("fillPath");
   ASSERT_EQ(fills.size(), 2u) << run.dump();
   EXPECT_TRUE(hasAll(fills[0], {"brush=solid(#ff000000)"})) << fills[0];
   EXPECT_TRUE(hasAll(fills[1], {"brush=solid(#ff00aa00)"})) << fills[1];

@@ -22,13 +22,13 @@ TEST(Wpg1Bitmaps, PlaceType2BitmapsInTheirRectangle) {
                               Bytes{0xFF, 7, 0xFF, 7, 0xFF, 7, 0xFF, 7, 0xFF, 7, 0x85, 7}}));
   Loaded run(p.bytes());
   ASSERT_TRUE(run.ok);
-  const auto images = run.opsOf("drawImage");
+  const auto images = run.ops("drawImage");
   ASSERT_GE(images.size(), 1u) << run.dump();
   EXPECT_TRUE(hasAll(images[0], {"dest=[0 50 100 150]", "transform=[1 0 0 -1 0 400]"}))
       << images[0];
-  EXPECT_EQ(run.loader().bitmaps.count, 2);
-  EXPECT_EQ(run.loader().bitmaps.maxWidth, 640);
-  EXPECT_EQ(run.loader().bitmaps.maxHeight, 2);
+  EXPECT_EQ(run.wpg1().bitmaps.count, 2);
+  EXPECT_EQ(run.wpg1().bitmaps.maxWidth, 640);
+  EXPECT_EQ(run.wpg1().bitmaps.maxHeight, 2);
 }
 
 TEST(Wpg1Bitmaps, DrawPlainBitmapsAtTheOriginUnderTheIdentity) {

@@ -67,7 +67,7 @@ TEST(Wpg1Figures, NudgeACoincidentFirstPointOffTheSecond) {
   for (const Case& c : cases) {
     Loaded run(penned().rec(c.type, c.data).bytes());
     ASSERT_TRUE(run.ok) << c.what;
-    const auto ops = run.opsOf(c.call);
+    const auto ops = run.ops(c.call);
     if (c.path == nullptr) {
       // A single point draws nothing the platform accepts, and is not changed.
       for (const std::string& op : ops) EXPECT_TRUE(hasAll(op, {"path=[M 5 5"})) << op;
@@ -112,19 +112,19 @@ TEST(Wpg1Figures, CurvesPassTheirPointsAsABezierChain) {
                  .rec(W::kCurvedPolygon, pointList({{0, 0}, {10, 30}, {30, 30}, {40, 0}}))
                  .bytes());
   ASSERT_TRUE(run.ok);
-  ASSERT_EQ(run.opsOf("drawBeziers").size(), 1u);
-  EXPECT_TRUE(hasAll(run.opsOf("drawBeziers")[0], {"path=[M 0 0 C 10 30 30 30 40 0]"}));
+  ASSERT_EQ(run.ops("drawBeziers").size(), 1u);
+  EXPECT_TRUE(hasAll(run.ops("drawBeziers")[0], {"path=[M 0 0 C 10 30 30 30 40 0]"}));
   // The curved polygon is filled as its curve stands, without a closing line.
-  EXPECT_TRUE(hasAll(run.opsOf("fillPath")[0], {"path=[M 0 0 C 10 30 30 30 40 0]"}))
-      << run.opsOf("fillPath")[0];
+  EXPECT_TRUE(hasAll(run.ops("fillPath")[0], {"path=[M 0 0 C 10 30 30 30 40 0]"}))
+      << run.ops("fillPath")[0];
 }
 
 TEST(Wpg1Figures, RectanglesUseIntegerCornersAndSize) {
   Loaded run(penned().fill(1, 4).rectangle(10, 20, 30, 40).bytes());
   ASSERT_TRUE(run.ok);
-  EXPECT_TRUE(hasAll(run.opsOf("fillRectangle")[0],
+  EXPECT_TRUE(hasAll(run.ops("fillRectangle")[0],
                      {"brush=solid(#ffaa0000)", "path=[M 10 20 L 40 20 L 40 60 L 10 60 Z]"}));
-  EXPECT_TRUE(hasAll(run.opsOf("drawRectangle")[0],
+  EXPECT_TRUE(hasAll(run.ops("drawRectangle")[0],
                      {"pen(#ff0000aa w=2", "path=[M 10 20 L 40 20 L 40 60 L 10 60 Z]"}));
 }
 
@@ -149,14 +149,14 @@ TEST(Wpg1Ellipse, ChoosesFullPieChordOrArc) {
   for (const EllipseCase& c : cases) {
     Loaded run(penned().ellipse(500, 500, 200, 100, c.start, c.end, c.flags).bytes());
     ASSERT_TRUE(run.ok) << c.what;
-    const auto ops = run.opsOf(c.call);
+    const auto ops = run.ops(c.call);
     ASSERT_EQ(ops.size(), 1u) << c.what << "\n" << run.dump();
     const std::string path = pathOf(ops[0]);
     EXPECT_EQ(path.find(" Z]") != std::string::npos, c.closed) << c.what << ": " << path;
     EXPECT_EQ(throughCentre(path), c.throughCentre) << c.what << ": " << path;
     if (std::string(c.call) == "fillPath") {
-      ASSERT_EQ(run.opsOf("drawPath").size(), 1u) << c.what;
-      EXPECT_EQ(pathOf(run.opsOf("drawPath")[0]), path) << c.what;
+      ASSERT_EQ(run.ops("drawPath").size(), 1u) << c.what;
+      EXPECT_EQ(pathOf(run.ops("drawPath")[0]), path) << c.what;
     }
   }
 }
@@ -174,8 +174,8 @@ TEST(Wpg1Ellipse, SweepsCounterClockwiseFromStartToEnd) {
                        Case{350, 10, 370}}) {
     Loaded run(penned().ellipse(500, 500, 100, 100, c.start, c.end, 0).bytes());
     ASSERT_TRUE(run.ok);
-    ASSERT_EQ(run.opsOf("drawArc").size(), 1u) << c.start << " " << c.end << "\n" << run.dump();
-    const std::vector<double> n = pathNumbers(run.opsOf("drawArc")[0]);
+    ASSERT_EQ(run.ops("drawArc").size(), 1u) << c.start << " " << c.end << "\n" << run.dump();
+    const std::vector<double> n = pathNumbers(run.ops("drawArc")[0]);
     ASSERT_GE(n.size(), 4u);
     const double a0 = c.start * kPi / 180, a1 = c.endAngle * kPi / 180;
     EXPECT_NEAR(n[0], 500 + 100 * std::cos(a0), 0.01) << c.start << " " << c.end;
@@ -197,7 +197,7 @@ std::string fullEllipseUnder(const Bytes& matrix) {
   p.ellipse(1000, 500, 100, 50, 0, 360, 0);
   Loaded run(p.bytes());
   EXPECT_TRUE(run.ok);
-  const auto fills = run.opsOf("fillPath");
+  const auto fills = run.ops("fillPath");
   return fills.empty() ? std::string() : fills[0];
 }
 
@@ -245,8 +245,8 @@ TEST(Wpg1Matrix, EachRecordStartsFromTheIdentityAndOnlyEllipsesUseIt) {
   p.ellipse(1000, 500, 100, 50, 0, 360, 0);
   Loaded run(p.bytes());
   ASSERT_TRUE(run.ok);
-  EXPECT_TRUE(hasAll(run.opsOf("drawLine")[0], {"path=[M 10 10 L 20 20]"}));
-  const std::vector<double> n = pathNumbers(run.opsOf("fillPath")[0]);
+  EXPECT_TRUE(hasAll(run.ops("drawLine")[0], {"path=[M 10 10 L 20 20]"}));
+  const std::vector<double> n = pathNumbers(run.ops("fillPath")[0]);
   ASSERT_FALSE(n.empty());
   EXPECT_DOUBLE_EQ(n[0], 1100);
   EXPECT_DOUBLE_EQ(n[1], 500);
@@ -295,9 +295,9 @@ TEST(Wpg1Compound, ClosesEveryCollectedFigure) {
     p.compound(Picture::recordSize(c.data)).rec(c.type, c.data);
     Loaded run(p.bytes());
     ASSERT_TRUE(run.ok) << c.what;
-    ASSERT_EQ(run.opsOf("fillPath").size(), 1u) << c.what << "\n" << run.dump();
-    EXPECT_TRUE(hasAll(run.opsOf("fillPath")[0], {c.path})) << c.what << ": "
-                                                            << run.opsOf("fillPath")[0];
+    ASSERT_EQ(run.ops("fillPath").size(), 1u) << c.what << "\n" << run.dump();
+    EXPECT_TRUE(hasAll(run.ops("fillPath")[0], {c.path})) << c.what << ": "
+                                                            << run.ops("fillPath")[0];
   }
 }
 
@@ -307,11 +307,11 @@ TEST(Wpg1Compound, TurnsAnOpenArcIntoAChord) {
   p.compound(Picture::recordSize(arc)).rec(W::kEllipse, arc);
   Loaded run(p.bytes());
   ASSERT_TRUE(run.ok);
-  ASSERT_EQ(run.opsOf("fillPath").size(), 1u) << run.dump();
-  const std::string path = pathOf(run.opsOf("fillPath")[0]);
+  ASSERT_EQ(run.ops("fillPath").size(), 1u) << run.dump();
+  const std::string path = pathOf(run.ops("fillPath")[0]);
   EXPECT_FALSE(throughCentre(path)) << path;
   EXPECT_NE(path.find(" Z]"), std::string::npos) << path;
-  EXPECT_TRUE(run.opsOf("drawArc").empty());
+  EXPECT_TRUE(run.ops("drawArc").empty());
 }
 
 TEST(Wpg1Compound, DrawsTextAndBitmapsAtOnceBeneathIt) {
@@ -337,8 +337,8 @@ TEST(Wpg1Compound, AnExtentEndingInsideItsOwnRecordFinishesAtOnce) {
   ASSERT_TRUE(run.ok);
   // The empty path paints nothing; the polygon after it is drawn at once,
   // as a figure of its own.
-  ASSERT_EQ(run.opsOf("fillPath").size(), 1u) << run.dump();
-  EXPECT_TRUE(hasAll(run.opsOf("fillPath")[0], {"path=[M 0 0 L 50 0 L 50 50 Z]"}));
+  ASSERT_EQ(run.ops("fillPath").size(), 1u) << run.dump();
+  EXPECT_TRUE(hasAll(run.ops("fillPath")[0], {"path=[M 0 0 L 50 0 L 50 50 Z]"}));
 }
 
 TEST(Wpg1Compound, LeftOpenAtTheEndIsNeverPainted) {
@@ -360,7 +360,7 @@ TEST(Wpg1Compound, CurvedPolylinesLeaveTheAttributesPending) {
   p.fill(1, 2).polygon({{0, 0}, {50, 0}, {50, 50}});
   Loaded run(p.bytes());
   ASSERT_TRUE(run.ok);
-  const auto fills = run.opsOf("fillPath");
+  const auto fills = run.ops("fillPath");
   ASSERT_EQ(fills.size(), 3u) << run.dump();
   EXPECT_TRUE(hasAll(fills[1], {"brush=solid(#ff000000)"})) << fills[1];
   EXPECT_TRUE(hasAll(fills[2], {"brush=solid(#ff00aa00)"})) << fills[2];
@@ -376,8 +376,8 @@ TEST(Wpg1Compound, ANewCompoundDiscardsAnUnfinishedOne) {
   p.compound(Picture::recordSize(square)).rec(W::kPolygon, square);
   Loaded run(p.bytes());
   ASSERT_TRUE(run.ok);
-  ASSERT_EQ(run.opsOf("fillPath").size(), 1u) << run.dump();
-  EXPECT_TRUE(hasAll(run.opsOf("fillPath")[0], {"path=[M 0 0 L 50 0 L 50 50 L 0 50 Z]"}));
+  ASSERT_EQ(run.ops("fillPath").size(), 1u) << run.dump();
+  EXPECT_TRUE(hasAll(run.ops("fillPath")[0], {"path=[M 0 0 L 50 0 L 50 50 L 0 50 Z]"}));
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST(Wpg1Framing, EveryLengthFormReachesTheNextRecord) {
     p.rectangle(1, 2, 3, 4);
     Loaded run(p.bytes());
     ASSERT_TRUE(run.ok);
-    const auto fills = run.opsOf("fillRectangle");
+    const auto fills = run.ops("fillRectangle");
     ASSERT_EQ(fills.size(), 2u);
   }
 }
@@ -57,12 +57,12 @@ TEST(Wpg1Loop, RepositionsAtTheDataEndWhateverTheHandlerRead) {
   p.rec(W::kLine, words({20, 20, 70, 20}));
   Loaded run(p.bytes());
   ASSERT_TRUE(run.ok);
-  const auto lines = run.opsOf("drawLine");
+  const auto lines = run.ops("drawLine");
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_TRUE(hasAll(lines[0], {"pen(#ffaa0000 w=3 dash=solid", "path=[M 10 10 L 60 10]"}))
       << lines[0];
   EXPECT_TRUE(hasAll(lines[1], {"path=[M 20 20 L 70 20]"})) << lines[1];
-  EXPECT_EQ(run.opsOf("drawLines").size(), 1u);
+  EXPECT_EQ(run.ops("drawLines").size(), 1u);
 }
 
 TEST(Wpg1Loop, SkipsRecordTypesWithoutAHandler) {
@@ -86,7 +86,7 @@ TEST(Wpg1Loop, NeverReadsPastTheFirstEndRecord) {
   file.insert(file.end(), after.begin(), after.end());
   Loaded run(file);
   ASSERT_TRUE(run.ok);
-  EXPECT_EQ(run.opsOf("fillRectangle").size(), 1u);
+  EXPECT_EQ(run.ops("fillRectangle").size(), 1u);
 }
 
 TEST(Wpg1Loop, AStreamOfOnlyAnEndRecordLoadsWithoutAPicture) {
@@ -94,8 +94,8 @@ TEST(Wpg1Loop, AStreamOfOnlyAnEndRecordLoadsWithoutAPicture) {
   f.end();
   Loaded run(f.bytes());
   EXPECT_TRUE(run.ok);
-  EXPECT_FALSE(run.loader().hasPicture());
-  EXPECT_EQ(run.loader().graphics(), nullptr);
+  EXPECT_FALSE(run.wpg1().hasPicture());
+  EXPECT_EQ(run.wpg1().graphics(), nullptr);
 }
 
 TEST(Wpg1Loop, RecordsBeforeTheStartRecordDrawNothing) {
@@ -111,7 +111,7 @@ TEST(Wpg1Loop, RecordsBeforeTheStartRecordDrawNothing) {
   ASSERT_EQ(run.ops().size(), 1u) << run.dump();
   // The attributes still took effect, and the bitmap was not counted.
   EXPECT_TRUE(hasAll(run.ops()[0], {"drawLine pen(#ffaa0000 w=2"})) << run.ops()[0];
-  EXPECT_EQ(run.loader().bitmaps.count, 0);
+  EXPECT_EQ(run.wpg1().bitmaps.count, 0);
 }
 
 TEST(Wpg1Loop, ASecondStartRecordBeginsThePictureAgain) {
@@ -130,8 +130,8 @@ TEST(Wpg1StartRecord, TurnsTheYAxisOverAtThePictureHeight) {
   p.fill(1, 4).rectangle(100, 200, 50, 50);
   Loaded square(p.bytes());
   ASSERT_TRUE(square.ok);
-  ASSERT_EQ(square.opsOf("fillRectangle").size(), 1u);
-  EXPECT_TRUE(hasAll(square.opsOf("fillRectangle")[0], {"transform=[1 0 0 -1 0 1000]"}));
+  ASSERT_EQ(square.ops("fillRectangle").size(), 1u);
+  EXPECT_TRUE(hasAll(square.ops("fillRectangle")[0], {"transform=[1 0 0 -1 0 1000]"}));
   // File point (100, 200) lands at (100, 800): the square spans y 750..800
   // (the invisible outline widens the bounds by half a unit).
   EXPECT_EQ(square.header(), "metafile bounds=[99 749 52 52] dpi=96x96 ops=2");

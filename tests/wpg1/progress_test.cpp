@@ -90,7 +90,7 @@ TEST(Wpg1Progress, ACancelStopsBeforeTheRecordAndStillSendsTheLastReport) {
   EXPECT_FALSE(run.ok);
   EXPECT_EQ(currents(r), (std::vector<std::int32_t>{-1, 1, 2, 3, 4, -2}));
   // Records 1 to 3: the start record and two rectangles.
-  EXPECT_EQ(run.opsOf("fillRectangle").size(), 2u);
+  EXPECT_EQ(run.ops("fillRectangle").size(), 2u);
 }
 
 TEST(Wpg1Progress, ADamagedStreamEndsWithoutTheLastReport) {

@@ -40,7 +40,7 @@ class Wpg1Text : public ::testing::Test {
   static std::string drawn(Picture p) {
     Loaded run(p.bytes());
     EXPECT_TRUE(run.ok);
-    const auto ops = run.opsOf("drawString");
+    const auto ops = run.ops("drawString");
     EXPECT_EQ(ops.size(), 1u) << run.dump();
     return ops.empty() ? std::string() : ops[0];
   }
@@ -70,7 +70,7 @@ TEST_F(Wpg1Text, SizesTheFontForTheScreen) {
     p.text(10, 10, "A");
     Loaded run(p.bytes());
     ASSERT_TRUE(run.ok);
-    const auto ops = run.opsOf("drawString");
+    const auto ops = run.ops("drawString");
     if (c.height == 0) {
       // A font of size 0 cannot be made: nothing the platform accepts is drawn.
       for (const std::string& op : ops) EXPECT_TRUE(hasAll(op, {c.em})) << op;
@@ -120,10 +120,10 @@ TEST_F(Wpg1Text, AnchorsAtTheFlippedPointUnderTheIdentity) {
   p.text(100, 200, "Hi").rec(W::kLine, words({1, 1, 5, 5}));
   Loaded run(p.bytes());
   ASSERT_TRUE(run.ok);
-  ASSERT_EQ(run.opsOf("drawString").size(), 1u);
-  EXPECT_TRUE(hasAll(run.opsOf("drawString")[0], {"at=[100 800 ", "transform=[1 0 0 1 0 0]"}))
-      << run.opsOf("drawString")[0];
-  EXPECT_TRUE(hasAll(run.opsOf("drawLine")[0], {"transform=[1 0 0 -1 0 1000]"}));
+  ASSERT_EQ(run.ops("drawString").size(), 1u);
+  EXPECT_TRUE(hasAll(run.ops("drawString")[0], {"at=[100 800 ", "transform=[1 0 0 1 0 0]"}))
+      << run.ops("drawString")[0];
+  EXPECT_TRUE(hasAll(run.ops("drawLine")[0], {"transform=[1 0 0 -1 0 1000]"}));
 }
 
 // Ink around the anchor (500, 500): how many dark pixels in each quadrant.
@@ -275,8 +275,8 @@ TEST_F(Wpg1Text, LengthZeroDrawsNothingVisible) {
   p.rectangle(1, 1, 2, 2);
   Loaded run(p.bytes());
   ASSERT_TRUE(run.ok);
-  for (const std::string& op : run.opsOf("drawString")) EXPECT_TRUE(hasAll(op, {"text=\"\""}));
-  EXPECT_EQ(run.opsOf("fillRectangle").size(), 1u);
+  for (const std::string& op : run.ops("drawString")) EXPECT_TRUE(hasAll(op, {"text=\"\""}));
+  EXPECT_EQ(run.ops("fillRectangle").size(), 1u);
 }
 
 }  // namespace

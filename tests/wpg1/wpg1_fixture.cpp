@@ -10,18 +10,6 @@
 
 namespace wpg1test {
 
-Bytes words(std::initializer_list<int> values) {
-  Bytes b;
-  for (int v : values) wpgtest::u16(b, static_cast<std::uint16_t>(v));
-  return b;
-}
-
-Bytes cat(std::initializer_list<Bytes> parts) {
-  Bytes b;
-  for (const Bytes& p : parts) b.insert(b.end(), p.begin(), p.end());
-  return b;
-}
-
 Bytes pointList(std::initializer_list<Point> points) {
   Bytes b;
   wpgtest::u16(b, static_cast<std::uint16_t>(points.size()));
@@ -30,10 +18,6 @@ Bytes pointList(std::initializer_list<Point> points) {
     wpgtest::i16(b, static_cast<std::int16_t>(y));
   }
   return b;
-}
-
-Bytes rgbt(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t transparency) {
-  return Bytes{r, g, b, transparency};
 }
 
 Bytes textAttributes(std::uint16_t height, std::uint16_t fontId, std::uint8_t hAlign,
@@ -99,89 +83,6 @@ Bytes Picture::bytes() const {
   wpgtest::Wpg1File copy = file_;
   copy.end();
   return copy.bytes();
-}
-
-Loaded::Loaded(const Bytes& file, glib::ProgressCallback progress, std::uintptr_t user)
-    : bytes_(file) {
-  stream_ = std::make_unique<VMemStream>(bytes_.data(), static_cast<std::uint32_t>(bytes_.size()));
-  stream_->seek(16, VStream::kFromStart);
-  loader_ = std::make_unique<glib::WPG1>(stream_.get(), progress, user);
-  ok = loader_->load();
-}
-
-Loaded::Loaded(const Bytes& file, glib::WPGInfo* info) : bytes_(file) {
-  stream_ = std::make_unique<VMemStream>(bytes_.data(), static_cast<std::uint32_t>(bytes_.size()));
-  stream_->seek(16, VStream::kFromStart);
-  loader_ = std::make_unique<glib::WPG1>(stream_.get(), nullptr, 0);
-  ok = loader_->getInfo(info);
-}
-
-Loaded::~Loaded() = default;
-
-void Loaded::endRecording() {
-  if (ended_) return;
-  ended_ = true;
-  picture_ = loader_->finishPicture();
-}
-
-std::string Loaded::dump() {
-  endRecording();
-  if (picture_ == nullptr) return "no picture\n";
-  return platform::graphics::dumpMetafile(picture_->native());
-}
-
-const std::vector<std::string>& Loaded::ops() {
-  if (ops_.empty()) {
-    std::istringstream in(dump());
-    std::string line;
-    std::getline(in, line);  // the header
-    while (std::getline(in, line)) ops_.push_back(line);
-  }
-  return ops_;
-}
-
-std::vector<std::string> Loaded::opsOf(const std::string& call) {
-  std::vector<std::string> out;
-  for (const std::string& op : ops())
-    if (op.rfind(call + " ", 0) == 0) out.push_back(op);
-  return out;
-}
-
-std::string Loaded::header() {
-  const std::string d = dump();
-  return d.substr(0, d.find('\n'));
-}
-
-std::uint32_t Loaded::at(int x, int y) {
-  if (pixels_.empty()) {
-    const std::string h = header();
-    float bx = 0, by = 0, bw = 0, bh = 0;
-    if (std::sscanf(h.c_str(), "metafile bounds=[%f %f %f %f]", &bx, &by, &bw, &bh) != 4)
-      return 0;
-    originX_ = static_cast<int>(bx);
-    originY_ = static_cast<int>(by);
-    width_ = static_cast<int>(bw);
-    height_ = static_cast<int>(bh);
-    pixels_ = platform::graphics::renderToArgb(picture_->native(), width_, height_,
-                                               0xFFFFFFFF);
-    if (pixels_.empty()) return 0;
-  }
-  // Picture coordinates: the world transform already turned y over.
-  const int px = x - originX_;
-  const int py = y - originY_;
-  if (px < 0 || py < 0 || px >= width_ || py >= height_) return 0;
-  return pixels_[static_cast<std::size_t>(py) * static_cast<std::size_t>(width_) +
-                 static_cast<std::size_t>(px)];
-}
-
-int colorDistance(std::uint32_t a, std::uint32_t b) {
-  int d = 0;
-  for (int shift = 0; shift < 32; shift += 8) {
-    const int ca = static_cast<int>((a >> shift) & 0xFF);
-    const int cb = static_cast<int>((b >> shift) & 0xFF);
-    d = std::max(d, std::abs(ca - cb));
-  }
-  return d;
 }
 
 bool hasAll(const std::string& text, std::initializer_list<std::string> parts) {

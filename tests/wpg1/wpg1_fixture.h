@@ -12,21 +12,25 @@
 
 #include "filter/stream/vmem_stream.h"
 #include "filter/wpg1/wpg1.h"
-#include "tests/builder/wpg_builder.h"
+#include "tests/support/bytes.h"
+#include "tests/support/loaded_picture.h"
+#include "tests/support/pixels.h"
+#include "tests/support/wpg_builder.h"
 
 namespace wpg1test {
 
 using wpgtest::Bytes;
+using wpgtest::cat;
+using wpgtest::colorDistance;
+using wpgtest::rgbt;
+using wpgtest::words;
+using Loaded = wpgtest::LoadedPicture;
 using Point = std::pair<int, int>;
 using W = glib::WPG1;
 
 // Data pieces.
-Bytes words(std::initializer_list<int> values);  // 16-bit little-endian values
-Bytes cat(std::initializer_list<Bytes> parts);
 // A point count, then the points (signed 16-bit x, y).
 Bytes pointList(std::initializer_list<Point> points);
-// Red, green, blue, transparency.
-Bytes rgbt(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t transparency = 0);
 
 // The 22 bytes of a GraphicsTextAttributes record.
 Bytes textAttributes(std::uint16_t height, std::uint16_t fontId, std::uint8_t hAlign,
@@ -61,49 +65,6 @@ class Picture {
  private:
   wpgtest::Wpg1File file_;
 };
-
-// One load of a file's bytes, the 16-byte prefix skipped.
-class Loaded {
- public:
-  explicit Loaded(const Bytes& file, glib::ProgressCallback progress = nullptr,
-                  std::uintptr_t user = 0);
-  // Runs getInfo instead of load.
-  Loaded(const Bytes& file, glib::WPGInfo* info);
-  ~Loaded();
-
-  bool ok = false;
-  glib::WPG1& loader() { return *loader_; }
-
-  // The dump's operation lines (the recording is ended on first use).
-  const std::vector<std::string>& ops();
-  // Those operation lines that start with call (e.g. "fillPath").
-  std::vector<std::string> opsOf(const std::string& call);
-  // The dump's first line.
-  std::string header();
-  std::string dump();
-
-  // The picture rendered 1:1 over its bounds on white; at() reads the pixel
-  // of picture coordinates (x, y), the y axis already turned over.
-  std::uint32_t at(int x, int y);
-
- private:
-  void endRecording();
-
-  Bytes bytes_;
-  std::unique_ptr<VMemStream> stream_;
-  std::unique_ptr<glib::WPG1> loader_;
-  std::unique_ptr<platform::graphics::Metafile> picture_;  // once the recording ended
-  std::vector<std::string> ops_;
-  bool ended_ = false;
-  std::vector<std::uint32_t> pixels_;
-  int originX_ = 0;
-  int originY_ = 0;
-  int width_ = 0;
-  int height_ = 0;
-};
-
-// Channel distance of two ARGB values (the largest of the four).
-int colorDistance(std::uint32_t a, std::uint32_t b);
 
 // True when text holds every one of the parts.
 bool hasAll(const std::string& text, std::initializer_list<std::string> parts);

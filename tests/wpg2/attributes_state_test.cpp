@@ -12,11 +12,7 @@ namespace {
 using namespace wpg2test;
 using glib::WPG2;
 
-Bytes word(std::uint16_t v) {
-  Bytes b;
-  wpgtest::u16(b, v);
-  return b;
-}
+using wpgtest::word;
 
 Bytes palette(std::uint16_t start, std::uint16_t end, const Bytes& entries) {
   return cat({word(start), word(end), entries});

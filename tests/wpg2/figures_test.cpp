@@ -15,16 +15,8 @@ using namespace wpg2test;
 using glib::ObjectTransform;
 using glib::WPG2;
 
-Bytes word(std::uint16_t v) {
-  Bytes b;
-  wpgtest::u16(b, v);
-  return b;
-}
-Bytes dword(std::uint32_t v) {
-  Bytes b;
-  wpgtest::u32(b, v);
-  return b;
-}
+using wpgtest::dword;
+using wpgtest::word;
 
 // The path text of the only operation of the given call.
 std::string pathOf(Loaded& run, const std::string& call) {

@@ -19,7 +19,7 @@ TEST(Golden, HatchStyles) {
     const int x = kGap + style % kColumns * (kCell + kGap), y = kGap + style / kColumns * (kCell + kGap);
     ASSERT_EQ(GdipFillRectangleI(rec.g(), brush.get(), x, y, kCell, kCell), Ok);
   }
-  EXPECT_TRUE(MatchesGolden(render(rec.finish(), kWidth, kHeight), "hatch_styles"));
+  EXPECT_TRUE(MatchesGolden(render(rec.finish(), kWidth, kHeight), golden("hatch_styles")));
 }
 
 // One of each figure kind, pen and brush, antialiased, with the y flip the
@@ -83,7 +83,7 @@ TEST(Golden, Primitives) {
   const GpPointF bez[4] = {{150, 70}, {160, 40}, {180, 100}, {190, 70}};
   GdipDrawBeziers(rec.g(), round.get(), bez, 4);
 
-  EXPECT_TRUE(MatchesGolden(render(rec.finish(), kWidth, kHeight), "primitives"));
+  EXPECT_TRUE(MatchesGolden(render(rec.finish(), kWidth, kHeight), golden("primitives")));
 }
 
 }  // namespace

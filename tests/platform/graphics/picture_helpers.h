@@ -13,6 +13,7 @@
 #include "platform/graphics/objects.h"
 #include "platform/graphics/playback.h"
 #include "platform/system/windows.h"
+#include "tests/support/pixels.h"
 
 namespace gfxtest {
 
@@ -88,41 +89,13 @@ class Recording {
   GpGraphics* graphics_ = nullptr;
 };
 
-// A rendered raster with pixel access.
-struct Raster {
-  int width = 0, height = 0;
-  std::vector<std::uint32_t> pixels;
-  ARGB at(int x, int y) const { return pixels.at(static_cast<std::size_t>(y) * width + x); }
-};
+using wpgtest::hex;
+using wpgtest::Near;
+using wpgtest::PixelNear;
+using wpgtest::Raster;
 
 inline Raster render(GpImage* image, int width, int height, ARGB background = kWhite) {
   return {width, height, renderToArgb(image, width, height, background)};
-}
-
-inline std::string hex(ARGB c) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "#%08x", static_cast<unsigned>(c));
-  return buf;
-}
-
-// Each channel of actual within tolerance of expected.
-inline ::testing::AssertionResult Near(ARGB actual, ARGB expected, int tolerance = 2) {
-  for (int shift = 0; shift < 32; shift += 8) {
-    int a = static_cast<int>(actual >> shift & 0xff), e = static_cast<int>(expected >> shift & 0xff);
-    if (std::abs(a - e) > tolerance)
-      return ::testing::AssertionFailure()
-             << hex(actual) << " differs from " << hex(expected) << " by more than " << tolerance;
-  }
-  return ::testing::AssertionSuccess();
-}
-
-inline ::testing::AssertionResult PixelNear(const Raster& r, int x, int y, ARGB expected,
-                                            int tolerance = 2) {
-  if (r.pixels.empty()) return ::testing::AssertionFailure() << "nothing rendered";
-  auto result = Near(r.at(x, y), expected, tolerance);
-  if (!result) return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << "): "
-                                                    << result.message();
-  return result;
 }
 
 }  // namespace gfxtest

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/graphics/svg_writer.h"
-#include "tests/builder/wpg_builder.h"
+#include "tests/support/wpg_builder.h"
 #include "tests/platform/graphics/picture_helpers.h"
 
 namespace gfxtest {

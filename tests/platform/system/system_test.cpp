@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "tests/builder/wpg_builder.h"
+#include "tests/support/wpg_builder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/builder/wpg_builder.h"
+#include "tests/support/wpg_builder.h"
 
 #include <unistd.h>
 
