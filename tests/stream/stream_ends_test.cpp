@@ -4,7 +4,7 @@
 
 #include "filter/stream/vmem_stream.h"
 #include "filter/stream/vstdio_file_stream.h"
-#include "tests/builder/wpg_builder.h"
+#include "tests/support/wpg_builder.h"
 #include "tests/stream/stream_end_cases.h"
 
 namespace {
