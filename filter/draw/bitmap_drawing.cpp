@@ -8,7 +8,10 @@ namespace glib {
 
 PixelBlock::PixelBlock(BitmapTally& bitmaps, std::uint32_t width, std::uint32_t height)
     : width_(width), height_(height) {
-  if (!claimBitmapPixels(bitmaps, width, height)) return;
+  if (!claimBitmapPixels(bitmaps, width, height)) {
+    beyondBudget_ = platform::graphics::pixelCountAllowed(width, height);
+    return;
+  }
   const std::size_t bytes = platform::graphics::checkedBytes(width, height, 4);
   pixels_ = static_cast<std::uint32_t*>(
       VirtualAlloc(nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));

@@ -35,6 +35,8 @@ class PixelBlock {
   PixelBlock& operator=(const PixelBlock&) = delete;
 
   explicit operator bool() const { return pixels_ != nullptr; }
+  // Empty because the picture's bitmaps would pass their budget.
+  bool beyondBudget() const { return beyondBudget_; }
   std::uint32_t* pixels() const { return pixels_; }
   std::uint8_t* bytes() const { return reinterpret_cast<std::uint8_t*>(pixels_); }
   std::uint32_t width() const { return width_; }
@@ -44,6 +46,7 @@ class PixelBlock {
   std::uint32_t* pixels_ = nullptr;
   std::uint32_t width_;
   std::uint32_t height_;
+  bool beyondBudget_ = false;
 };
 
 // The block lent (not copied) to a raster holder that owns nothing, for as

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "filter/draw/bitmap_drawing.h"
+#include "filter/draw/left_out.h"
 #include "filter/draw/bitmap_rle.h"
 #include "filter/draw/mirror.h"
 #include "filter/draw/pixel_budget.h"
@@ -43,7 +44,13 @@ void drawBlock(const BitmapCanvas& canvas, PixelBlock& block, const BitmapPlacem
 bool drawBitmap(const BitmapCanvas& canvas, const BitmapPlacement* placement,
                 std::uint16_t width, std::uint16_t height, std::uint16_t depth) {
   PixelBlock block(canvas.bitmaps, width, height);
-  if (!block) return false;
+  if (!block) {
+    // The rest of the picture is still drawn; the host is told what is not.
+    if (block.beyondBudget()) {
+      noteLeftOut(canvas.graphics, bitmapBeyondBudget("a version-1 bitmap", width, height));
+    }
+    return false;
+  }
   // The palette as it stands when the bitmap is decoded.
   const PixelTarget target{block.pixels(), width, height, depth, canvas.palette};
   CodeReader in(canvas.stream);

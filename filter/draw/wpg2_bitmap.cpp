@@ -1,6 +1,7 @@
 #include "filter/draw/wpg2_bitmap.h"
 
 #include "filter/draw/bitmap_rle.h"
+#include "filter/draw/left_out.h"
 #include "filter/draw/pixel_budget.h"
 #include "filter/stream/vstream.h"
 
@@ -54,7 +55,14 @@ bool drawBitmap(const BitmapCanvas& canvas, const BitmapBox* box) {
   countBitmap(canvas.bitmaps, header.width, header.height);
 
   PixelBlock block(canvas.bitmaps, header.width, header.height);
-  if (!block) return false;
+  if (!block) {
+    // The rest of the picture is still drawn; the host is told what is not.
+    if (block.beyondBudget()) {
+      noteLeftOut(canvas.graphics,
+                  bitmapBeyondBudget("a version-2 bitmap", header.width, header.height));
+    }
+    return false;
+  }
   const PixelTarget target{block.pixels(), header.width, header.height, bits, canvas.palette};
   CodeReader in(canvas.stream);
   const bool decoded = header.compression == kPlainRows ? decodePlainRows(in, target)

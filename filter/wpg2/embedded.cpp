@@ -9,6 +9,8 @@
 #include <memory>
 #include <new>
 
+#include "filter/draw/left_out.h"
+#include "filter/draw/pixel_budget.h"
 #include "filter/draw/raster_image.h"
 #include "filter/stream/vstream.h"
 #include "filter/wpg2/embedded_picture.h"
@@ -106,8 +108,17 @@ void WPG2::handleObjectImage() {
   RasterImage* decoded =
       decoder->decode(bytes.get(), size, embeddedFormatId(desc.formatCode()), 0, 0);
   if (decoded == nullptr) return;
-  if (platform::graphics::Image* image = decoded->platformImage())
-    drawIntoCapsule(*this, image->native());
+  // A decoded picture counts on the picture's pixel budget like its own
+  // bitmaps; beyond it, the rest of the picture is still drawn and the host
+  // is told what is not.
+  const auto width = static_cast<std::uint32_t>(std::max(0, decoded->width));
+  const auto height = static_cast<std::uint32_t>(std::max(0, decoded->height));
+  if (claimBitmapPixels(bitmaps, width, height)) {
+    if (platform::graphics::Image* image = decoded->platformImage())
+      drawIntoCapsule(*this, image->native());
+  } else {
+    noteLeftOut(graphics(), bitmapBeyondBudget("an embedded picture", width, height));
+  }
   decoded->reset();
   delete decoded;
 }

@@ -97,7 +97,12 @@ int loadOperand(FilterHost& host, const std::string& operand, LoadedOperand& loa
     printFailure(operand, report);
     return exitCodeOf(report.outcome);
   }
+  printWarnings(operand, report);
   return kExitOk;
+}
+
+void printWarnings(const std::string& file, const Report& report) {
+  for (const std::string& warning : report.warnings) printError(file + ": warning: " + warning);
 }
 
 namespace {

@@ -30,6 +30,8 @@ inline constexpr long kMaxDpi = 9600;
 void printError(const std::string& text);
 // "pixwright: <file>: <message>".
 void printFailure(const std::string& file, const Report& report);
+// "pixwright: <file>: warning: <text>" for each part a load left out.
+void printWarnings(const std::string& file, const Report& report);
 // Flushes standard output and checks both standard streams: a write that
 // failed (a full disk, a closed pipe) turns code into kExitFailed at least,
 // with a message when standard error still takes one.

@@ -43,6 +43,7 @@ Outcome convertOne(FilterHost& host, const Source& source, OutputFile& output,
     printFailure(source.name, report);
     return report.outcome;
   }
+  printWarnings(source.name, report);
   RenderOptions render = settings.render;
   sizeOutput(host, source, *layer, settings.size, render);
   RenderStop stop = RenderStop::None;

@@ -8,6 +8,7 @@
 #include "host/lib/filter_locator.h"
 #include "host/lib/host_stream.h"
 #include "host/lib/input_bytes.h"
+#include "platform/graphics/image.h"
 
 namespace host {
 namespace {
@@ -262,6 +263,7 @@ Report FilterHost::load(const Source& given, std::unique_ptr<Layer>& layer,
     request.context.userValue = reinterpret_cast<std::uintptr_t>(&relay);
   }
   std::uint32_t code = glib::BADI;
+  decoder_.startLoad();
   try {
     code = module_->loadImageData("", &request.context);
   } catch (const gen::genlib_out_of_memory&) {
@@ -280,6 +282,12 @@ Report FilterHost::load(const Source& given, std::unique_ptr<Layer>& layer,
     return {Outcome::Damaged, "holds no picture"};
   }
   layer = std::make_unique<Layer>(record);
+  // What the filter left out it records in the picture as comments; what
+  // the decoder refused it notes itself.
+  if (const GpMetafile* picture = platform::graphics::asMetafile(layer->nativePicture())) {
+    report.warnings = picture->content->comments;
+  }
+  for (auto& note : decoder_.takeNotes()) report.warnings.push_back(std::move(note));
   return report;
 }
 

@@ -61,6 +61,9 @@ struct Report {
   // -1 when the prefix after the signature cannot be read.
   int majorVersion = -1;
   int minorVersion = -1;
+  // After a load that succeeded: what was left out of the picture and why,
+  // one sentence each (the load's result does not change for them).
+  std::vector<std::string> warnings{};
   bool ok() const { return outcome == Outcome::Ok; }
 };
 

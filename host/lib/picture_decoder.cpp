@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 #include <string_view>
 
 #include "host/lib/decode/bmp.h"
@@ -40,12 +41,31 @@ std::optional<PixelBlock> decodeEmbedded(std::span<const std::uint8_t> data,
   }
 }
 
+void PictureDecoder::startLoad(std::int64_t budget) {
+  budget_ = remaining_ = budget;
+  notes_.clear();
+}
+
+std::vector<std::string> PictureDecoder::takeNotes() { return std::exchange(notes_, {}); }
+
 glib::RasterImage* PictureDecoder::decode(const std::uint8_t* data, std::uint32_t size,
                                           std::uint32_t formatId, std::uint32_t, std::uint32_t) {
   ++requested;
   if (data == nullptr || size == 0) return nullptr;
-  auto block = decodeEmbedded(std::span<const std::uint8_t>(data, size), formatId);
-  if (!block) return nullptr;
+  PixelLimits::Refusal refused;
+  const PixelLimits limits{.maxPixels = remaining_, .refused = &refused};
+  auto block = decodeEmbedded(std::span<const std::uint8_t>(data, size), formatId, limits);
+  if (!block) {
+    if (refused.width > 0) {
+      notes_.push_back("an embedded picture of " + std::to_string(refused.width) + " x " +
+                       std::to_string(refused.height) +
+                       " pixels was left out: the picture's embedded pictures would pass their "
+                       "budget of " + std::to_string(budget_) + " pixels (" +
+                       std::to_string(remaining_) + " left)");
+    }
+    return nullptr;
+  }
+  remaining_ -= std::int64_t{block->width()} * block->height();
   auto* image = new (std::nothrow) glib::RasterImage;
   if (image == nullptr) return nullptr;
   // What attaching 32-bit pixels does, set field by field so the host needs

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "filter/boundary/host_records.h"
 #include "host/lib/decode/pixel_block.h"
@@ -31,9 +33,21 @@ class PictureDecoder final : public glib::PictureDecoder {
   glib::RasterImage* decode(const std::uint8_t* data, std::uint32_t size, std::uint32_t formatId,
                             std::uint32_t reserved1, std::uint32_t reserved2) override;
 
+  // Starts the pictures of one load: together they may hold
+  // kMaxDecodedPixels, each refused before it is decoded once it would pass
+  // what is left.
+  void startLoad(std::int64_t budget = kMaxDecodedPixels);
+  // One sentence for each picture refused for its size since startLoad.
+  std::vector<std::string> takeNotes();
+
   // Pictures asked for and pictures decoded, for the host's report.
   std::uint32_t requested = 0;
   std::uint32_t decoded = 0;
+
+ private:
+  std::int64_t budget_ = kMaxDecodedPixels;
+  std::int64_t remaining_ = kMaxDecodedPixels;
+  std::vector<std::string> notes_;
 };
 
 }  // namespace host

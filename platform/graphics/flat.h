@@ -281,6 +281,9 @@ Status GdipRecordMetafile(HDC referenceHdc, EmfType type, const GpRectF* frameRe
 Status GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics);
 Status GdipDeleteGraphics(GpGraphics* graphics);
 Status GdipGraphicsClear(GpGraphics* graphics, ARGB color);
+// Keeps sizeData bytes as a comment of the metafile graphics records into;
+// on other contexts there is nowhere to keep it, and nothing happens.
+Status GdipComment(GpGraphics* graphics, UINT sizeData, const BYTE* data);
 Status GdipSetInterpolationMode(GpGraphics* graphics, InterpolationMode mode);
 Status GdipSetSmoothingMode(GpGraphics* graphics, SmoothingMode mode);
 Status GdipSetTextRenderingHint(GpGraphics* graphics, TextRenderingHint hint);

@@ -132,6 +132,17 @@ Status GdipGraphicsClear(GpGraphics* graphics, ARGB color) {
   return graphicsEmit(*graphics, ClearOp{color});
 }
 
+Status GdipComment(GpGraphics* graphics, UINT sizeData, const BYTE* data) {
+  if (graphics == nullptr || (data == nullptr && sizeData != 0)) return InvalidParameter;
+  if (!graphics->recording) return Ok;
+  try {
+    graphics->recording->comments.emplace_back(reinterpret_cast<const char*>(data), sizeData);
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory;
+  }
+  return Ok;
+}
+
 Status GdipSetInterpolationMode(GpGraphics* graphics, InterpolationMode mode) {
   if (graphics == nullptr || mode < InterpolationModeDefault ||
       mode > InterpolationModeHighQualityBicubic)

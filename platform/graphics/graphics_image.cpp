@@ -40,6 +40,10 @@ Status drawImage(GpGraphics* g, GpImage* image, GpRectF dest, GpRectF src) {
       GpMetafile* m = asMetafile(image);
       // A picture cannot contain itself.
       if (g->recording && m->content == g->recording) return InvalidParameter;
+      if (g->recording) {
+        auto& comments = g->recording->comments;
+        comments.insert(comments.end(), m->content->comments.begin(), m->content->comments.end());
+      }
       if (m->content->finished) {
         op.source = std::shared_ptr<const MetafileContent>(m->content);
       } else {

@@ -103,6 +103,9 @@ struct MetafileContent {
   bool recording = false;  // a context records into it now
   bool finished = false;   // the recording context was deleted
   std::u16string description;
+  // What GdipComment recorded, the comments of pictures drawn into this one
+  // included; playback ignores them.
+  std::vector<std::string> comments;
 
   // Whole device pixels covering what was drawn; 0 x 0 when nothing was.
   GpRectF frame() const;

@@ -124,3 +124,24 @@ TEST(CliLimits, RefusesLimitsThatAreNotNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CliLimits, WarnsOfWhatALoadLeftOutAndStillConverts) {
+  wpgtest::Wpg2File file;
+  file.start();
+  Bytes rectangle = wpgtest::le({0x00, 0x20});  // filled
+  for (std::int16_t v : {100, 100, 600, 600}) wpgtest::i16(rectangle, v);
+  file.record(4, 24, rectangle);
+  file.record(4, 14, wpgtest::wpg2BitmapData(16384, 4097, 4, 1, {}));  // over the bitmap budget
+  const std::string in = wpgtest::writeTempFile(file.end().bytes(), "left-out.wpg");
+  const std::string out = wpgtest::tempDir() + "/left-out.png";
+  const auto r = runPixwright({"convert", in, out});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "pixwright: " + in +
+                       ": warning: a version-2 bitmap of 16384 x 4097 pixels was left out: the "
+                       "picture's bitmaps would pass their budget of 67108864 pixels\n");
+  EXPECT_TRUE(exists(out));
+}
+
+}  // namespace

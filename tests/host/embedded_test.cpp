@@ -11,29 +11,13 @@ namespace {
 
 using hosttest::Bytes;
 
-constexpr std::uint8_t kObjectClass = 4;
-constexpr std::uint8_t kObjectImage = 18;
-constexpr std::uint8_t kObjectCapsule = 33;
-
 // A 1-inch picture whose only content is one embedded picture of the given
 // format code, placed over the whole picture.
 Bytes embedding(std::uint8_t formatCode, const Bytes& picture) {
-  Bytes capsule;
-  wpgtest::u16(capsule, 0);  // object flags: no transform
-  wpgtest::i16(capsule, 0), wpgtest::i16(capsule, 0);        // first corner (lower left)
-  wpgtest::i16(capsule, 1200), wpgtest::i16(capsule, 1200);  // second corner
-  wpgtest::u16(capsule, 1);                                  // one descriptor
-  wpgtest::u8(capsule, formatCode);
-  wpgtest::zeros(capsule, 7);
-  Bytes image;
-  wpgtest::u16(image, 0);  // a coordinate the record carries unused
-  wpgtest::bytes(image, picture);
   wpgtest::Wpg2File file;
-  file.start(1200, 1200, 0, 0, 1200, 1200)
-      .record(kObjectClass, kObjectCapsule, capsule)
-      .record(kObjectClass, kObjectImage, image)
-      .end();
-  return file.bytes();
+  file.start(1200, 1200, 0, 0, 1200, 1200);
+  hosttest::addCapsule(file, formatCode, picture);
+  return file.end().bytes();
 }
 
 // Smooth scaling of a 2 x 2 picture mixes a little of the neighbours even

@@ -51,6 +51,23 @@ inline Bytes manySquares(int n) {
   return file.bytes();
 }
 
+// Adds to file an object capsule over (0, 0)-(1200, 1200) and the picture
+// it holds, of the given format code (99: one the filter has no code for).
+inline void addCapsule(wpgtest::Wpg2File& file, std::uint8_t formatCode, const Bytes& picture) {
+  constexpr std::uint8_t kObjectClass = 4, kObjectImage = 18, kObjectCapsule = 33;
+  Bytes capsule;
+  wpgtest::u16(capsule, 0);  // object flags: no transform
+  wpgtest::i16(capsule, 0), wpgtest::i16(capsule, 0);        // first corner (lower left)
+  wpgtest::i16(capsule, 1200), wpgtest::i16(capsule, 1200);  // second corner
+  wpgtest::u16(capsule, 1);                                  // one descriptor
+  wpgtest::u8(capsule, formatCode);
+  wpgtest::zeros(capsule, 7);
+  Bytes image;
+  wpgtest::u16(image, 0);  // a coordinate the record carries unused
+  wpgtest::bytes(image, picture);
+  file.record(kObjectClass, kObjectCapsule, capsule).record(kObjectClass, kObjectImage, image);
+}
+
 inline Bytes textBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 // A decoded PNG: straight ARGB, rows top first; width 0 when unreadable.

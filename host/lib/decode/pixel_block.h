@@ -23,10 +23,16 @@ inline constexpr std::int32_t kMaxDecodedSide = 1 << 16;
 struct PixelLimits {
   std::int64_t maxPixels = kMaxDecodedPixels;
   std::int32_t maxSide = kMaxDecodedSide;
+  // When set, receives the size of a picture refused for it (both positive).
+  struct Refusal {
+    std::int64_t width = 0, height = 0;
+  }* refused = nullptr;
 
   bool admit(std::int64_t width, std::int64_t height) const {
-    return width > 0 && height > 0 && width <= maxSide && height <= maxSide &&
-           width * height <= maxPixels;
+    const bool fits = width > 0 && height > 0 && width <= maxSide && height <= maxSide &&
+                      width * height <= maxPixels;
+    if (!fits && refused != nullptr && width > 0 && height > 0) *refused = {width, height};
+    return fits;
   }
 };
 

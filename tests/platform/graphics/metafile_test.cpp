@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/graphics/dump.h"
+#include "platform/graphics/image.h"
 #include "tests/platform/graphics/picture_helpers.h"
 
 namespace {
@@ -302,6 +303,32 @@ TEST(Metafile, DumpNamesEveryBrushAndImageKind) {
            "\nclear #ffffffff\n",
        })
     EXPECT_NE(text.find(line), std::string::npos) << line << "\nin\n" << text;
+}
+
+}  // namespace
+
+namespace {
+
+using namespace gfxtest;
+
+// Comments are kept by the metafile recorded into, travel with a picture
+// drawn into another, and are ignored everywhere else.
+TEST(MetafileComments, AreKeptInOrderAndGoWithANestedPicture) {
+  const std::string first = "first", second = "second";
+  const auto bytes = [](const std::string& s) { return reinterpret_cast<const BYTE*>(s.data()); };
+  Recording inner;
+  EXPECT_EQ(GdipComment(inner.g(), static_cast<UINT>(first.size()), bytes(first)), Ok);
+  Brush red = makeSolid(kRed);
+  GdipFillRectangleI(inner.g(), red.get(), 0, 0, 10, 10);
+  GpImage* innerPicture = inner.finish();
+  Recording outer;
+  GdipDrawImageRectI(outer.g(), innerPicture, 0, 0, 10, 10);
+  EXPECT_EQ(GdipComment(outer.g(), static_cast<UINT>(second.size()), bytes(second)), Ok);
+  auto* picture = asMetafile(outer.finish());  // still owned by the recording
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->content->comments, (std::vector<std::string>{first, second}));
+  EXPECT_TRUE(PixelNear(render(asImage(picture), 10, 10), 5, 5, kRed)) << "playback ignores them";
+  EXPECT_EQ(GdipComment(nullptr, 1, bytes(first)), InvalidParameter);
 }
 
 }  // namespace
