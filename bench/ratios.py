@@ -175,6 +175,28 @@ def main(paths):
         if b:
             t.row(label, b["time"], fmt="{:.1f}", noise=noise_of(b))
 
+    t.section("SVG and PDF output (bench_vector_output): PNG time at 96 dpi / SVG time, at least 1")
+    for figures in (10000, 100000):
+        svg, pdf, png = (runs.get(f"paintedFigures/{f}/{figures}") for f in ("svg", "pdf", "png96"))
+        if svg and png:
+            t.row(f"{figures:>7} painted figures: PNG / SVG", png["time"] / svg["time"], 1.0,
+                  noise=noise_of(svg, png))
+        if pdf and png:
+            t.row(f"{figures:>7} painted figures: PNG / PDF (shown)", png["time"] / pdf["time"],
+                  noise=noise_of(pdf, png))
+    svg_small, svg_large = runs.get("paintedFigures/svg/10000"), runs.get("paintedFigures/svg/100000")
+    if svg_small and svg_large:
+        t.row("SVG time per figure, 10^5 / 10^4 (linear: within 2x)",
+              (svg_large["time"] / 1e5) / (svg_small["time"] / 1e4), 2.0, at_least=False)
+    svg_real, png_real = runs.get("realFile/svg"), runs.get("realFile/png96")
+    if svg_real and png_real:
+        t.row("v2-large-vector-206k.wpg: PNG / SVG", png_real["time"] / svg_real["time"], 1.0,
+              noise=noise_of(svg_real, png_real))
+    memcpy_svg = next((b for n, b in runs.items() if n.startswith("memcpy/svg_document")), None)
+    if memcpy_svg and svg_small:
+        t.row("SVG bytes written per second / memcpy (shown)", svg_small["bps"] / memcpy_svg["bps"],
+              noise=noise_of(svg_small, memcpy_svg))
+
     t.print()
     print(f"\n{t.missed} target(s) missed" if t.missed else "\nall targets met")
     return 1 if t.missed else 0

@@ -4,7 +4,8 @@
 // its folder, the real v2-large-vector-206k.wpg. Each pass writes the whole
 // document into a sink that only counts its bytes; items are figures, so
 // items per second staying level from 10 000 to 100 000 shows the cost is
-// linear in them.
+// linear in them. Bytes per second are those of the document written,
+// beside memcpy of a block as large as the 10 000-figure SVG.
 #include <benchmark/benchmark.h>
 #include <cairo-pdf.h>
 
@@ -15,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/baseline.h"
 #include "bench/figure_files.h"
 #include "filter/boundary/requests.h"
 #include "host/lib/png_writer.h"
@@ -113,6 +115,7 @@ void run(benchmark::State& state, const Loaded& p, Format format, std::int64_t f
   }
   if (scratch != nullptr) std::fclose(scratch);
   state.SetItemsProcessed(state.iterations() * figures);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
   state.counters["output_bytes"] = static_cast<double>(bytes);
   state.counters["pixels"] = static_cast<double>(p.width) * p.height;
 }
@@ -148,3 +151,5 @@ BENCHMARK_CAPTURE(paintedFigures, png96, Format::Png)->Arg(10000)->Arg(100000)->
 BENCHMARK_CAPTURE(realFile, svg, Format::Svg)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(realFile, pdf, Format::Pdf)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(realFile, png96, Format::Png)->Unit(benchmark::kMillisecond);
+// The SVG of 10 000 painted figures is about this large.
+BENCHMARK(bench::memcpyBaseline)->Name("memcpy/svg_document")->Arg(5 << 20)->Unit(benchmark::kMillisecond);
