@@ -210,18 +210,17 @@ int runBatch(const std::vector<BatchEntry>& entries, const BatchSettings& settin
       [&](std::size_t k, const WorkerResult& worker) {
         const std::size_t i = work[k];
         const JobResult result{worker.exitCode, worker.signal, worker.errors};
+        // Counted first, so the bar redrawn under the messages is up to date.
+        const bool converted = result.exitCode == kExitOk && result.signal == 0;
+        if (converted) progress.converted();
+        else progress.failed(failureReason(result));
         if (!result.errors.empty()) progress.print(result.errors);
         if (result.signal != 0) {
           progress.print(std::string(kProgramName) + ": " + entries[i].input.path + ": " +
                          describeSignal(result.signal));
         }
-        if (result.exitCode == kExitOk && result.signal == 0) {
-          if (settings.verbose) {
-            progress.print(entries[i].input.path + " -> " + entries[i].output.path, stdout);
-          }
-          progress.converted();
-        } else {
-          progress.failed(failureReason(result));
+        if (converted && settings.verbose) {
+          progress.print(entries[i].input.path + " -> " + entries[i].output.path, stdout);
         }
         if (done) done(i, result);
       });
