@@ -15,23 +15,25 @@ VStream* StreamSource::open(const char* path, glib::HostContext* host, const cha
   context = host;
 
   if (host == nullptr || host->memorySize == 0) {
-    fileStream = new VStdioFileStream();
+    fileStream = std::make_unique<VStdioFileStream>();
     if (path != nullptr && mode != nullptr) fileStream->open(path, mode);
-    stream = fileStream;
+    stream = fileStream.get();
   } else if (writing) {
     // Without the host's allocate function the runtime heap serves all three.
     if (host->allocate != nullptr)
-      memStream = new VMemStream(host->allocate, host->release, host->reallocate,
-                                 orDefault(host->blockGrowth), orDefault(host->initialBlockSize));
+      memStream = std::make_unique<VMemStream>(host->allocate, host->release, host->reallocate,
+                                               orDefault(host->blockGrowth),
+                                               orDefault(host->initialBlockSize));
     else
-      memStream = new VMemStream(VMemStream::runtimeAlloc, VMemStream::runtimeFree,
-                                 VMemStream::runtimeRealloc, orDefault(host->blockGrowth),
-                                 orDefault(host->initialBlockSize));
-    stream = memStream;
+      memStream = std::make_unique<VMemStream>(VMemStream::runtimeAlloc, VMemStream::runtimeFree,
+                                               VMemStream::runtimeRealloc,
+                                               orDefault(host->blockGrowth),
+                                               orDefault(host->initialBlockSize));
+    stream = memStream.get();
     toMemory = true;
   } else {
-    memStream = new VMemStream(host->memoryData, host->memorySize);
-    stream = memStream;
+    memStream = std::make_unique<VMemStream>(host->memoryData, host->memorySize);
+    stream = memStream.get();
   }
   return stream;
 }
@@ -49,10 +51,8 @@ void StreamSource::close() {
     context->memorySize = memStream->size();
     context->memoryData = memStream->detach();
   }
-  delete fileStream;
-  delete memStream;
-  fileStream = nullptr;
-  memStream = nullptr;
+  fileStream.reset();
+  memStream.reset();
   stream = nullptr;
   toMemory = false;
 }

@@ -3,6 +3,8 @@
 // block that is handed back to the host on close.
 #pragma once
 
+#include <memory>
+
 #include "filter/boundary/host_records.h"
 #include "filter/boundary/result_codes.h"
 #include "filter/stream/vmem_stream.h"
@@ -27,7 +29,7 @@ class StreamSource {
   VStream* stream = nullptr;
   bool toMemory = false;
   bool writing = false;
-  VStdioFileStream* fileStream = nullptr;
-  VMemStream* memStream = nullptr;
+  std::unique_ptr<VStdioFileStream> fileStream;
+  std::unique_ptr<VMemStream> memStream;
   glib::HostContext* context = nullptr;
 };
