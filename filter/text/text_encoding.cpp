@@ -41,21 +41,40 @@ std::string userCtypeName() {
   return "C";
 }
 
-// The user's character classes as a locale object, made once per name the
+// The user's character classes as locale objects, made once per name the
 // environment gives (making one reads the locale's files: tens of
-// microseconds, too slow for every text record) and kept for the process.
-// None when the name is no usable locale.
-locale_t userCtypeLocale() {
-  static std::mutex mutex;
-  static std::vector<std::pair<std::string, locale_t>> made;
-  const std::string name = userCtypeName();
-  const std::lock_guard<std::mutex> lock(mutex);
-  for (const auto& [madeName, locale] : made) {
-    if (madeName == name) return locale;
+// microseconds, too slow for every text record) and freed when the module
+// is unloaded, so a host that loads and unloads it leaks nothing.
+class UserCtypeLocales {
+ public:
+  UserCtypeLocales() = default;
+  UserCtypeLocales(const UserCtypeLocales&) = delete;
+  UserCtypeLocales& operator=(const UserCtypeLocales&) = delete;
+  ~UserCtypeLocales() {
+    for (const auto& entry : made_) {
+      if (entry.second != locale_t{}) freelocale(entry.second);
+    }
   }
-  const locale_t locale = newlocale(LC_CTYPE_MASK, name.c_str(), locale_t{});
-  made.emplace_back(name, locale);
-  return locale;
+
+  // The locale of name, or none when name is no usable locale.
+  locale_t get(const std::string& name) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& [madeName, locale] : made_) {
+      if (madeName == name) return locale;
+    }
+    const locale_t locale = newlocale(LC_CTYPE_MASK, name.c_str(), locale_t{});
+    made_.emplace_back(name, locale);
+    return locale;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::pair<std::string, locale_t>> made_;
+};
+
+locale_t userCtypeLocale() {
+  static UserCtypeLocales locales;
+  return locales.get(userCtypeName());
 }
 
 // The user's default locale in force on this thread only, for one

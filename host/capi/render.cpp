@@ -12,6 +12,7 @@
 #include "host/lib/render.h"
 #include "platform/graphics/limits.h"
 #include "platform/graphics/playback.h"
+#include "platform/graphics/render_budget.h"
 
 namespace host::capi {
 namespace {
@@ -40,6 +41,53 @@ owpg_status tooLarge() {
   return fail(OWPG_ERROR_TOO_LARGE, "the output would be more than " +
                                         std::to_string(platform::graphics::kMaxPixels) +
                                         " pixels");
+}
+
+// The host's limits for options: 0 is the default of each.
+RenderLimits limitsOf(const owpg_render_options& options) {
+  RenderLimits limits;
+  if (options.max_pixels > 0) limits.maxPixels = options.max_pixels;
+  if (options.max_work == UINT64_MAX) {
+    limits.maxWork = 0;  // the host's "none"
+  } else if (options.max_work > 0) {
+    limits.maxWork = options.max_work;
+  }
+  if (options.timeout_seconds > 0) limits.timeoutSeconds = options.timeout_seconds;
+  if (options.cancel != nullptr) {
+    limits.cancelled = [cancel = options.cancel, user = options.cancel_user_data] {
+      return cancel(user) != 0;
+    };
+  }
+  return limits;
+}
+
+owpg_status statusOfStop(RenderStop stop) {
+  switch (stop) {
+    case RenderStop::Pixels:
+    case RenderStop::Side:
+      return OWPG_ERROR_TOO_LARGE;
+    case RenderStop::Work:
+    case RenderStop::Time:
+      return OWPG_ERROR_LIMIT;
+    case RenderStop::Cancelled:
+      return OWPG_ERROR_CANCELLED;
+    case RenderStop::None:
+      break;
+  }
+  return OWPG_ERROR_FAILED;
+}
+
+// Checks a raster of width x height against the limits before drawing.
+owpg_status checkRaster(const owpg_picture& picture, const RenderLimits& limits,
+                        std::int32_t width, std::int32_t height) {
+  std::string message;
+  RenderStop stop = checkOutputSize(width, height, true, limits, message);
+  if (stop == RenderStop::None) {
+    stop = checkWork(platform::graphics::estimatePlaybackWork(picture.layer->nativePicture(),
+                                                              width, height),
+                     limits, message);
+  }
+  return stop == RenderStop::None ? OWPG_OK : fail(statusOfStop(stop), message);
 }
 
 owpg_status sizeAtDpi(const owpg_picture& picture, double dpi, std::int32_t& width,
@@ -80,7 +128,11 @@ owpg_status outputSize(const owpg_picture& picture, const owpg_render_options& o
     width = picture.info.width_pixels;
     height = picture.info.height_pixels;
   }
-  if (!platform::graphics::pixelCountAllowed(width, height)) return tooLarge();
+  std::string message;
+  if (const RenderStop stop = checkOutputSize(width, height, false, limitsOf(options), message);
+      stop != RenderStop::None) {
+    return fail(statusOfStop(stop), message);
+  }
   return OWPG_OK;
 }
 
@@ -127,11 +179,20 @@ owpg_status owpg_render_into(const owpg_picture* picture, const owpg_render_opti
   if (width <= 0 || height <= 0 || stride % 4 != 0 || stride / 4 < static_cast<size_t>(width)) {
     return fail(OWPG_ERROR_INVALID, "the raster's size or row stride is unusable");
   }
-  if (!platform::graphics::pixelCountAllowed(width, height)) return host::capi::tooLarge();
   const owpg_render_options o = host::capi::optionsOrDefaults(options);
+  const host::RenderLimits limits = host::capi::limitsOf(o);
+  if (const owpg_status status = host::capi::checkRaster(*picture, limits, width, height);
+      status != OWPG_OK) {
+    return status;
+  }
+  host::RenderStop stop = host::RenderStop::None;
   if (!platform::graphics::renderInto(picture->layer->nativePicture(),
                                       static_cast<std::uint32_t*>(pixels), width, height, stride,
-                                      o.background, host::capi::alphaOf(o))) {
+                                      o.background, host::capi::alphaOf(o), nullptr,
+                                      host::playbackStop(limits, &stop))) {
+    if (stop != host::RenderStop::None) {
+      return fail(host::capi::statusOfStop(stop), host::describeStop(stop, limits));
+    }
     return fail(OWPG_ERROR_FAILED, "the picture cannot be rendered at " + std::to_string(width) +
                                        " x " + std::to_string(height) + " pixels");
   }
@@ -147,6 +208,11 @@ owpg_status owpg_render_pixels(const owpg_picture* picture, const owpg_render_op
   const owpg_render_options o = host::capi::optionsOrDefaults(options);
   int32_t w = 0, h = 0;
   if (const owpg_status status = host::capi::outputSize(*picture, o, w, h); status != OWPG_OK) {
+    return status;
+  }
+  // Refused before the block is made.
+  if (const owpg_status status = host::capi::checkRaster(*picture, host::capi::limitsOf(o), w, h);
+      status != OWPG_OK) {
     return status;
   }
   auto* block = static_cast<uint32_t*>(std::malloc(static_cast<size_t>(w) * h * 4));
@@ -180,6 +246,9 @@ owpg_status owpg_render_document(const owpg_picture* picture, owpg_document_form
     return status;
   }
   render.background = o.background;
+  render.limits = host::capi::limitsOf(o);
+  host::RenderStop stop = host::RenderStop::None;
+  render.stoppedBy = &stop;
   char* bytes = nullptr;
   size_t length = 0;
   std::FILE* out = ::open_memstream(&bytes, &length);
@@ -196,6 +265,7 @@ owpg_status owpg_render_document(const owpg_picture* picture, owpg_document_form
   ok = std::fclose(out) == 0 && ok;
   if (!ok) {
     std::free(bytes);
+    if (stop != host::RenderStop::None) return fail(host::capi::statusOfStop(stop), error);
     return fail(error == "out of memory" ? OWPG_ERROR_NO_MEMORY : OWPG_ERROR_FAILED,
                 error.empty() ? "the document cannot be written" : error);
   }

@@ -72,6 +72,8 @@ const char* owpg_strerror(owpg_status status) {
       return "the WPG filter module cannot be loaded";
     case OWPG_ERROR_FAILED:
       return "the picture cannot be rendered";
+    case OWPG_ERROR_LIMIT:
+      return "drawing would take more work or time than the limits allow";
   }
   return "unknown status";
 }

@@ -46,6 +46,8 @@ bool WpgImageHandler::read(QImage* image) {
   if (image == nullptr || !open()) return false;
   owpg_render_options options;
   owpg_render_options_init(&options);
+  // Viewers and file managers draw while someone waits.
+  options.max_work = OWPG_THUMBNAIL_MAX_WORK;
   if (scaledSize_.isValid() && !scaledSize_.isEmpty()) {
     options.width = scaledSize_.width();
     options.height = scaledSize_.height();

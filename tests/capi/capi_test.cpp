@@ -252,7 +252,7 @@ TEST(CApi, ReportsEachFailureWithItsStatusAndADetail) {
   Opened good(hosttest::cornerSquares());
   EXPECT_STREQ(owpg_last_error(), "");
   std::vector<std::string> texts;
-  for (int s = OWPG_OK; s <= OWPG_ERROR_FAILED; ++s) {
+  for (int s = OWPG_OK; s <= OWPG_ERROR_LIMIT; ++s) {
     const std::string text = owpg_strerror(static_cast<owpg_status>(s));
     EXPECT_FALSE(text.empty());
     for (const std::string& other : texts) EXPECT_NE(text, other);
@@ -309,6 +309,42 @@ TEST(CApi, ReportsProgressFromZeroToOneAndStopsWhenAsked) {
   // Asked to stop at the third report, the load ends within a report.
   EXPECT_LE(stopping.fractions.size(), 4u);
   EXPECT_LT(stopping.fractions.size(), log.fractions.size());
+}
+
+int alwaysStop(void*) { return 1; }
+
+TEST(CApi, RefusesRendersBeyondTheCallersLimits) {
+  Opened two(hosttest::cornerSquares());
+  ASSERT_EQ(two.status, OWPG_OK);
+  struct Case {
+    const char* name;
+    std::int64_t maxPixels;
+    std::uint64_t maxWork;
+    int (*cancel)(void*);
+    owpg_status pixels, document;
+  };
+  for (const Case& c : {
+           Case{"defaults", 0, 0, nullptr, OWPG_OK, OWPG_OK},
+           Case{"pixels", 192 * 96 - 1, 0, nullptr, OWPG_ERROR_TOO_LARGE, OWPG_ERROR_TOO_LARGE},
+           Case{"pixels exactly", 192 * 96, 0, nullptr, OWPG_OK, OWPG_OK},
+           Case{"work", 0, 1, nullptr, OWPG_ERROR_LIMIT, OWPG_OK},  // documents are not rasterised here
+           Case{"no work limit", 0, UINT64_MAX, nullptr, OWPG_OK, OWPG_OK},
+           Case{"cancelled", 0, 0, &alwaysStop, OWPG_ERROR_CANCELLED, OWPG_ERROR_CANCELLED},
+       }) {
+    owpg_render_options options = renderOptions();
+    options.max_pixels = c.maxPixels;
+    options.max_work = c.maxWork;
+    options.cancel = c.cancel;
+    const Rendered r(two.picture, options);
+    EXPECT_EQ(r.status, c.pixels) << c.name << ": " << owpg_last_error();
+    EXPECT_EQ(r.pixels == nullptr, c.pixels != OWPG_OK) << c.name;
+    unsigned char* data = nullptr;
+    std::size_t size = 0;
+    EXPECT_EQ(owpg_render_document(two.picture, OWPG_FORMAT_PDF, &options, &data, &size),
+              c.document)
+        << c.name << ": " << owpg_last_error();
+    owpg_free(data);
+  }
 }
 
 TEST(CApi, OldCallersOptionsReadAsDefaultsBeyondTheirSize) {

@@ -37,7 +37,8 @@ typedef enum owpg_status {
   OWPG_ERROR_TOO_LARGE = 7,   /* the output would be beyond the pixel limit */
   OWPG_ERROR_INVALID = 8,     /* an argument the call cannot use */
   OWPG_ERROR_NO_FILTER = 9,   /* the WPG filter module cannot be found or loaded */
-  OWPG_ERROR_FAILED = 10      /* anything else, e.g. an output that cannot be made */
+  OWPG_ERROR_FAILED = 10,     /* anything else, e.g. an output that cannot be made */
+  OWPG_ERROR_LIMIT = 11       /* drawing would take more work or time than the limits allow */
 } owpg_status;
 
 /* A short English text for a status ("the file is not a WPG picture"). */
@@ -117,7 +118,26 @@ typedef struct owpg_render_options {
   double dpi;
   uint32_t background; /* straight 0xAARRGGBB; 0 is transparent */
   owpg_alpha alpha;    /* pixel outputs only */
+  /* Limits, each refusing a render with a status before anything is drawn
+   * (or, for time and cancelling, between two drawing operations). 0 means
+   * the library's default: OWPG_DEFAULT_MAX_PIXELS output pixels (documents
+   * too: readers rasterise them at that size), OWPG_DEFAULT_MAX_WORK units
+   * of estimated rasterising work (about one per pixel visited; pixel
+   * outputs only; UINT64_MAX for none), no time limit. Programs that draw
+   * while someone waits for a folder to show (thumbnails, image loaders)
+   * pass OWPG_THUMBNAIL_MAX_WORK. */
+  int64_t max_pixels;      /* beyond it: OWPG_ERROR_TOO_LARGE */
+  uint64_t max_work;       /* beyond it: OWPG_ERROR_LIMIT */
+  double timeout_seconds;  /* drawing time; beyond it: OWPG_ERROR_LIMIT */
+  /* Asked between drawing operations; non-zero stops the render with
+   * OWPG_ERROR_CANCELLED. May be NULL. */
+  int (*cancel)(void *user_data);
+  void *cancel_user_data;
 } owpg_render_options;
+
+#define OWPG_DEFAULT_MAX_PIXELS 50000000
+#define OWPG_DEFAULT_MAX_WORK 1000000000u
+#define OWPG_THUMBNAIL_MAX_WORK 100000000u
 
 OWPG_API void owpg_render_options_init(owpg_render_options *options);
 
