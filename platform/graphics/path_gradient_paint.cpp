@@ -124,13 +124,16 @@ class FanRasteriser {
     // p = c + u (a - c) + v (b - c); the colour follows u and v.
     const double e1x = a.x - c.x, e1y = a.y - c.y, e2x = b.x - c.x, e2y = b.y - c.y;
     const double det = e1x * e2y - e1y * e2x;
-    if (!(std::fabs(det) > 1e-12)) return;
+    if (!(std::fabs(det) > 1e-12) || !std::isfinite(det)) return;
     const Point p[3] = {c, a, b};
     // Centres on a shared side belong to both triangles, so no seam of
     // unpainted pixels opens between neighbours; touched pixels are those
     // whose square meets the triangle.
     const double reach = touched ? 0.5 : 1e-6;
-    const double ymin = std::min({c.y, a.y, b.y}), ymax = std::max({c.y, a.y, b.y});
+    // Clamped to just outside the area before any conversion to int.
+    const double ymin = std::max(std::min({c.y, a.y, b.y}), area_.y0 - 2.0);
+    const double ymax = std::min(std::max({c.y, a.y, b.y}), area_.y1 + 2.0);
+    if (!(ymin <= ymax)) return;
     const int yFirst = std::max(band, static_cast<int>(std::ceil(ymin - 0.5 - reach)));
     const int yLast = std::min(bandEnd - 1, static_cast<int>(std::floor(ymax - 0.5 + reach)));
     const int w = area_.width();
@@ -138,6 +141,8 @@ class FanRasteriser {
       const double yc = y + 0.5;
       double xl, xr;
       if (!bandSpan(p, yc - (touched ? reach : 0), yc + (touched ? reach : 0), xl, xr)) continue;
+      xl = std::max(xl, area_.x0 - 2.0), xr = std::min(xr, area_.x1 + 2.0);
+      if (!(xl <= xr)) continue;
       const int xFirst = std::max(area_.x0, static_cast<int>(std::ceil(xl - 0.5 - reach)));
       const int xLast = std::min(area_.x1 - 1, static_cast<int>(std::floor(xr - 0.5 + reach)));
       if (xFirst > xLast) continue;
