@@ -144,13 +144,13 @@ class Picture {
     for (char c : font) w.u16(static_cast<unsigned char>(c));
     w.u16(0);
     w.u8(0xD4);
-    // Font size group, in quarter points.
+    // Font size group, in 3600ths of an inch (50 a point).
     w.u8(0xD4);
     w.u8(0x1B);
     w.u16(10);
     w.u8(0);
     w.u16(8);
-    w.u16(points * 4);
+    w.u16(points * 50);
     w.u8(0xD4);
     // Text colour group, 8-bit channels.
     w.u8(0xE1);
@@ -166,13 +166,16 @@ class Picture {
     record(15, w);
   }
 
-  // A checkerboard of 8 by 8 squares of two palette colours, run-length coded.
-  void checkerboard(std::uint32_t square, std::uint8_t first, std::uint8_t second) {
+  // A checkerboard of 8 by 8 squares of two palette colours, run-length
+  // coded, one unit a pixel in the box whose top-left corner is (left, top).
+  void checkerboard(std::int32_t left, std::int32_t top, std::uint32_t square,
+                    std::uint8_t first, std::uint8_t second) {
     const std::uint32_t size = square * 8;
+    const auto side = static_cast<std::int32_t>(size);
     Writer placement;
     placement.u16(0);
-    placement.point(0, 0);
-    placement.point(static_cast<std::int32_t>(size), static_cast<std::int32_t>(size));
+    placement.point(left, top - side);
+    placement.point(left + side, top);
     record(27, placement);
 
     Writer w;
@@ -303,7 +306,7 @@ Bytes buildShapesV2() {
   // Title text and the checkerboard badge at the top-left corner.
   p.text(1100, 3450, "Arial Bold", 22, 0xFF102A50, "owpg");
   p.text(1100, 3000, "Arial", 11, 0xFF203858, "version-2 shapes");
-  p.checkerboard(60, 13, 15);  // red and yellow of the default palette
+  p.checkerboard(0, kHeight, 60, 13, 15);  // red and yellow of the default palette
 
   return p.finish();
 }
