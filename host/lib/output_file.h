@@ -11,6 +11,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -20,9 +21,11 @@ namespace host {
 
 // A file as the system knows it, so that two names of one file (hard or
 // symbolic links, "a/../b") compare equal.
+// Fixed-width, so every translation unit agrees whatever its file-offset
+// settings (they change ino_t on 32-bit builds).
 struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
 
   // Follows symbolic links; nothing when the path leads to no file.
   static std::optional<FileIdentity> ofPath(const std::string& path);

@@ -11,7 +11,7 @@
 #include "filter/wpg1/wpg1.h"
 #include "filter/wpg2/wpg2.h"
 #include "platform/graphics/dump.h"
-#include "tests/builder/wpg_builder.h"
+#include "tests/support/wpg_builder.h"
 
 namespace {
 

@@ -166,7 +166,8 @@ TEST(CliInputs, StandardInputThatIsATerminalIsRefused) {
 TEST(CliInputs, FilesPastFourGibibytesAreRefusedAlikeByEveryCommand) {
   // Sparse: a valid picture at the start, then a hole up to 5 GiB.
   const std::string path = wpgtest::writeTempFile(hosttest::cornerSquares(), "huge-file.wpg");
-  if (::truncate(path.c_str(), std::int64_t{5} << 30) != 0) GTEST_SKIP() << "no room for a sparse file";
+  // truncate64: the 32-bit build has a 32-bit off_t.
+  if (::truncate64(path.c_str(), std::int64_t{5} << 30) != 0) GTEST_SKIP() << "no room for a sparse file";
   const std::string message = "pixwright: " + path +
                               ": cannot be read: it is 5368709120 bytes, more than the 4294967295 "
                               "bytes a WPG picture may have\n";
