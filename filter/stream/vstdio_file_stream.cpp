@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,6 +19,10 @@
 namespace {
 
 constexpr std::uint32_t kPipeChunk = 1 << 16;
+// The most a stream holds: its offsets are 32-bit, and a 32-bit process cannot
+// allocate more than PTRDIFF_MAX bytes in one block.
+constexpr std::uint32_t kMaxHeld =
+    static_cast<std::uint64_t>(PTRDIFF_MAX) < UINT32_MAX ? static_cast<std::uint32_t>(PTRDIFF_MAX) : UINT32_MAX;
 
 bool readOnly(const char* mode) { return mode[0] == 'r' && std::strchr(mode, '+') == nullptr; }
 
@@ -54,9 +60,11 @@ bool VStdioFileStream::openForReading(const char* path) {
   bool ok = ::fstat(fd, &st) == 0;
   const bool regular = ok && S_ISREG(st.st_mode);
   const bool pipe = ok && S_ISFIFO(st.st_mode);
-  ok = ok && (regular || pipe) && (!regular || st.st_size <= static_cast<off_t>(UINT32_MAX));
+  ok = ok && (regular || pipe) &&
+       (!regular || (st.st_size >= 0 && static_cast<std::uint64_t>(st.st_size) <= kMaxHeld));
   if (ok && regular) {
-    const auto size = static_cast<std::uint32_t>(st.st_size);
+    // Clamped again so the allocation's bound is plain to the compiler too.
+    const auto size = static_cast<std::uint32_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), kMaxHeld));
     bytes_ = static_cast<std::uint8_t*>(std::malloc(size > 0 ? size : 1));
     const long long got = bytes_ != nullptr ? readInto(fd, bytes_, 0, size) : -1;
     ok = got >= 0;
@@ -65,7 +73,7 @@ bool VStdioFileStream::openForReading(const char* path) {
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::uint32_t capacity = 0;
     for (;;) {
-      const std::uint32_t room = UINT32_MAX - length_ < kPipeChunk ? UINT32_MAX - length_ : kPipeChunk;
+      const std::uint32_t room = kMaxHeld - length_ < kPipeChunk ? kMaxHeld - length_ : kPipeChunk;
       if (room == 0) {
         ok = false;  // beyond the 32-bit sizes
         break;
