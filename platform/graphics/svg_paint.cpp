@@ -249,25 +249,25 @@ void Document::fillPathGradient(const PathData& path, const std::string& pathDat
   constexpr int kStepsPerPiece = 4;
   constexpr int kMaxPieces = 64;
   // One gradient per edge colour carries the stops and the centre; each
-  // triangle's own gradient only names where its edge lies.
+  // triangle's own gradient only names where its edge lies. All of them go
+  // into one definitions block ahead of the triangles.
   std::unordered_map<ARGB, std::string> templates;
+  std::string defs = "<defs>", triangles;
   auto templateFor = [&](ARGB edge) {
     auto found = templates.find(edge);
     if (found != templates.end()) return found->second;
     const std::string id = newId('g');
-    std::string def = "<defs><linearGradient id=\"" + id + "\" gradientUnits=\"userSpaceOnUse\" x1=\"";
-    appendNumber(def, cx);
-    def += "\" y1=\"";
-    appendNumber(def, cy);
-    def += "\">";
-    appendStop(def, 0, b.color);
-    appendStop(def, 1, edge);
-    def += "</linearGradient></defs>";
-    xml.raw(def);
+    defs += "<linearGradient id=\"" + id + "\" gradientUnits=\"userSpaceOnUse\" x1=\"";
+    appendNumber(defs, cx);
+    defs += "\" y1=\"";
+    appendNumber(defs, cy);
+    defs += "\">";
+    appendStop(defs, 0, b.color);
+    appendStop(defs, 1, edge);
+    defs += "</linearGradient>";
     templates.emplace(edge, id);
     return id;
   };
-  std::string d, gradient;
   for (const FanTriangle& t : fan) {
     double ax, ay, bx, by;
     toDevice.apply(t.a.X, t.a.Y, ax, ay);
@@ -285,26 +285,25 @@ void Document::fillPathGradient(const PathData& path, const std::string& pathDat
       const double s0 = double(k) / pieces, s1 = double(k + 1) / pieces;
       const std::string base = templateFor(lerpColor(t.colorA, t.colorB, (s0 + s1) / 2));
       const std::string id = newId('g');
-      gradient = "<defs><linearGradient id=\"" + id + "\" xlink:href=\"#" + base + "\" x2=\"";
-      appendNumber(gradient, fx);
-      gradient += "\" y2=\"";
-      appendNumber(gradient, fy);
-      gradient += "\"/></defs>";
-      xml.raw(gradient);
-      d.clear();
-      PathDataWriter triangle(d);
+      defs += "<linearGradient id=\"" + id + "\" xlink:href=\"#" + base + "\" x2=\"";
+      appendNumber(defs, fx);
+      defs += "\" y2=\"";
+      appendNumber(defs, fy);
+      defs += "\"/>";
+      triangles += "<path d=\"";
+      PathDataWriter triangle(triangles);
       triangle.moveTo(cx, cy);
       triangle.lineTo(ax + ex * s0, ay + ey * s0);
       triangle.lineTo(ax + ex * s1, ay + ey * s1);
       triangle.close();
-      const std::string paint = "url(#" + id + ')';
-      xml.open("path");
-      xml.rawAttribute("d", d);
-      xml.rawAttribute("fill", paint);
-      if (antialias) xml.rawAttribute("stroke", paint);
-      xml.close();
+      triangles += "\" fill=\"url(#" + id + ")\"";
+      if (antialias) triangles += " stroke=\"url(#" + id + ")\"";
+      triangles += "/>";
     }
   }
+  defs += "</defs>";
+  xml.raw(defs);
+  xml.raw(triangles);
   xml.close();
 }
 
