@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The memory-bandwidth baseline every benchmark is compared with: memcpy of
 // a block as large as the benchmark's output, in the same process and run.
 #pragma once

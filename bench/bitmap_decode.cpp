@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Run-length decoding of both versions and the row expansion at every
 // depth, as output pixels and output bytes per second, beside memcpy of the
 // same output bytes.

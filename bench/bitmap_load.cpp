@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole load of a picture that holds one 4000 x 4000 8-bit run-length
 // bitmap, in each version: LoadImageData over a memory source, from the
 // record loop through decoding and mirroring to the copy the recording

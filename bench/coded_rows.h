@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Run-length rows as scanned pictures code them, for the decoder and load
 // benchmarks: runs of one value and short literal stretches, alternating.
 // Version-1 runs are 0x81-0xFF then the value, literals 0x01-0x7F then the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/figure_files.h"
 
 namespace bench {

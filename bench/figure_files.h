@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Generated pictures of n figures for the record-loop benchmarks: ordinary
 // records of each version (rectangles and polylines with an occasional
 // attribute change) spread over an 8 x 8 inch picture.

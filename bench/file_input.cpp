@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading a picture of 10^3 to 10^6 figures through each stream the filter
 // reads: the file by name (read once at open, then parsed from memory), the
 // same file through stdio as it used to be read (a few calls per record,

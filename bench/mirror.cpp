@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // mirror of a 4096 x 4096 block of 32-bit pixels on each axis, beside memcpy
 // of the same 64 MiB.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Path-gradient fills of N boundary points, each with its own surround
 // colour, over most of a 1024 x 768 raster: playback time should grow with
 // the points and the area, not with their product.

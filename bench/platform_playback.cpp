@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Playback of recorded pictures of N figures into a 1024 x 768 raster at
 // 96 dpi (filled ellipses, hatched rectangles, dashed polylines in turn),
 // and the recording of the same figures, beside memcpy of the raster bytes.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Prints the speed targets as a table of ratios measured in one run.
 
 Usage: ratios.py RESULT.json...   (Google Benchmark's JSON output)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A real picture users meet: the large vector clip-art file. It is not ours
 // to ship, so it is read from the folder that OWPG_CORPUS_DIR names; without
 // it the benchmarks report that they were skipped.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The record loops of both versions on generated pictures of 10^3 to 10^6
 // figures: parsing and recording (LoadImageData over a memory source) apart
 // from playback of the same recording into a bitmap of the layer's size at

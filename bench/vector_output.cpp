@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SVG and PDF output beside PNG output of the same picture at 96 dpi: the
 // painted figure files of 10 000 and 100 000 figures (solid, hatched and
 // gradient brushes, as clip art has them) and, when OWPG_CORPUS_DIR names

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Layers the build enforces: every folder is one library, and the headers of
 # a folder can be included only by targets that link its library.
 #

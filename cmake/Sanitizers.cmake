@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # AddressSanitizer and UndefinedBehaviorSanitizer, halting on the first error.
 if(OWPG_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all

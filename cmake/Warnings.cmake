@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Warnings on everywhere; the build stays clean of them.
 add_compile_options(-Wall -Wextra -Wpedantic -Wshadow $<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor>
                     -Wcast-align -Wformat=2 -Wimplicit-fallthrough)

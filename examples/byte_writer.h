@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Little-endian writing of record data for the example builders.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "examples/example_pictures.h"
 
 namespace wpgexample {

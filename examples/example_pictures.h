@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The example pictures shipped beside the filter, built byte by byte in
 // code so that anyone can see (and change) what each one holds. The tool
 // make_examples writes them; a test checks that the committed files are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // make_examples [DIR]: writes every example picture into DIR (default: the
 // current directory).
 #include <cstdio>

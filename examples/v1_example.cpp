@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shipped version-1 example: a small picture that shows what the
 // version-1 interpreter draws: a hatched panel, a compound polygon with a
 // hole, a run-length coded bitmap landscape, a dashed Bezier wave, a pie, a polygon

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shipped version-2 example: a small landscape that shows what the
 // version-2 interpreter draws — gradients, hatches, dashed and rounded pens,
 // Bezier hills, a spline, a pie and an open arc, a compound polygon with a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns fuzz input into a bitmap to decode: a small header chooses the size
 // and depth, the rest is the coded data. Sizes stay small so that each run
 // spends its time in the decoder, not in clearing pixels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CheckImageFormat2 on a memory stream, as a host tests candidate data.
 #include <cstdlib>
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One of the host's decoders of embedded pictures (chosen when the target is
 // built, as OWPG_FUZZ_DECODER), run on the raw bytes a capsule would hand
 // it. The picture limit is lowered so that each run spends its time

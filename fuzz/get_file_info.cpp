@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GetFileInfo over a memory source: the prefix checks and both getInfo paths.
 #include <cstdlib>
 

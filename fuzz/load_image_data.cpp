@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LoadImageData over a memory source: the whole filter, both interpreters,
 // every record handler and the bitmap decoders.
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the load targets share: running LoadImageData over a memory source
 // the way a host does, with the layers released by the fixture.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the seed inputs of every fuzz target, built with the test-side
 // builder and picture writers: make_seeds DIR writes DIR/<target>/<seed>. The shipped example
 // pictures join them (scripts/fuzz.sh copies them in), so the seeds hold

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Playback of whatever a load recorded: the recorded operations drawn into a
 // small raster, so every kind of operation a file can produce is played.
 #include <algorithm>

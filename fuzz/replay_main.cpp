@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs saved inputs through a fuzz target without libFuzzer: each argument
 // is a file, or a folder whose files are all run. Prints one line per input,
 // so the slowest one stands out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SVG writer over whatever a load recorded: every kind of operation a
 // file can produce written as SVG (text as text and as outlines by turns),
 // into a sink that only counts.

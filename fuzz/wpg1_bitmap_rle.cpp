@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The version-1 run-length decoder, straight from bytes.
 #include "fuzz/bitmap_input.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The version-2 row decoders (run-length and plain), straight from bytes.
 #include "fuzz/bitmap_input.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The version-2 text data parser: the input is the body of one text data
 // record, placed after a start record and a text line record, so every byte
 // reaches the function-code parser and the font and string calls.

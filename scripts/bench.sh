@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the benchmarks in a release build, runs them, and prints the
 # targets as ratios measured in this run (bench/ratios.py). With
 # OWPG_CORPUS_DIR naming a folder that holds v2-large-vector-206k.wpg it

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The main job on a fresh machine: install what owpg needs, build it, and
 # convert a WPG picture that the project ships into PNG, SVG and PDF, written
 # into the current folder.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds owpg and runs every test in three configurations: native (with the
 # benchmarks built), i386 (-m32, which proves the 32-bit record layouts) and
 # native under AddressSanitizer and UndefinedBehaviorSanitizer; then runs

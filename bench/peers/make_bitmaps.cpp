@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the large-bitmap pictures the peer comparison converts: one
 // version-2 file per side given, each a single 8-bit run-length bitmap of
 // side x side pixels with a grey palette of 256 entries, as scanned pictures

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Whole-process comparisons of pixwright with other programs that read WPG
 # pictures, run as black boxes: wpg2svg (libwpg-tools) for SVG, wpg2svg piped
 # into rsvg-convert (librsvg2-bin) for PNG, and ImageMagick's convert for the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The records the filter and its host exchange in memory. The host is built
 // separately, so every field keeps its place: on a 32-bit build the offsets
 // checked at the bottom are the contract; a 64-bit build keeps the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding and checking the 16-byte prefix that starts every WPG file.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two exports that register the filter and recognise its files.
 #pragma once
 

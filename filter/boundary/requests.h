@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The information and load requests: the two exports through which a host
 // gets a WPG picture's description and the picture itself as one layer.
 #pragma once

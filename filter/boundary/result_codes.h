@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Results of the four exports: four ASCII letters, most significant first.
 #pragma once
 

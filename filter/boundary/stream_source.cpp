@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "filter/boundary/stream_source.h"
 
 namespace {

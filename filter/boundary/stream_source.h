@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stream one request reads: the file the host names, or the host's
 // memory block when it gave one. A write-mode open writes into a growing
 // block that is handed back to the host on close.

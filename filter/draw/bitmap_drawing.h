@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the bitmap drawers of both versions share: the pixel block, lending
 // it to a raster holder for one drawing call, and drawing at the picture's
 // origin whatever world transform is in force.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "filter/draw/bitmap_rle.h"
 
 #include <algorithm>

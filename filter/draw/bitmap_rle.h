@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decoding of the pixel data of both versions' bitmap records into blocks of
 // 32-bit ARGB pixels (rows top first, 4 x width bytes apart). The functions
 // work on a CodeReader, which serves bytes from a span or from a stream, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "filter/draw/left_out.h"
 
 #include "filter/gen/limits.h"

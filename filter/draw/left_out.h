@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Telling the host that part of a picture was left out, and why, without
 // failing the load: the text goes into the picture itself as a comment
 // (GdipComment), which playback ignores and a host reads back as a warning.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Flips a block of packed pixels in place, horizontally, vertically or both,
 // optionally reporting its progress to the host's function.
 #pragma once

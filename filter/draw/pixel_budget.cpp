@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "filter/draw/pixel_budget.h"
 
 #include <algorithm>

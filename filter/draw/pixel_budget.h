@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pixels that the bitmaps of one picture claim together, within
 // kPicturePixelBudget (filter/gen/limits.h).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parts of the raster holder that allocate: copying pixels into fresh
 // pages and making the platform bitmap over them.
 #include "filter/draw/raster_image.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One picture held either as a block of pixels with its palette or as a
 // platform image object. The host builds and reads these too (decoded
 // pictures, the head of every layer), so the layout is fixed: the offsets

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "filter/draw/wpg1_bitmap.h"
 
 #include <algorithm>

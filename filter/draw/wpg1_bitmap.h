@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing of the version-1 bitmap records (Bitmap and BitmapType2): the
 // run-length data is decoded into a pixel block, turned to the orientation
 // of its placement rectangle and drawn into the recorded picture.

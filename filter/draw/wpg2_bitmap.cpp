@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "filter/draw/wpg2_bitmap.h"
 
 #include "filter/draw/bitmap_rle.h"

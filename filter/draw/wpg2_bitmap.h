@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing of the version-2 bitmap data record: a 6-byte header (width,
 // height, depth code, compression) and plain or run-length coded rows,
 // decoded into a pixel block and drawn into the box of the bitmap record

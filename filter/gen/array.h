@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Growable arrays of plain elements. The layout crosses to the host (a
 // layer's byte arrays, the message strings), so the fields stay in this
 // order: vtable, count, capacity, initialSize, growStep, data. Elements are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two exceptions the containers throw. Nothing in the filter catches
 // them: they reach the host through the export that was running.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The filter's limits on what a file can make it do, in one place. Each is
 // far beyond what real pictures need and keeps a few bytes of a damaged or
 // hostile file from costing unbounded memory or time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The progress record a host's function receives, and the one way the
 // filter reports to it. Drawing code below the host contract reports
 // progress too, so the record lives with the shared containers.

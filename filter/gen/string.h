@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Zero-terminated strings over gen::array. A string that holds text counts
 // its terminator, so count = length + 1; a string never assigned has count
 // 0 and a zero element at the start of its storage.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The painting steps both interpreters share: a figure's own path, the
 // nudge that keeps a figure's first segment from having no length, and
 // filling a path before outlining it.

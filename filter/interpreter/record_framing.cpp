@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "filter/interpreter/record_framing.h"
 
 #include "filter/stream/vstream.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The framing both versions share: the variable-length values of record
 // headers, and the progress of a load reported as its records go by.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "filter/interpreter/recording.h"
 
 #include <new>

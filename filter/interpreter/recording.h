@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture an interpreter records into, and the graphics context that
 // draws into it. One owner for both: the context always goes first, which
 // ends the recording, and the picture is handed over only then.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "filter/interpreter/units.h"
 
 #include "platform/system/windows.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The units pictures are measured in, and their conversion to pixels of the
 // screen.
 #pragma once

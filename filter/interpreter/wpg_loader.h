@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The base both interpreters implement: one object serves one load or one
 // information request over a stream that stands on the first record.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turning a finished interpreter's recording into the layer a load hands
 // to the host.
 #pragma once

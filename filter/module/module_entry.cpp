@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The module's load hook: it only switches off per-thread notifications.
 #include "platform/system/windows.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GetFileInfo and LoadImageData: open the source, check the prefix, run the
 // interpreter of the file's version, and hand the result to the host.
 #include "filter/boundary/requests.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading bytes held in memory by the rules every reading stream shares,
 // the file stream, the memory stream and the host's own, so that the same
 // bytes read the same from any source:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Byte order of the streams' multi-byte values: little-endian, or each
 // 32-bit unit reversed when a stream is marked big-endian.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Little-endian values in memory, as WPG files store them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Passing over bytes of a stream by reading them, so that the stream ends up
 // where reading them would leave it: at most at its end, with eof set when
 // it was reached.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "filter/stream/vmem_stream.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A VStream over a block of memory: either a caller's block, read (and
 // overwritten) in place, or a block of its own that grows as it is written
 // and can be handed over with detach. It reads by the rules of

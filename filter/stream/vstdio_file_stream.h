@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A VStream over a file. A file opened for reading only is read whole at
 // open (a regular file, or a FIFO to its end) and read from memory by the
 // rules of byte_cursor.h, which the memory stream follows too: no system

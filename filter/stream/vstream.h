@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The byte stream every piece of WPG data is read through. The host
 // implements the same interface for the stream it hands to the signature
 // test, so the operations, their order and their types are a contract:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "filter/text/text_encoding.h"
 
 #include <locale.h>

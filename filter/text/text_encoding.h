@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turning the 8-bit text of a file into the 16-bit characters the platform
 // draws.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Version-1 attribute records and the pens and brushes built from them.
 #include <cstdint>
 #include <memory>

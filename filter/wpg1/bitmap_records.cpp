@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two version-1 bitmap records: their fixed fields here, the pixel data
 // with the drawer in filter/draw.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Version-1 figures, compound polygons and the matrix that places ellipses.
 #include <cmath>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The default palette of version-1 pictures and the ColorMap record.
 #include <array>
 

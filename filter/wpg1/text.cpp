@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Version-1 text: the attribute record, the font it selects, one line of
 // text drawn upright at a point, and word-processor text in a box
 // (GraphicsTextType2).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The version-1 loader: record framing, the counting pass and the record
 // loop with its progress reports, the start record, and getInfo.
 #include "filter/wpg1/wpg1.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The interpreter of version-1 WPG pictures: a flat run of records (type
 // byte, length, data) from StartWPG to EndWPG, replayed as drawing calls into
 // a recorded picture.

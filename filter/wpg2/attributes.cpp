@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The object attribute block that opens every object record, the transform
 // it carries, and the painting step the figures share.
 #include <cstdint>

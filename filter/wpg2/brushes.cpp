@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Brush attributes of version-2 pictures: the brush records, the hatch
 // table, and the brush each fill is painted with.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colours of version-2 pictures: the two channel widths, the palette records
 // and the pen and brush background colour records.
 #include <algorithm>

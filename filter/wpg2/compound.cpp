@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Compound polygons: the figures of a compound's member records are
 // collected into one path and painted together, with the attributes that
 // were in force when the compound opened, once its last member is done.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Embedded objects: object capsules queue the descriptors of pictures of
 // other formats, object image records carry their bytes, which the host's
 // picture decoder turns into an image drawn into the capsule's box. The

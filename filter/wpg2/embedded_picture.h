@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pictures embedded in version-2 pictures, drawn into the box of the last
 // object capsule.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A version-2 picture embedded in another (format code 2) is loaded as a
 // picture of its own, over its bytes, and drawn into the capsule's box like
 // any decoded picture, so that what the outer picture drew so far stays.

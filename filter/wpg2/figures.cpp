@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The figure records of version-2 pictures: polylines, polysplines,
 // polycurves, rectangles and arcs.
 #include <algorithm>

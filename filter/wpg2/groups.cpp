@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Groups: a group record announces how many member records follow it. The
 // stack only follows the nesting; members are drawn with their own
 // attribute blocks, so nothing else reads it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The palette a version-2 picture starts with; palette records change it and
 // indexed bitmaps draw with it. Figures take their colours from the pen and
 // brush attributes instead.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pen attributes of version-2 pictures: the pen records, the fifteen dash
 // tables of the pen style record, and the pen each outline is drawn with.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text of version-2 pictures: the text line and text block records place the
 // next text, and the text data record carries its characters mixed with
 // word-processor function codes, of which the font name, size and colour

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The version-2 loader: record framing, the two-pass record loop with its
 // progress reports, the dispatch of record types, the start record and the
 // information request.

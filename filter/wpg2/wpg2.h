@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The interpreter of version-2 WPG pictures: reads records (class, type,
 // member count, length, data), keeps pen, brush and object state across
 // them, and draws every figure into the recorded picture.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line of one subcommand: options (long, "--name value" or
 // "--name=value", with one-letter aliases) and the operands after them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/cli/batch.h"
 
 #include <sched.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What convert -o and gallery share: the batch options, turning operands
 // into planned outputs (walking folders, recognising pictures by content,
 // naming outputs), and running one job per file in workers with the batch

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/cli/batch_progress.h"
 
 #include <sys/ioctl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One line of progress for a whole batch on standard error: files done of
 // the total, failures so far, time spent and left, and the file at work.
 // Messages about single files are printed above it, the bar redrawn under

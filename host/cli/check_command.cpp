@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pixwright check: which files carry a WPG signature, through the format
 // test the filter registered.
 #include <cstdio>

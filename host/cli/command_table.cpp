@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list of commands, and parsing a command's arguments before it runs.
 #include "host/cli/commands.h"
 #include "host/cli/common.h"

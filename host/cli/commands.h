@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The subcommands of pixwright: what each is called, its options with their
 // help, its examples, and the function that runs it on parsed arguments.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the subcommands share: opening the filter, the --dpi and --filter
 // options, reading standard input and reporting a file's failure.
 #pragma once

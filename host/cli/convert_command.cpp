@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pixwright convert: one file to PNG, SVG or PDF, or many files and folders
 // into an output folder (-o DIR), several at a time.
 #include <algorithm>

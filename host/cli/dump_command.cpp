@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pixwright dump: the recorded picture as text, one drawing operation a
 // line, for finding out what a file really draws.
 #include <cstdio>

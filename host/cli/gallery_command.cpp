@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pixwright gallery -o DIR INPUT...: a contact sheet of a folder tree. Every
 // picture gets a thumbnail, a full-size PNG and an SVG under DIR, and
 // DIR/index.html shows them all (see gallery_page.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/cli/gallery_page.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The index.html of pixwright gallery: every picture of a batch with its
 // thumbnail, name, version, size or error, grouped by folder in a grid.
 // Plain HTML and CSS with links relative to the page, so it reads the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pixwright --help, COMMAND --help and --version, all written from the
 // command table so the text cannot drift from what the parser accepts.
 #include <cstdio>

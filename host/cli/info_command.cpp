@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pixwright info: what GetFileInfo reports about each file (its declared
 // page), and the size of what it draws, which is what convert writes.
 #include <charconv>

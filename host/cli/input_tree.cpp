@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/cli/input_tree.h"
 
 #include <sys/stat.h>

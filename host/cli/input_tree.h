@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files a batch reads: plain file operands as given, and the files of
 // folder operands (their whole tree with -r), in a stable order.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pixwright: converts and inspects WPG pictures through the owpg filter.
 #include <string>
 #include <vector>

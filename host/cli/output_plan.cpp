@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/cli/output_plan.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where each input of a batch is written, decided for the whole batch
 // before anything is written: no two inputs share an output, no output is
 // one of the inputs, and an existing output is only replaced when asked.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The progress of a load on standard error, drawn only when it is a
 // terminal; Ctrl-C during a load stops it through the filter's progress
 // callback instead of killing the process half-way through an output file.

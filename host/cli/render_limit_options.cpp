@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/cli/render_limit_options.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The options that set a render's limits (convert and thumbnail):
 // --max-pixels, --max-work and --timeout, with Ctrl-C as a cancellation.
 #pragma once

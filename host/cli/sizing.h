@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The size a picture is written at: what it draws (the default) or the page
 // it declares (--page), at --dpi, then scaled by --zoom or fitted to
 // --width / --height (proportions kept unless --stretch).

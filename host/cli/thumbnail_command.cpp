@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pixwright thumbnail -s SIZE IN OUT: the calling convention of desktop
 // thumbnailers (the picture scaled to fit a SIZE x SIZE square).
 #include "host/cli/commands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/cli/worker_pool.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs one job per item, each in a worker process of its own, at most jobs
 // at a time. A file that crashes the filter or a decoder, or is killed,
 // takes only its own worker with it: the others still run, and the parent

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/lib/css_color.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colours written the way CSS writes them, for --background: a name
 // ("teal", "transparent"), #rgb, #rgba, #rrggbb, #rrggbbaa, rgb()/rgba()
 // and hsl()/hsla() in the comma and the space-separated notations.

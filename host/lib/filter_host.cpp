@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/lib/filter_host.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host side of the filter contract in one object: it loads a filter
 // module, registers it, and answers format tests, information requests and
 // loads for a file or a block of memory, owning everything the filter hands

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the host looks for the filter module, first match wins: an explicit
 // path, else PIXWRIGHT_FILTER_PATH, else the folder of the running binary,
 // the install folder relative to the binary (../lib/pixwright/filters), in a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/lib/filter_module.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A filter module loaded with dlopen: its four exports, looked up by name.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's own stream over a block of memory, handed to a filter's format
 // test (files are read into memory first, see input_file.h). It reads by
 // the filter's own rules (byte_cursor.h), so a test gives the same answer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/lib/input_bytes.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one way the host reads an input: every byte read once, before the
 // filter sees any. A regular file is read whole in a few system calls; a
 // FIFO or standard input is read to its end; anything else (a device, a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One picture a filter handed over: the layer record and the recorded
 // picture inside it, both the host's to release.
 #pragma once

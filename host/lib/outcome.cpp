@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/lib/outcome.h"
 
 #include "filter/boundary/result_codes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How one request about one file ended, as the host reports it. The filter's
 // result codes map onto the first five; the rest are the host's own.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/lib/output_file.h"
 
 #include <fcntl.h>

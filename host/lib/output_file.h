@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one way the host writes an output file. A regular file is written as
 // an unnamed (or hidden) temporary file in the destination's folder and
 // takes the destination's name only once every byte is written, so a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/lib/picture_decoder.h"
 
 #include <cstring>

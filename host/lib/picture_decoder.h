@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's decoder for pictures embedded in a WPG file. The filter names
 // the format by its four-character identifier; TGA, PCX and XBM are decoded
 // here, and so is whatever carries a BMP, PNG or JPEG signature (the filter

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/lib/png_writer.h"
 
 #include <png.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes a rendered picture as PNG in the smallest pixel kind that holds it
 // exactly: a palette (1, 2, 4 or 8 bits, with transparency when needed) for
 // pictures of 256 colours or fewer, grey (with alpha when needed) for grey

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a filter registers through GetFilterInfo: the host allocates one
 // entry per registered format and keeps the filter's description of it in
 // the part of the entry that is the host's own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/lib/render.h"
 
 #include <cairo-pdf.h>

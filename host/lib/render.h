@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing a loaded layer as PNG (rasterised at the layer's pixel size), SVG
 // (CSS pixels) or PDF (points, one per layer pixel); vectors stay vectors in
 // the last two.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The limits a render runs within. Each is a size or an amount a person can
 // judge and raise; a render beyond one fails at once (or, for time and
 // cancellation, between two drawing operations) with a message naming it,

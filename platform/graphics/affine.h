@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The affine transform behind matrices, world transforms and recorded
 // operations. A point maps to (m11*x + m21*y + dx, m12*x + m22*y + dy);
 // doubles inside, so chains of transforms do not drift.

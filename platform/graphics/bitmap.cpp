@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bitmaps over caller memory: creation, palettes, pixel reads and the
 // premultiplied copies that recording keeps.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Brush flat calls: solid, hatch, linear and path gradients, clone, delete.
 #include "platform/graphics/brush.h"
 

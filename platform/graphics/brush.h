@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The brush handle. One record serves every kind; the kind's handle types
 // (GpSolidFill, GpHatch, ...) are the same object seen through the flat API.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text dump of recorded metafiles (format in dump.h).
 #include "platform/graphics/dump.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A recorded picture as readable text, one operation per line, so tests of
 // the interpreters compare what a file drew without rendering it.
 //

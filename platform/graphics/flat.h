@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The flat drawing API of the graphics platform: opaque handles, value enums
 // with the documented numbers, and the calls the filter and the host make.
 // Every call returns a Status; bad arguments give InvalidParameter, never a

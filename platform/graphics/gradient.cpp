@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Gradient and hatch brushes as cairo patterns.
 #include <cmath>
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Graphics contexts, their state, and the path, line and rectangle calls.
 #include "platform/graphics/graphics.h"
 

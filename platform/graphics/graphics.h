@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The graphics context handle. A context records into a metafile or draws
 // at once into a bitmap; either way each call becomes one operation that
 // graphicsEmit hands to the target.

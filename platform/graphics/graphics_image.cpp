@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing images: at their own size, into a rectangle, or a source rectangle
 // into a destination rectangle (negative sizes mirror). Recording copies the
 // pixels, since callers free them right after drawing.

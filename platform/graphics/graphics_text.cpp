@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GdipDrawString: the text is laid out once, at drawing time, and the
 // positioned glyphs are recorded with the brush and transform.
 #include <new>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hatch cells. Line patterns follow from their geometry (period, slope,
 // thickness); the percentage patterns set that share of the 64 pixels in the
 // order of an 8 x 8 ordered-dither matrix, so each density spreads evenly and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 53 hatch patterns as 8 x 8 device-pixel cells.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Image calls shared by bitmaps and metafiles: size, resolution, bounds,
 // cloning and disposal.
 #include <cmath>

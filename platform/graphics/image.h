@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The image handles: bitmaps over caller memory and recorded metafiles.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Size limits of the platform, in one place: those of its system calls
 // (platform/system/limits.h) and of its graphics.
 #pragma once

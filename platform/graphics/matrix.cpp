@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Matrix flat calls.
 #include "platform/graphics/matrix.h"
 

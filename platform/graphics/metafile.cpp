@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Recorded metafiles: creation and the bounds that grow with each operation.
 #include <algorithm>
 #include <cmath>

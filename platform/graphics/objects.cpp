@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The out-of-line parts of the wrappers: image destructors live here, in the
 // platform library, so an image made on one side of the filter boundary is
 // released by the same code and heap on the other.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Thin owners of platform objects. Each holds one handle with the status of
 // its last failing call: a caller stores a failure there and goes on drawing,
 // so a broken pen or brush costs one figure, never the picture.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One visitor out of several lambdas, for std::visit over the operation
 // kinds: a kind without a matching lambda fails to compile.
 #pragma once

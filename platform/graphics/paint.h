@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Brushes and pens as cairo sources and stroke settings, for playback.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Path flat calls and path geometry.
 #include "platform/graphics/path.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The path handle: figures as points with the documented point types, and
 // the geometry helpers that drawing and bounds share.
 #pragma once

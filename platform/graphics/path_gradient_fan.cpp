@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/graphics/path_gradient_fan.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A path gradient as the fan of triangles that draws it: one from the centre
 // to each edge of the flattened boundary, the centre colour at the centre and
 // the surround colours on the boundary, interpolated between (affine in the

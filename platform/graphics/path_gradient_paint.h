@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A path gradient's fan as a cairo source. Image surfaces get the fan
 // rasterised here, in time linear in its triangles and the pixels they
 // cover; cairo's mesh pattern, which other surfaces keep as vectors, costs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pen flat calls.
 #include "platform/graphics/pen.h"
 

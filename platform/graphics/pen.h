@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pen handle and what a recorded stroke keeps of it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Playback of recorded operations through cairo. Every operation draws in
 // its own save/restore pair with its recorded transform after the base
 // matrix that maps the picture into its destination; anything that cannot be

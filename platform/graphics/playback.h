@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Playing a picture (a recorded metafile or a bitmap) onto any cairo surface:
 // an image surface rasterises it antialiased; SVG and PDF surfaces keep
 // vectors as vectors. Playback has no error path: what cannot be drawn is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversions between straight ARGB and the premultiplied ARGB that cairo
 // surfaces hold, rounded to nearest.
 #pragma once

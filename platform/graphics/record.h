@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A recorded picture: a typed list of operations, each holding by value the
 // transform, pen, brush, text run or image copy in force when it was drawn,
 // so the picture plays back with no reference to its caller's objects and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/graphics/render_budget.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What playing a picture back will cost the rasteriser, estimated before
 // playback starts, so that a small file that would keep cairo busy for
 // minutes is refused at once instead of half drawn.

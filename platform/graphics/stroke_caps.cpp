@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cap shapes of the ends cairo cannot cap itself.
 #include "platform/graphics/stroke_caps.h"
 

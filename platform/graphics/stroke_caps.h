@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The caps of a stroke's open figures as shapes to fill, for the ends cairo
 // cannot cap itself (a start cap unlike the end cap, triangles): playback
 // and the SVG writer draw the line with flat ends and fill these over it.

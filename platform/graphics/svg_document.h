@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the parts of the SVG writer share: the document being written, its
 // ids and definitions made once, and the formatting of numbers, colours,
 // transforms and path data. Coordinates are written in output pixels

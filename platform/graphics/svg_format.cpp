@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbers, colours, transforms and path data as SVG writes them.
 #include <algorithm>
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bitmaps in SVG: one <image> each, a PNG of the bitmap at its own pixel
 // size, mapped from its source rectangle onto its destination and clipped
 // to the source as playback clips it.

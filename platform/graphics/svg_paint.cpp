@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Brushes as SVG paints: colours, hatch patterns (one per style and colour
 // pair, in output pixels so they stay aligned to the pixel grid as the
 // raster output has them), linear gradients, and path gradients as a fan of

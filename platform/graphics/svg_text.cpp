@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text runs in SVG: a <text> element per run, one <tspan> per line placed at
 // the origin playback gives its first glyph, with the family playback
 // resolved (and a generic one behind it) so the text stays searchable and

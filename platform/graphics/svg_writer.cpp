@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SVG document and its walk over the recorded operations: one visitor
 // case per kind of operation, each placing its element where playback draws
 // it (the operation's transform after the picture's mapping to the output).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SVG output: the recorded operations of a picture written as elements a
 // designer can edit. Fills and strokes become paths in output pixels, pens
 // stroke attributes, hatch brushes patterns defined once per style and

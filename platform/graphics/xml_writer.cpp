@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/graphics/xml_writer.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small streaming XML writer for the SVG output. Our own rather than
 // libxml2's text writer: the SVG writer needs only elements, attributes and
 // text, it writes millions of numbers for a large picture (appended straight

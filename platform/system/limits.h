@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Limits of the platform's system calls.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Page allocation over mmap: fresh anonymous pages come zero-filled, which is
 // what VirtualAlloc promises. The mapping's length is kept in a header page
 // so that VirtualFree(address, 0, MEM_RELEASE) can unmap all of it.

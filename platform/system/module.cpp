@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Module notifications. Threads never notify a module here, so switching
 // the notifications off only has to be remembered for the tests that ask.
 #include <atomic>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // MulDiv and the runtime extras the streams use.
 #include <sys/stat.h>
 

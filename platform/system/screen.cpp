@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The virtual screen: one device context whose resolution the host may set.
 #include <algorithm>
 #include <atomic>

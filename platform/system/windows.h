@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system calls the filter makes: the screen's device context and its
 // resolution, MulDiv, page allocation, the module-load hook, and the few
 // runtime extras the streams use. Types carry their 32-bit meanings.

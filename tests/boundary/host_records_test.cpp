@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "filter/boundary/host_records.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The module as the host sees it: the names its dynamic symbol table
 // offers, and what happens when it is loaded.
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "filter/draw/raster_image.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "filter/boundary/registration.h"
 
 #include <gtest/gtest.h>

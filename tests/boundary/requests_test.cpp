@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GetFileInfo and LoadImageData: every exit with its result and message,
 // the information record, and the layer a load appends.
 #include "filter/boundary/requests.h"

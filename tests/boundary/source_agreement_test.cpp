@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The same bytes give the same answer read from a file by name as from the
 // host's memory block: every cut of a picture, and the ends a record can
 // run past, load (and are described) alike, down to the recorded

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The builder frames records the way both readers expect; every fixture in
 // the tree depends on these bytes.
 #include "tests/support/wpg_builder.h"

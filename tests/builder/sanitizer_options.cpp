@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of allocation failure ask for more memory than any heap has; under
 // AddressSanitizer the allocator must then answer null (as it does without
 // the sanitizer) instead of stopping the test. The sanitizer reads these

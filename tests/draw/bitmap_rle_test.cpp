@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run-length decoders and plain rows of both versions, fed from byte
 // spans: each case is the coded bytes of one small bitmap and the pixels
 // they must give.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // mirror: the flips at every depth, and the progress protocol around them.
 #include <gtest/gtest.h>
 

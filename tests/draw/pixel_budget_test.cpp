@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture budget: claims, refusals, a fresh budget for every loader and
 // one budget shared by a picture and the pictures embedded in it.
 #include <gtest/gtest.h>

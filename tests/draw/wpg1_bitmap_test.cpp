@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Version-1 bitmaps drawn into a recorded picture: placement, mirroring,
 // the transform around drawing at the origin, counting, and refusals.
 #include <gtest/gtest.h>

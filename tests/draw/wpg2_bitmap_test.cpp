@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Version-2 bitmap data drawn into a recorded picture: the header's
 // refusals, plain and coded rows, the palette, counting and the transform.
 #include <gtest/gtest.h>

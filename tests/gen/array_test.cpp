@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "filter/gen/array.h"
 
 #include <gtest/gtest.h>

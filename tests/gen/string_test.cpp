@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "filter/gen/string.h"
 
 #include <gtest/gtest.h>

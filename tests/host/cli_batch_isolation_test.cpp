@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A batch survives a file that crashes or kills its worker: that file is
 // named with its signal and counts as failed, every other file is written,
 // and nothing half-written is left.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pixwright convert -o on files and folders: the tree it writes, names that
 // clash, outputs that exist, inputs it must never write over, and what a
 // batch prints.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pixwright gallery: the files it writes and the page that shows them.
 // (The page in a real browser: gallery_browser_test.sh.)
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every command explains itself: its own --help with examples, and every
 // option it takes in the man page and in the bash completion.
 #include <gtest/gtest.h>

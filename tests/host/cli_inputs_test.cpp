@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Inputs that are not plain files: FIFOs with and without a writer,
 // devices, standard input that holds no picture or is a terminal, and files
 // past the 32-bit sizes. Each is answered at once, with its exact message.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pixwright on a terminal. Ctrl-C during a load: the command draws its
 // progress bar, and the interrupt stops the load through the progress
 // callback, so the command ends with 130 and writes no output. A batch: one

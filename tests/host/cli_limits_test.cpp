@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small files that once made pixwright draw for minutes or take gigabytes,
 // each now answered at once: drawn when within the limits, refused with the
 // limit named (exit 5, no output) when not, and the options that raise the

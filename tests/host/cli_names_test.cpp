@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File names as the command meets them: "-h" and "--help" after "--" are
 // files, and a name that is not UTF-8 still gives valid JSON.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What pixwright leaves at an output path: a complete picture or what was
 // there before, never half a file, never a removed device, link or input.
 // Each test works in a folder of its own and lists all of it afterwards.

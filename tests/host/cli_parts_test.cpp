@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pieces of the command: option parsing, the worker pool and the
 // interrupt that stops a load.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The size pixwright writes at: the drawn area or the declared page, at a
 // resolution, scaled by a factor or to a width and height; the background
 // as any CSS colour; info naming both sizes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Output that cannot be written is a failure: every command that prints
 // exits 5 with a message when standard output is full, and with 5 (and no
 // way to say more) when standard error is.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pixwright end to end: the built binary run on fixture files, checked by
 // its exit code, its messages and the files it writes.
 #include <gtest/gtest.h>

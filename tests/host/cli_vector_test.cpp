@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SVG and PDF as pixwright writes them: vectors stay vectors, an SVG
 // renderer shows what the PNG shows, text stays text (in SVG unless asked
 // otherwise), and a PDF embeds the picture's own bitmaps and one tile per

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real filter behind a front that ends its process on marked files, as
 // a crash in a decoder would: a picture whose bytes hold "crash:abort"
 // aborts, one holding "crash:kill" is killed. Everything else goes to the

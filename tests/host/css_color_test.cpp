@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --background reads colours as CSS does.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's decoders of embedded pictures: small files of each format built
 // here, decoded, and checked pixel by pixel.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pictures embedded in a version-2 file reach the host's decoder with the
 // identifier of their format and come back drawn into the capsule's box.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host library against the real filter module: loading and
 // registration, the three requests, ownership of what comes back, progress
 // and cancelling, and rendering a layer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WPG files the host tests load, and a reader for the PNGs they write.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a folder holds, for tests that must show an output left nothing
 // else behind and changed nothing it should not have.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Opens the gallery of the shipped examples in headless chromium, as a person
 # would from disk: every thumbnail must load, the page must fit 1280 pixels
 # without scrolling sideways, and a screenshot is kept.

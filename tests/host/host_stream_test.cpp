@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's memory stream reads by the same end rules as the filter's
 // streams (the table is shared with tests/stream).
 #include "host/lib/host_stream.h"

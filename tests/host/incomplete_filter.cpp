@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A module that exports only the registration function: loading it as a
 // filter must fail with the name of the first export it lacks.
 #include <cstdint>

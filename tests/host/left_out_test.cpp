@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parts of a picture left out for the pixel budget: the load still
 // succeeds with the rest, and the report says which part and why.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The output layer on its own: what a destination holds after a commit, an
 // abandon, a crash half-way, and with ExistingOutput::Keep.
 #include "host/lib/output_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/host/picture_files.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small pictures of the formats a WPG file may embed, written here so each
 // test shows what its picture holds. PNG and JPEG are written by libpng and
 // libjpeg, the rest byte by byte.

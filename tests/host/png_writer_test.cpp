@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PNG writer picks the smallest exact pixel kind and every kind reads
 // back as the straight colours of the premultiplied input.
 #include <gtest/gtest.h>

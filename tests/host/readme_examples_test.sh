@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs every pixwright example of the README's usage section, as written, in
 # a folder laid out as clip art comes: upper-case names in subfolders.
 # Usage: readme_examples_test.sh PIXWRIGHT README EXAMPLES_FOLDER WORK_FOLDER

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The limits a render runs within, each at its edge: output pixels, the
 // raster side, the estimated work, the time and cancellation. A refused
 // render writes nothing and says which limit stopped it.

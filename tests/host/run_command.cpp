@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/host/run_command.h"
 
 #include <fcntl.h>

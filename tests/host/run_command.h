@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the built pixwright binary as a user would, with its output caught.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What another program needs to load the filter the way pixwright does,
 // compiled against the installed headers only.
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A filter whose requests throw the containers' exceptions, as the real one
 // does when memory runs out: the host must catch them across the module
 // boundary and report a failure instead of ending.

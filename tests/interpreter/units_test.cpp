@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Inches to screen pixels: truncated, and held within the size fields'
 // range whatever resolution a host sets.
 #include "filter/interpreter/units.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Inputs the fuzzers found, reduced to the records that matter and loaded
 // the way a host loads them: the result code, the layers appended and what
 // the picture still draws.

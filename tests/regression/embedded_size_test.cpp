@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The largest picture embedded in a version-2 picture that is loaded: its
 // bytes are copied out of the file before they are read, so the copy is
 // bounded whatever a record's length claims.

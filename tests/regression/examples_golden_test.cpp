@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shipped examples converted to PNG by pixwright, the way the README
 // shows, against committed images: the README's own picture for version 2.
 // A change that alters what the examples look like fails here; after review,

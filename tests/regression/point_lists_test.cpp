@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Point lists whose count reaches past their record. Each record of a few
 // bytes used to read its 65535 points from the records after it and then
 // from beyond the end of the file: a kilobyte of such records recorded

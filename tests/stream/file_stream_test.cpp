@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "filter/stream/vstdio_file_stream.h"
 
 #include <gtest/gtest.h>

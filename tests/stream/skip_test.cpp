@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Skipping reads the bytes over, however many: the stream stops at its end
 // with eof set, exactly where reading them one by one would leave it.
 #include "filter/stream/skip.h"

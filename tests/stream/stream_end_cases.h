@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The end behaviour every reading stream shares (the file stream, the
 // memory stream and the host's own): one table of steps, each with the
 // exact value, end state and position it leaves, run against each stream.

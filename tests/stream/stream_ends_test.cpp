@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file stream and the memory stream read the same bytes the same way
 // at their ends (the table is in stream_end_cases.h).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host implements VStream itself, so the order of the operations in the
 // virtual table is a contract. The slot of a virtual member is read from its
 // member pointer (the table offset plus one, under the Itanium C++ ABI).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pieces of record data: little-endian words, colours, joined parts.
 #pragma once
 

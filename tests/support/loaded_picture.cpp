@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/loaded_picture.h"
 
 #include <cstdio>

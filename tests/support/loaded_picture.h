@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A test's picture loaded and what it recorded. LoadedPicture runs the
 // interpreter of the file's version straight over memory (so tests can reach
 // the loader); ExportedPicture loads through the LoadImageData export the way

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pixels in test messages and comparisons: every failure names the pixel
 // and both colours. MatchesGolden compares a raster with a reviewed PNG
 // within a tolerance per channel; a failure writes the actual image and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/wpg_builder.h"
 
 #include <unistd.h>

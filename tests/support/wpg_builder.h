@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test-side construction of WPG files and host records. Tests build their
 // fixtures here, byte by byte, so each test shows the bytes that matter.
 #pragma once

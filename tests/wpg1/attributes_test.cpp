@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Version-1 palette, attribute records, pens and brushes, and the rule that
 // sends the first attribute records after a compound polygon to it.
 #include <gtest/gtest.h>

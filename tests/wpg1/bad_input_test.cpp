@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Damaged version-1 files through the two requests: one known-good file,
 // one patch per row, and the exact outcome of each.
 #include <gtest/gtest.h>

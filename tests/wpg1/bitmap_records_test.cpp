@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two version-1 bitmap records: their fields reach the drawer, and they
 // stay out of compound polygons and the pending attributes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shipped example pictures: the committed files are what the builders
 // make today, and the version-1 example loads and shows its shapes.
 #include <gtest/gtest.h>

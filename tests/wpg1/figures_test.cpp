@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Version-1 figures, the matrix that places ellipses, and compound polygons.
 #include <gtest/gtest.h>
 

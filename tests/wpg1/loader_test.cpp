@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The version-1 record loop: framing, repositioning, the start record and
 // its y flip, what ends a load, and getInfo.
 #include <gtest/gtest.h>

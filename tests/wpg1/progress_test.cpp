@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Progress reports of a version-1 load: how often, with what, and what a
 // cancel does.
 #include <gtest/gtest.h>

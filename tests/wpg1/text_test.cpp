@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Version-1 text: attributes and their defaults, font size and family,
 // colour, anchor and alignment, and the conversion of the text bytes.
 #include <gtest/gtest.h>

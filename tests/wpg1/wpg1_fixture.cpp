@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/wpg1/wpg1_fixture.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Palette, colour, pen and brush records of version-2 pictures, and the pens
 // and brushes the figures are painted with.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Damaged version-2 files: one known-good picture, then one byte patch per
 // row with the exact outcome. Each patch checks the byte it replaces, so a
 // fixture that drifts fails loudly instead of testing something else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Compound polygons: members collected into one path, painted once with the
 // attributes in force when the compound opened.
 #include <gtest/gtest.h>

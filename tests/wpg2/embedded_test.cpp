@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Embedded pictures: object capsules queue descriptors, object images hand
 // their bytes to the host's decoder (or, for version-2 data, to a loader of
 // their own) and draw the result into the capsule's box.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shipped version-2 example: the committed file is what its builder
 // writes, and it loads with every feature it is there to show.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Object attribute blocks, transforms and the five figure records of
 // version-2 pictures, checked through the operations they record and, where
 // the look matters, the pixels they draw.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Groups: a stack that follows the nesting of group records and leaves the
 // drawing of their members alone.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The version-2 record loop: framing, the counting pass and its skipping of
 // members, progress, dispatch by class and type, repositioning, the start
 // record and the information request.

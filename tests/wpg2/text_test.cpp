@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text: placement by text line and text block records, the text data's
 // characters and function codes, the font chosen from its name group, its
 // size in picture units and its colour.

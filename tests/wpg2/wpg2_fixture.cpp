@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/wpg2/wpg2_fixture.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Version-2 fixtures: a picture built record by record, loaded by the
 // interpreter straight from memory, and what it recorded as text lines.
 #pragma once

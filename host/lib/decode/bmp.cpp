@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/lib/decode/bmp.h"
 
 #include <algorithm>

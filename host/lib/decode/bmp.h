@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows and OS/2 bitmaps. Accepted: the OS/2 1.x header (12 bytes), the
 // Windows header of 40 bytes and its later forms of 52, 56, 108 and 124
 // bytes, and the OS/2 2.x header (64 bytes) when it is not compressed with

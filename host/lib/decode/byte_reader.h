@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bounds-checked little-endian reads over an encoded picture. A read past
 // the end yields 0 and marks the reader short, so a decoder tests once at the
 // end of a step instead of after every byte.

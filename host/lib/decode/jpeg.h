@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // JPEG through libjpeg-turbo: baseline and progressive, grey, YCbCr, RGB,
 // CMYK and YCCK. A damaged file is refused, never ends the process; a file
 // whose data stops early decodes with its missing rows grey, as viewers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ZSoft PCX: 1, 2, 4 and 8 bits per pixel in one or more planes (mono, CGA,
 // EGA, 256-colour and 24-bit RGB), run-length encoded or plain.
 #pragma once

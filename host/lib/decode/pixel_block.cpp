@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/lib/decode/pixel_block.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A block of 32-bit ARGB pixels (stored little-endian: blue, green, red,
 // alpha) that a decoder fills and hands to the filter. The block comes from
 // VirtualAlloc because the filter releases a decoded picture's pixels with

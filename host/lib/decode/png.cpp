@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/lib/decode/png.h"
 
 #include <csetjmp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG through libpng: every colour type and depth, interlaced or not, with
 // transparency kept as alpha. A damaged or cut-short file is refused and
 // never ends the process.

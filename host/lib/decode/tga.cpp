@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/lib/decode/tga.h"
 
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Truevision TGA: colour-mapped, true-colour and grey pictures, plain or
 // run-length encoded, at 8, 15, 16, 24 and 32 bits per pixel.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // X bitmaps: the C source form of X11 (bytes) and X10 (16-bit words). Set
 // bits are the foreground, drawn black; clear bits are white.
 #pragma once

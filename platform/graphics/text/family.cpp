@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Font families: a name resolved through fontconfig, or one of the generic
 // families.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The font, family and string format calls beyond the ones the filter makes:
 // the other generic families, clones and getters, for the host, dumps and
 // tests. Same conventions as the rest of the flat API.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fonts: a family at an em size, style and unit, with its matched face.
 #include <cmath>
 #include <new>

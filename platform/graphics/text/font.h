@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the opaque font handles hold. A family is a resolved fontconfig family
 // name; a font is that family at one em size, style and unit, with the cairo
 // face chosen for the style; a string format is its flags and alignments.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/graphics/text/font_lookup.h"
 
 #include <cairo-ft.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fontconfig behind the font calls: which installed family a name stands
 // for, and the cairo face for a family, a style and, for characters a face
 // lacks, a code point.

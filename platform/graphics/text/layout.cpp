@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // layoutString: code points to glyphs of the font's face (or a fallback
 // face), broken into lines at line feeds and, in a layout rectangle with a
 // width, at spaces; lines placed by the string format's alignments.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/graphics/text/reference_font.h"
 
 namespace platform::graphics::text {

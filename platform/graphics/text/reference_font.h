@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Faces are measured and outlined at one reference em size, unhinted, with
 // an identity device transform; layout and outlines scale from there, so a
 // run's shape does not depend on where or how large it is played back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A laid-out run as path geometry: glyph outlines taken at the reference
 // size and scaled by the run's em size, plus its underline and strikeout
 // bars; and the run's ink extent under a transform.

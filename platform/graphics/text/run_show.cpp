@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A laid-out run as text: glyphs of its faces with the characters they show,
 // so a vector surface keeps it as text (fonts embedded, searchable) where
 // the raster path fills outlines.

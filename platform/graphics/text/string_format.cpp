@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // String formats: flags and the two alignments.
 #include <new>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text layout for GdipDrawString: a string laid out with a font and a string
 // format becomes a Run of positioned glyphs in world units, which recording
 // keeps by value and playback turns into a path filled with the text brush.

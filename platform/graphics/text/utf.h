@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTF-16 as the flat calls receive it, to code points and to UTF-8 (the form
 // fontconfig and dumps want).
 #pragma once

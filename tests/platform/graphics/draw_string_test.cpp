@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // String drawing: recorded as laid-out glyphs with brush and transform,
 // measured into the picture's bounds, and filled at playback.
 #include <string>

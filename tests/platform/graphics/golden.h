@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Golden images of the platform's renderings: reviewed PNGs in golden/,
 // compared with wpgtest::MatchesGolden (tests/support/pixels.h).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole pictures that must not drift, against reviewed golden images.
 #include "tests/platform/graphics/golden.h"
 

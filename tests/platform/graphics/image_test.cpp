@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bitmaps over caller memory in every held format, palettes, drawing with
 // mirroring, contexts over bitmaps, cloning, size limits and vector output.
 #include <cairo-svg.h>

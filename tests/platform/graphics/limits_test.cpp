@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The checked size of allocations a file can ask for.
 #include "platform/graphics/limits.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Recorded metafiles: bounds, sizes, resolution, the recording's life, the
 // copies it keeps, cloning, and the text dump.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wrappers: status keeping, handle ownership, and images that are
 // allocated from and returned to the platform's heap.
 #include <memory>

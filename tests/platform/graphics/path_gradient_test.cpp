@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Path gradients on raster output are painted by our own fan rasteriser;
 // they must look like cairo's mesh rendering of the same fan, which vector
 // outputs keep, within antialiasing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Path geometry: figures, point types, angles and bounds.
 #include <cmath>
 #include <limits>

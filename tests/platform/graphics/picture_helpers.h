@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for graphics tests: a recording on the screen context, handle
 // owners, and pixel comparisons that name the pixel and both values.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The work estimate made before playback, the stop asked between
 // operations, and the nesting limit both of them keep.
 #include <gtest/gtest.h>

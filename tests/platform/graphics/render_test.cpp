@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Playback pixels at chosen points: fills, pens, brushes, transforms.
 #include <array>
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SVG output shows what the raster output shows: each picture, one per
 // kind of operation and paint, is written as SVG, drawn by rsvg-convert at
 // the raster's size and compared with playback's own raster.

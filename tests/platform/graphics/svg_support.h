@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for SVG writer tests: the document of a picture, well-formedness
 // by xmllint, and a rendering of the document by an independent renderer
 // (rsvg-convert) compared with playback's own raster.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the SVG writer writes for each kind of operation: escaping, shared
 // definitions, stroke attributes, fill rules, path gradients, images, text
 // and embedded pictures.

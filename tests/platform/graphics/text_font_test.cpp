@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Families, fonts and string formats: name lookup with its aliases and its
 // refusal of unknown names, the generic families, argument checks.
 #include <gtest/gtest.h>

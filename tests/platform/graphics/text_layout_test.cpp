@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // layoutString: em units, alignment around the point of an empty layout
 // rectangle and inside a real one, line breaks, wrapping, styles, fallback
 // and argument checks.

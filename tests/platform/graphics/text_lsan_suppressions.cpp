@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Leak checking of tests that use fonts: fontconfig keeps a few blocks from
 // parsing its configuration that it never frees nor points to again. The
 // platform loads the configuration with the leak checker paused; a test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // appendRunPath and mappedInkBounds: filled outlines land inside the ink the
 // layout predicts, scale with the context's transform, and a context in an
 // error state is left alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers shared by the text tests: UTF-16 literals as the flat calls take
 // them, and owned fonts made from a family name.
 #pragma once

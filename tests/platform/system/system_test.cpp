@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/system/limits.h"
 #include "platform/system/windows.h"
 
