@@ -3,6 +3,7 @@
 // the way a host does, with the layers released by the fixture.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -19,5 +20,9 @@ inline bool usableInput(std::size_t size) { return size > 0 && size <= (std::siz
 inline glib::ResultCode load(wpgtest::HostFixture& host) {
   return LoadImageData("", host.context());
 }
+
+// The side a recorded picture is drawn or written at: large enough to reach
+// every rasteriser and writer path, small enough to stay fast.
+inline int outputSide(std::int32_t side) { return std::clamp(side, 1, 128); }
 
 }  // namespace fuzzing

@@ -2,17 +2,8 @@
 // The SVG writer over whatever a load recorded: every kind of operation a
 // file can produce written as SVG (text as text and as outlines by turns),
 // into a sink that only counts.
-#include <algorithm>
-
 #include "fuzz/load_target.h"
 #include "platform/graphics/svg_writer.h"
-
-namespace {
-
-// Large enough to reach every writer path, small enough to stay fast.
-constexpr int kMaxSide = 128;
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (!fuzzing::usableInput(size)) return 0;
@@ -22,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::graphics::SvgOptions options;
   options.textAsPaths = (data[size - 1] & 1) != 0;
   std::size_t bytes = 0;
-  platform::graphics::writeSvg(layer->raster.image->native(), std::clamp(layer->raster.width, 1, kMaxSide),
-                               std::clamp(layer->raster.height, 1, kMaxSide), options,
+  platform::graphics::writeSvg(layer->raster.image->native(), fuzzing::outputSide(layer->raster.width),
+                               fuzzing::outputSide(layer->raster.height), options,
                                [&bytes](const char*, std::size_t n) {
                                  bytes += n;
                                  return true;
