@@ -131,6 +131,9 @@ std::string tempDir() {
   static const std::string dir = [] {
     namespace fs = std::filesystem;
     const fs::path path = fs::temp_directory_path() / ("owpg-test-" + std::to_string(::getpid()));
+    // A folder left by an earlier process with the same (reused) id would
+    // hand this one its files, FIFOs and folders.
+    fs::remove_all(path);
     fs::create_directories(path);
     return path.string();
   }();
