@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/graphics/flat.h"
+#include "platform/graphics/api/flat.h"
 
 class VStream;
 

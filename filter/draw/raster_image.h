@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/graphics/flat.h"
+#include "platform/graphics/api/flat.h"
 #include "platform/graphics/objects.h"
 #include "platform/system/windows.h"
 

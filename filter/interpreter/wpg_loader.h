@@ -11,7 +11,7 @@
 #include "filter/draw/bitmap_drawing.h"
 #include "filter/draw/pixel_budget.h"
 #include "filter/interpreter/recording.h"
-#include "platform/graphics/flat.h"
+#include "platform/graphics/api/flat.h"
 #include "platform/graphics/objects.h"
 
 class VStream;

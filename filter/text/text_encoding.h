@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/graphics/flat.h"
+#include "platform/graphics/api/flat.h"
 
 namespace glib::text {
 

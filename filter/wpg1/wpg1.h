@@ -19,7 +19,7 @@
 #include "filter/interpreter/units.h"
 #include "filter/interpreter/wpg_loader.h"
 #include "filter/stream/little_endian.h"
-#include "platform/graphics/flat.h"
+#include "platform/graphics/api/flat.h"
 #include "platform/graphics/objects.h"
 
 class VStream;

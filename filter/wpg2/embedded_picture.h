@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "filter/gen/limits.h"
-#include "platform/graphics/flat.h"
+#include "platform/graphics/api/flat.h"
 
 namespace glib {
 

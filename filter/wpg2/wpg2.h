@@ -18,7 +18,7 @@
 #include "filter/interpreter/wpg_loader.h"
 #include "filter/gen/array.h"
 #include "filter/gen/string.h"
-#include "platform/graphics/flat.h"
+#include "platform/graphics/api/flat.h"
 #include "platform/graphics/objects.h"
 
 class VStream;

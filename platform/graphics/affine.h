@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "platform/graphics/flat.h"
+#include "platform/graphics/api/flat.h"
 
 namespace platform::graphics {
 

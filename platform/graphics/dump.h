@@ -30,7 +30,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/graphics/flat.h"
+#include "platform/graphics/api/flat.h"
 
 namespace platform::graphics {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/graphics/flat.h"
+#include "platform/graphics/api/flat.h"
 
 namespace platform::graphics {
 

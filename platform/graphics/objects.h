@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <new>
 
-#include "platform/graphics/flat.h"
+#include "platform/graphics/api/flat.h"
 
 namespace platform::graphics {
 

@@ -12,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/graphics/flat.h"
+#include "platform/graphics/api/flat.h"
 
 namespace platform::graphics {
 

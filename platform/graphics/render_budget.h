@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "platform/graphics/flat.h"
+#include "platform/graphics/api/flat.h"
 
 namespace platform::graphics {
 

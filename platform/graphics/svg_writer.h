@@ -9,7 +9,7 @@
 // so an SVG renderer shows what the raster output shows.
 #pragma once
 
-#include "platform/graphics/flat.h"
+#include "platform/graphics/api/flat.h"
 #include "platform/graphics/xml_writer.h"
 
 namespace platform::graphics {

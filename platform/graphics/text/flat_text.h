@@ -4,7 +4,7 @@
 // tests. Same conventions as the rest of the flat API.
 #pragma once
 
-#include "platform/graphics/flat.h"
+#include "platform/graphics/api/flat.h"
 #include "platform/graphics/text/font.h"
 
 extern "C" {

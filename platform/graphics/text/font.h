@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "platform/graphics/flat.h"
+#include "platform/graphics/api/flat.h"
 #include "platform/graphics/text/text_run.h"
 
 // String format flags, with the documented values. Layout honours NoWrap,

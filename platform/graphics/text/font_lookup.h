@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/graphics/flat.h"
+#include "platform/graphics/api/flat.h"
 #include "platform/graphics/text/text_run.h"
 
 namespace platform::graphics::text {

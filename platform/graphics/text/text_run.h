@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/graphics/flat.h"
+#include "platform/graphics/api/flat.h"
 
 namespace platform::graphics::text {
 

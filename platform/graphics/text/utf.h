@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics/flat.h"
+#include "platform/graphics/api/flat.h"
 
 namespace platform::graphics::text {
 
