@@ -1,18 +1,19 @@
 // SPDX-License-Identifier: MIT
-// Damaged version-2 files: one known-good picture, then one byte patch per
-// row with the exact outcome. Each patch checks the byte it replaces, so a
-// fixture that drifts fails loudly instead of testing something else.
+// Damaged version-2 files through the two exports: one known-good picture,
+// then the patches or the cut of each row and its exact outcome.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "tests/support/corrupt_input_table.h"
 #include "tests/wpg2/wpg2_fixture.h"
 
 namespace {
 
 using namespace wpg2test;
+using glib::BADI;
+using glib::RCOK;
 using glib::WPG2;
 
 // Offsets of the known-good picture, after the 16-byte prefix:
@@ -32,54 +33,28 @@ Bytes knownGood() {
   return p.bytes();
 }
 
-struct Patch {
-  std::size_t offset;
-  std::uint8_t was;
-  std::uint8_t now;
-};
-
-struct Case {
-  const char* name;
-  std::vector<Patch> patches;
-  std::size_t truncateTo;  // 0: keep the whole file
-  bool ok;
-  std::vector<std::string> calls;  // the recorded operations, in order
-};
-
 TEST(Wpg2BadInput, PatchedFiles) {
   const Bytes good = knownGood();
   ASSERT_EQ(good.size(), 107u);
   const std::vector<std::string> all = {"drawPath", "drawBeziers", "fillPath"};
-  const Case cases[] = {
-      {"unpatched", {}, 0, true, all},
-      {"end record missing", {}, 103, false, {}},
-      {"header of the end record cut", {}, 105, false, {}},
-      {"start record of another type", {{17, 0x01, 0x03}}, 0, true, {}},
-      {"start record too short for its fields", {{19, 0x0D, 0x03}}, 0, false, {}},
-      {"32-bit precision reads past the start record", {{24, 0x00, 0x01}}, 0, true, all},
-      {"pen size of another class", {{33, 0x04, 0x05}}, 0, true, all},
-      {"polyline count beyond its data", {{47, 0x02, 0xFF}, {48, 0x00, 0xFF}}, 0, true, all},
-      {"polyline without flags", {{46, 0x80, 0x00}}, 0, true, {"drawBeziers", "fillPath"}},
-      {"polycurve of no nodes", {{63, 0x02, 0x00}}, 0, true, {"drawPath", "fillPath"}},
-      {"polycurve of 65535 nodes", {{63, 0x02, 0xFF}, {64, 0x00, 0xFF}}, 0, true, all},
-      {"data length past the end of the stream", {{92, 0x0A, 0xFE}}, 0, false, {}},
-      {"rectangle length too short", {{92, 0x0A, 0x02}}, 0, false, {}},
-      {"rectangle turned into an unknown type", {{90, 0x18, 0x3C}}, 0, true, {"drawPath", "drawBeziers"}},
-      {"member count that swallows the rest", {{91, 0x00, 0x05}}, 0, false, {}},
-  };
-  for (const auto& c : cases) {
-    Bytes file = good;
-    for (const Patch& patch : c.patches) {
-      ASSERT_EQ(file.at(patch.offset), patch.was) << c.name << ": stale patch at " << patch.offset;
-      file[patch.offset] = patch.now;
-    }
-    if (c.truncateTo != 0) file.resize(c.truncateTo);
-    auto run = load(file);
-    EXPECT_EQ(run->ok, c.ok) << c.name;
-    std::vector<std::string> calls;
-    for (const auto& op : run->ops()) calls.push_back(op.substr(0, op.find(' ')));
-    EXPECT_EQ(calls, c.calls) << c.name;
-  }
+  wpgtest::expectCorruptInputs(good, {
+      {"unpatched", {}, 0, {RCOK, RCOK}, all},
+      {"end record missing", {}, 103, {RCOK, BADI}, {}},
+      {"header of the end record cut", {}, 105, {RCOK, BADI}, {}},
+      {"start record of another type", {{17, 0x01, 0x03}}, 0, {BADI, BADI}, {}},
+      {"start record too short for its fields", {{19, 0x0D, 0x03}}, 0, {RCOK, BADI}, {}},
+      {"32-bit precision reads past the start record", {{24, 0x00, 0x01}}, 0, {RCOK, RCOK}, all},
+      {"pen size of another class", {{33, 0x04, 0x05}}, 0, {RCOK, RCOK}, all},
+      {"polyline count beyond its data", {{47, 0x02, 0xFF}, {48, 0x00, 0xFF}}, 0, {RCOK, RCOK}, all},
+      {"polyline without flags", {{46, 0x80, 0x00}}, 0, {RCOK, RCOK}, {"drawBeziers", "fillPath"}},
+      {"polycurve of no nodes", {{63, 0x02, 0x00}}, 0, {RCOK, RCOK}, {"drawPath", "fillPath"}},
+      {"polycurve of 65535 nodes", {{63, 0x02, 0xFF}, {64, 0x00, 0xFF}}, 0, {RCOK, RCOK}, all},
+      {"data length past the end of the stream", {{92, 0x0A, 0xFE}}, 0, {RCOK, BADI}, {}},
+      {"rectangle length too short", {{92, 0x0A, 0x02}}, 0, {RCOK, BADI}, {}},
+      {"rectangle turned into an unknown type", {{90, 0x18, 0x3C}}, 0, {RCOK, RCOK},
+       {"drawPath", "drawBeziers"}},
+      {"member count that swallows the rest", {{91, 0x00, 0x05}}, 0, {RCOK, BADI}, {}},
+  });
 }
 
 }  // namespace
