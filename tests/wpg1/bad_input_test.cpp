@@ -3,6 +3,9 @@
 // patch per row, and the exact outcome of each.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/support/corrupt_input_table.h"
 #include "tests/wpg1/wpg1_fixture.h"
 
@@ -35,6 +38,7 @@ TEST(Wpg1BadInput, EachPatchHasItsExactOutcome) {
       // getInfo stops at the end record; load still seeks to its data end,
       // which a stream reaches past its end, as a file always did.
       {"end record length runs past the stream", {{57, 0, 9}}, 0, {RCOK, RCOK}, all},
+      {"end record cut after its type", {}, 57, {BADI, BADI}, {}},
       {"polygon length past the stream", {{31, 14, 0xFE}}, 0, {BADI, BADI}, {}},
       {"polygon points past the stream", {{32, 3, 200}}, 0, {RCOK, BADI}, {}},
       // The rectangle reads its 8 bytes anyway; the loop then goes on at the

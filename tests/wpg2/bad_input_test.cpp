@@ -37,15 +37,20 @@ TEST(Wpg2BadInput, PatchedFiles) {
   const Bytes good = knownGood();
   ASSERT_EQ(good.size(), 107u);
   const std::vector<std::string> all = {"drawPath", "drawBeziers", "fillPath"};
+  // GetFileInfo reads the start record only, so damage after its fields
+  // fails the load alone.
   wpgtest::expectCorruptInputs(good, {
       {"unpatched", {}, 0, {RCOK, RCOK}, all},
       {"end record missing", {}, 103, {RCOK, BADI}, {}},
       {"header of the end record cut", {}, 105, {RCOK, BADI}, {}},
+      {"start record cut inside its extent", {}, 27, {BADI, BADI}, {}},
+      // Read to its end without fault, but with no picture begun: no layer.
       {"start record of another type", {{17, 0x01, 0x03}}, 0, {BADI, BADI}, {}},
       {"start record too short for its fields", {{19, 0x0D, 0x03}}, 0, {RCOK, BADI}, {}},
       {"32-bit precision reads past the start record", {{24, 0x00, 0x01}}, 0, {RCOK, RCOK}, all},
       {"pen size of another class", {{33, 0x04, 0x05}}, 0, {RCOK, RCOK}, all},
-      {"polyline count beyond its data", {{47, 0x02, 0xFF}, {48, 0x00, 0xFF}}, 0, {RCOK, RCOK}, all},
+      {"polyline count beyond its data", {{47, 0x02, 0xFF}, {48, 0x00, 0xFF}}, 0, {RCOK, RCOK},
+       all},
       {"polyline without flags", {{46, 0x80, 0x00}}, 0, {RCOK, RCOK}, {"drawBeziers", "fillPath"}},
       {"polycurve of no nodes", {{63, 0x02, 0x00}}, 0, {RCOK, RCOK}, {"drawPath", "fillPath"}},
       {"polycurve of 65535 nodes", {{63, 0x02, 0xFF}, {64, 0x00, 0xFF}}, 0, {RCOK, RCOK}, all},
