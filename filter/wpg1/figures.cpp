@@ -152,13 +152,11 @@ void WPG1::handleEllipse() {
   const std::uint16_t end = le16(data + 12);
   const std::uint16_t flags = le16(data + 14);
 
-  const Wpg1Transform& m = transform;
-  const REAL X = static_cast<REAL>(m.m11() * cx + m.m21() * cy + m.dx());
-  const REAL Y = static_cast<REAL>(m.m12() * cx + m.m22() * cy + m.dy());
-  const REAL RX = static_cast<REAL>(std::fabs(m.m11() * rx));
-  const REAL RY = static_cast<REAL>(std::fabs(m.m22() * ry));
-  const REAL left = X - RX;
-  const REAL top = Y - RY;
+  const GpPointF centre = transform.apply(cx, cy);
+  const REAL RX = static_cast<REAL>(std::fabs(transform.sx.value() * rx));
+  const REAL RY = static_cast<REAL>(std::fabs(transform.sy.value() * ry));
+  const REAL left = centre.X - RX;
+  const REAL top = centre.Y - RY;
   const REAL width = 2 * RX;
   const REAL height = 2 * RY;
 
@@ -202,28 +200,13 @@ void WPG1::handleEllipse() {
 
 void WPG1::handleTransformationMatrix() {
   const std::uint16_t flags = stream->readWord();
-  transform = Wpg1Transform{};
+  transform = FixedTransform{};
   // Only the announced fields are read, so a short record at the end of a
   // file does not read past it.
   if (flags & kMatrixPadded) stream->readWord();
-  if (flags & (kMatrixPadded | kMatrixScale)) {
-    transform.m11Frac = stream->readWord();
-    transform.m11Whole = static_cast<std::int16_t>(stream->readWord());
-    transform.m22Frac = stream->readWord();
-    transform.m22Whole = static_cast<std::int16_t>(stream->readWord());
-  }
-  if (flags & (kMatrixPadded | kMatrixSkew)) {
-    transform.m21Frac = stream->readWord();
-    transform.m21Whole = static_cast<std::int16_t>(stream->readWord());
-    transform.m12Frac = stream->readWord();
-    transform.m12Whole = static_cast<std::int16_t>(stream->readWord());
-  }
-  if (flags & kMatrixOffset) {
-    transform.dxFrac = stream->readWord();
-    transform.dxWhole = static_cast<std::int32_t>(stream->readDword());
-    transform.dyFrac = stream->readWord();
-    transform.dyWhole = static_cast<std::int32_t>(stream->readDword());
-  }
+  if (flags & (kMatrixPadded | kMatrixScale)) transform.readScale(*stream);
+  if (flags & (kMatrixPadded | kMatrixSkew)) transform.readSkew(*stream);
+  if (flags & kMatrixOffset) transform.readTranslation(*stream);
 }
 
 void WPG1::handleCompoundPolygon() {

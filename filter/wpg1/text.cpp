@@ -10,6 +10,7 @@
 #include <numbers>
 #include <vector>
 
+#include "filter/interpreter/units.h"
 #include "filter/stream/little_endian.h"
 #include "filter/stream/vstream.h"
 #include "filter/text/text_encoding.h"
@@ -169,13 +170,8 @@ void WPG1::handleGraphicsTextType2() {
 
   // The box goes through the transformation matrix, which places such text
   // (a real stop sign's word stands in its box only so), as it places ellipses.
-  const Wpg1Transform& m = transform;
-  auto place = [&m](double x, double y) {
-    return GpPointF{static_cast<REAL>(m.m11() * x + m.m21() * y + m.dx()),
-                    static_cast<REAL>(m.m12() * x + m.m22() * y + m.dy())};
-  };
-  const GpPointF low = place(header.coordinate(0), header.coordinate(1));
-  const GpPointF high = place(header.coordinate(2), header.coordinate(3));
+  const GpPointF low = transform.apply(header.coordinate(0), header.coordinate(1));
+  const GpPointF high = transform.apply(header.coordinate(2), header.coordinate(3));
   // Near, centre or far of the box across; centred in it up and down.
   const StringAlignment across = alignment(header.alignment());
   const REAL x = across == StringAlignmentNear     ? std::min(low.X, high.X)

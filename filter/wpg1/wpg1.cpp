@@ -59,7 +59,7 @@ bool WPG1::load() {
   stream->seek(static_cast<std::int32_t>(p0), VStream::kFromStart);
 
   for (std::size_t i = 0; i < kWpg1DefaultPalette.size(); ++i) palette[i] = kWpg1DefaultPalette[i];
-  transform = Wpg1Transform{};
+  transform = FixedTransform{};
   textAttributes = Wpg1TextAttributes::defaults();
   compoundEnd = 0;
   collecting = false;

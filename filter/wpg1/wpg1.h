@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "filter/boundary/host_records.h"
+#include "filter/interpreter/fixed_transform.h"
 #include "filter/interpreter/painting.h"
-#include "filter/interpreter/units.h"
 #include "filter/interpreter/wpg_loader.h"
 #include "filter/stream/little_endian.h"
 #include "platform/graphics/api/flat.h"
@@ -37,29 +37,6 @@ struct DrawingAttributes {
   ARGB hatchBackColor = 0xFFFFFFFF;
   std::uint8_t fillStyle = 1;      // 1: plain fill
   std::uint32_t gradientKind = 0;  // 0 solid, 1 linear gradient, 2+ path gradient
-};
-
-// 16.16 fixed-point placement of ellipses (fixedValue of each pair).
-struct Wpg1Transform {
-  std::uint16_t m11Frac = 0;
-  std::int16_t m11Whole = 1;
-  std::uint16_t m22Frac = 0;
-  std::int16_t m22Whole = 1;
-  std::uint16_t m21Frac = 0;  // x gained per unit of y
-  std::int16_t m21Whole = 0;
-  std::uint16_t m12Frac = 0;  // y gained per unit of x
-  std::int16_t m12Whole = 0;
-  std::uint16_t dxFrac = 0;
-  std::int32_t dxWhole = 0;
-  std::uint16_t dyFrac = 0;
-  std::int32_t dyWhole = 0;
-
-  double m11() const { return fixedValue(m11Whole, m11Frac); }
-  double m22() const { return fixedValue(m22Whole, m22Frac); }
-  double m21() const { return fixedValue(m21Whole, m21Frac); }
-  double m12() const { return fixedValue(m12Whole, m12Frac); }
-  double dx() const { return fixedValue(dxWhole, dxFrac); }
-  double dy() const { return fixedValue(dyWhole, dyFrac); }
 };
 
 // The 22 data bytes of a GraphicsTextAttributes record, with the fields used.
@@ -195,7 +172,7 @@ class WPG1 : public WPGLoader {
   bool collecting = false;
   std::uint32_t compoundEnd = 0;
   std::uint32_t recordDataEnd = 0;  // stream offset where the dispatched record ends
-  Wpg1Transform transform;
+  FixedTransform transform;  // places ellipses and type-2 text boxes
   Wpg1TextAttributes textAttributes = Wpg1TextAttributes::defaults();
 };
 

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "filter/interpreter/units.h"
 #include "filter/stream/vstream.h"
 #include "filter/wpg2/wpg2.h"
 
@@ -24,24 +23,9 @@ std::uint16_t WPG2::readObjectAttributes() {
     stream->readWord();  // the angle: scale and skew already say it all
     stream->readWord();
   }
-  if (rotation || (flags & kFlagScale)) {
-    transform.sxFrac = stream->readWord();
-    transform.sxWhole = static_cast<std::int16_t>(stream->readWord());
-    transform.syFrac = stream->readWord();
-    transform.syWhole = static_cast<std::int16_t>(stream->readWord());
-  }
-  if (rotation || (flags & kFlagSkew)) {
-    transform.kxFrac = stream->readWord();
-    transform.kxWhole = static_cast<std::int16_t>(stream->readWord());
-    transform.kyFrac = stream->readWord();
-    transform.kyWhole = static_cast<std::int16_t>(stream->readWord());
-  }
-  if (flags & kFlagTranslation) {
-    transform.txFrac = stream->readWord();
-    transform.txWhole = static_cast<std::int32_t>(stream->readDword());
-    transform.tyFrac = stream->readWord();
-    transform.tyWhole = static_cast<std::int32_t>(stream->readDword());
-  }
+  if (rotation || (flags & kFlagScale)) transform.readScale(*stream);
+  if (rotation || (flags & kFlagSkew)) transform.readSkew(*stream);
+  if (flags & kFlagTranslation) transform.readTranslation(*stream);
   if (flags & kFlagReserved) {
     for (int i = 0; i < 4; ++i) stream->readWord();
   }
@@ -58,15 +42,6 @@ std::uint16_t WPG2::readObjectAttributes() {
   // the top edge, say), and dropping the turn by negating the whole parts
   // alone would move them off the picture, fractions and all.
   return flags;
-}
-
-void WPG2::transformPoint(float& x, float& y, const ObjectTransform& t) {
-  const double inX = x;
-  const double inY = y;
-  x = static_cast<float>(inX * fixedValue(t.sxWhole, t.sxFrac) + inY * fixedValue(t.kxWhole, t.kxFrac) +
-                         fixedValue(t.txWhole, t.txFrac));
-  y = static_cast<float>(inX * fixedValue(t.kyWhole, t.kyFrac) + inY * fixedValue(t.syWhole, t.syFrac) +
-                         fixedValue(t.tyWhole, t.tyFrac));
 }
 
 GpPointF WPG2::readPoint() {

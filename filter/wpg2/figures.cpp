@@ -7,7 +7,6 @@
 #include <memory>
 #include <new>
 
-#include "filter/interpreter/units.h"
 #include "filter/stream/vstream.h"
 #include "filter/wpg2/wpg2.h"
 
@@ -159,10 +158,7 @@ void WPG2::handleArc() {
   // The ellipse stays axis-aligned: its centre and radii follow the mapped
   // ends of its axes.
   const auto mapped = [this](double x, double y) {
-    float px = static_cast<float>(x);
-    float py = static_cast<float>(y);
-    transformPoint(px, py, transform);
-    return GpPointF{px, py};
+    return transform.apply(static_cast<float>(x), static_cast<float>(y));
   };
   const double radiusXIn = rx;
   const double radiusYIn = ry;
@@ -196,12 +192,7 @@ void WPG2::handleArc() {
   };
   const double startAngle = angleTo(startX, startY);
   const double endAngle = angleTo(endX, endY);
-  const double sxv = fixedValue(transform.sxWhole, transform.sxFrac);
-  const double syv = fixedValue(transform.syWhole, transform.syFrac);
-  const double kxv = fixedValue(transform.kxWhole, transform.kxFrac);
-  const double kyv = fixedValue(transform.kyWhole, transform.kyFrac);
-  const bool mirrored = sxv * syv - kxv * kyv < 0;
-  const bool reversed = ((flags & kFlagClockwise) != 0) != mirrored;
+  const bool reversed = ((flags & kFlagClockwise) != 0) != transform.mirrors();
   const REAL start = static_cast<REAL>(startAngle);
   const REAL sweep = static_cast<REAL>(reversed ? -sweepBetween(endAngle, startAngle)
                                                 : sweepBetween(startAngle, endAngle));

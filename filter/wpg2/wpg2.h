@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "filter/boundary/host_records.h"
+#include "filter/interpreter/fixed_transform.h"
 #include "filter/interpreter/painting.h"
 #include "filter/interpreter/wpg_loader.h"
 #include "filter/gen/array.h"
@@ -25,21 +26,8 @@ class VStream;
 
 namespace glib {
 
-// An object's placement: each value is fixedValue(whole, frac).
-struct ObjectTransform {
-  std::uint16_t sxFrac = 0;  // factor of x in the new x
-  std::int16_t sxWhole = 1;
-  std::uint16_t syFrac = 0;  // factor of y in the new y
-  std::int16_t syWhole = 1;
-  std::uint16_t kxFrac = 0;  // factor of y in the new x
-  std::int16_t kxWhole = 0;
-  std::uint16_t kyFrac = 0;  // factor of x in the new y
-  std::int16_t kyWhole = 0;
-  std::uint16_t txFrac = 0;  // offset added to x
-  std::int32_t txWhole = 0;
-  std::uint16_t tyFrac = 0;  // offset added to y
-  std::int32_t tyWhole = 0;
-};
+// An object's placement.
+using ObjectTransform = FixedTransform;
 
 // One descriptor of an object capsule; byte 0 is the embedded picture's
 // format code, the other seven are carried along uninterpreted.
@@ -184,7 +172,11 @@ class WPG2 : public WPGLoader {
   // ---- object attributes and figures (attributes.cpp, figures.cpp)
   // Reads the attribute block, leaves the object's transform in transform, returns its flags.
   std::uint16_t readObjectAttributes();
-  static void transformPoint(float& x, float& y, const ObjectTransform& t);
+  static void transformPoint(float& x, float& y, const ObjectTransform& t) {
+    const GpPointF placed = t.apply(x, y);
+    x = placed.X;
+    y = placed.Y;
+  }
   GpPointF readPoint();
   // The points a list of count points starting here may read
   // (WPGLoader::pointsToRead).
