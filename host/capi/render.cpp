@@ -9,6 +9,7 @@
 #include <new>
 
 #include "host/capi/picture.h"
+#include "host/lib/limits.h"
 #include "host/lib/render.h"
 #include "platform/graphics/limits.h"
 #include "platform/graphics/playback.h"
@@ -16,6 +17,11 @@
 
 namespace host::capi {
 namespace {
+
+// C callers get the host's defaults as the header's macros.
+static_assert(OWPG_DEFAULT_MAX_PIXELS == kDefaultMaxOutputPixels);
+static_assert(OWPG_DEFAULT_MAX_WORK == kDefaultMaxWork);
+static_assert(OWPG_THUMBNAIL_MAX_WORK == kThumbnailMaxWork);
 
 // Sizes are made of doubles from the file: NaN and anything beyond a raster
 // are refused before they become integers.

@@ -14,13 +14,11 @@
 #include "host/cli/common.h"
 #include "host/cli/progress_bar.h"
 #include "host/cli/worker_pool.h"
+#include "host/lib/limits.h"
 #include "host/lib/outcome.h"
 
 namespace host::cli {
 namespace {
-
-// More workers than this only queue for the same cores and memory.
-constexpr long kMaxJobs = 256;
 
 // The summary's word for a file that failed with code.
 std::string failureReason(const JobResult& result) {

@@ -12,6 +12,7 @@
 #include "host/lib/filter_host.h"
 #include "host/lib/input_bytes.h"
 #include "host/lib/layer.h"
+#include "host/lib/limits.h"
 #include "host/lib/output_file.h"
 
 namespace host::cli {
@@ -23,9 +24,6 @@ inline const OptionSpec kFilterOption{"filter", 0, true, "PATH",
                                       "the filter module to load (a file or its folder)"};
 inline const OptionSpec kDpiOption{"dpi", 0, true, "N",
                                    "screen resolution that sets the pixel size (default 96)"};
-// Resolutions beyond this make no sense for a screen and only produce
-// huge layers.
-inline constexpr long kMaxDpi = 9600;
 
 // "pixwright: <text>" on standard error.
 void printError(const std::string& text);

@@ -12,14 +12,13 @@
 #include "host/cli/gallery_page.h"
 #include "host/cli/progress_bar.h"
 #include "host/cli/sizing.h"
+#include "host/lib/limits.h"
 #include "host/lib/outcome.h"
 #include "host/lib/render.h"
 
 namespace host::cli {
 namespace {
 
-constexpr long kDefaultThumbnailSize = 200;
-constexpr long kMaxThumbnailSize = 1024;
 constexpr const char* kFullFolder = "full";
 constexpr const char* kThumbFolder = "thumbs";
 
@@ -71,7 +70,7 @@ std::string errorText(const std::string& errors, const std::string& file) {
 
 struct GallerySettings {
   RenderOptions render;
-  std::int32_t thumbnailSize = kDefaultThumbnailSize;
+  std::int32_t thumbnailSize = kGalleryThumbnailDefaultSize;
 };
 
 int renderGalleryItem(FilterHost& host, const std::string& input, const std::string& folder,
@@ -123,8 +122,12 @@ int runGallery(const Arguments& args) {
   if (!parseBackgroundOption(args, "gallery", settings.render)) return kExitUsage;
   if (const auto text = args.value("dpi")) settings.render.dpi = static_cast<int>(*parseNumber(*text, 1, kMaxDpi));
   if (const auto text = args.value("size")) {
-    const auto n = parseNumber(*text, 16, kMaxThumbnailSize);
-    if (!n) return usageError("gallery", "-s needs a size from 16 to " + std::to_string(kMaxThumbnailSize));
+    const auto n = parseNumber(*text, kGalleryThumbnailMinSize, kGalleryThumbnailMaxSize);
+    if (!n) {
+      return usageError("gallery", "-s needs a size from " +
+                                       std::to_string(kGalleryThumbnailMinSize) + " to " +
+                                       std::to_string(kGalleryThumbnailMaxSize));
+    }
     settings.thumbnailSize = static_cast<std::int32_t>(*n);
   }
   BatchSettings batch;
@@ -222,7 +225,8 @@ const Command& galleryCommand() {
         "Write a contact sheet of pictures and folders of them: DIR/index.html shows\n"
         "every picture's thumbnail, name, version, size or error, and links to a\n"
         "full-size PNG and SVG of each. Plain HTML and CSS; open it from disk.";
-    c.options = {{"size", 's', true, "SIZE", "thumbnails fit a SIZE x SIZE square (default 200)"},
+    c.options = {{"size", 's', true, "SIZE", "thumbnails fit a SIZE x SIZE square (default " +
+                                   std::to_string(kGalleryThumbnailDefaultSize) + ")"},
                  kBackgroundOption, kDpiOption};
     for (auto& o : batchOptions()) c.options.push_back(o);
     c.options.push_back(kFilterOption);

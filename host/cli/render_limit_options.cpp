@@ -8,12 +8,10 @@
 
 #include "host/cli/common.h"
 #include "host/cli/progress_bar.h"
+#include "host/lib/limits.h"
 
 namespace host::cli {
 namespace {
-
-// A day: beyond it a deadline is no protection worth asking for.
-constexpr double kLongestTimeout = 24 * 3600;
 
 std::optional<std::uint64_t> parseCount(const std::string& text) {
   if (text.empty() || text[0] < '0' || text[0] > '9') return std::nullopt;
@@ -27,7 +25,8 @@ std::optional<std::uint64_t> parseCount(const std::string& text) {
 }  // namespace
 
 const std::vector<OptionSpec> kRenderLimitOptions = {
-    {"max-pixels", 0, true, "N", "refuse an output of more than N pixels (default 50000000)"},
+    {"max-pixels", 0, true, "N", "refuse an output of more than N pixels (default " +
+                                         std::to_string(kDefaultMaxOutputPixels) + ")"},
     {"max-work", 0, true, "N",
      "refuse a PNG estimated to take more drawing work (0: no limit)"},
     {"timeout", 0, true, "SECONDS", "stop a drawing that takes longer, writing nothing"}};
@@ -54,9 +53,9 @@ bool applyRenderLimits(const Arguments& args, const std::string& command, Render
     char* end = nullptr;
     const double seconds = std::strtod(text->c_str(), &end);
     if (text->empty() || *end != '\0' || !std::isfinite(seconds) || seconds <= 0 ||
-        seconds > kLongestTimeout) {
+        seconds > kLongestTimeoutSeconds) {
       usageError(command, "--timeout needs a number of seconds above 0, at most " +
-                              std::to_string(static_cast<long>(kLongestTimeout)));
+                              std::to_string(static_cast<long>(kLongestTimeoutSeconds)));
       return false;
     }
     limits.timeoutSeconds = seconds;

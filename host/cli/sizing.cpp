@@ -8,14 +8,12 @@
 
 #include "host/cli/common.h"
 #include "host/lib/css_color.h"
+#include "host/lib/limits.h"
 #include "host/lib/outcome.h"
 
 namespace host::cli {
 namespace {
 
-// Past this a side is a typing error; the pixel limit refuses far less.
-constexpr long kMaxSide = 1000000;
-constexpr double kMaxZoom = 1000;
 // The filter's layer assembly counts recorded units as 1/1200 inch, for
 // both versions; the declared page is measured in the same units.
 constexpr double kRecordedUnitsPerInch = 1200;
@@ -71,10 +69,10 @@ bool parseSizeRequest(const Arguments& args, const std::string& command, SizeReq
   for (const char* name : {"width", "height"}) {
     const auto text = args.value(name);
     if (!text) continue;
-    const auto n = parseNumber(*text, 1, kMaxSide);
+    const auto n = parseNumber(*text, 1, kMaxRequestedSide);
     if (!n) {
       usageError(command, std::string("--") + name + " needs a number of pixels from 1 to " +
-                              std::to_string(kMaxSide) + ", not '" + *text + "'");
+                              std::to_string(kMaxRequestedSide) + ", not '" + *text + "'");
       return false;
     }
     (name[0] == 'w' ? request.width : request.height) = static_cast<std::int32_t>(*n);
@@ -88,8 +86,9 @@ bool parseSizeRequest(const Arguments& args, const std::string& command, SizeReq
   if (const auto text = args.value("zoom")) {
     const auto zoom = parseZoom(*text);
     if (!zoom) {
-      usageError(command, "--zoom needs a factor above 0 and at most 1000 (2, 0.5 or 150%), not '" +
-                              *text + "'");
+      usageError(command, "--zoom needs a factor above 0 and at most " +
+                              std::to_string(static_cast<long>(kMaxZoom)) +
+                              " (2, 0.5 or 150%), not '" + *text + "'");
       return false;
     }
     if (request.width != 0 || request.height != 0) {

@@ -5,22 +5,20 @@
 #include "host/cli/common.h"
 #include "host/cli/render_limit_options.h"
 #include "host/cli/sizing.h"
+#include "host/lib/limits.h"
 #include "host/lib/outcome.h"
 #include "host/lib/render.h"
 
 namespace host::cli {
 namespace {
 
-constexpr long kDefaultThumbnailSize = 256;
-constexpr long kMaxThumbnailSize = 4096;
-
 int runThumbnail(const Arguments& args) {
-  long size = kDefaultThumbnailSize;
+  long size = kThumbnailDefaultSize;
   if (const auto text = args.value("size")) {
-    const auto n = parseNumber(*text, 1, kMaxThumbnailSize);
+    const auto n = parseNumber(*text, 1, kThumbnailMaxSize);
     if (!n) {
       return usageError("thumbnail",
-                        "-s needs a size from 1 to " + std::to_string(kMaxThumbnailSize));
+                        "-s needs a size from 1 to " + std::to_string(kThumbnailMaxSize));
     }
     size = *n;
   }
@@ -69,9 +67,12 @@ const Command& thumbnailCommand() {
   static const Command command{
       "thumbnail",
       {"[-s SIZE] [OPTION]... IN OUT"},
-      "Write the picture scaled to fit a SIZE x SIZE square (default 256), as PNG\n"
-      "unless OUT ends in .svg or .pdf: the calling convention of desktop thumbnailers.",
-      {{"size", 's', true, "SIZE", "the side of the square, 1 to 4096 pixels"},
+      "Write the picture scaled to fit a SIZE x SIZE square (default " +
+          std::to_string(kThumbnailDefaultSize) +
+          "), as PNG\n"
+          "unless OUT ends in .svg or .pdf: the calling convention of desktop thumbnailers.",
+      {{"size", 's', true, "SIZE",
+        "the side of the square, 1 to " + std::to_string(kThumbnailMaxSize) + " pixels"},
        kBackgroundOption,
        {"format", 'f', true, "FMT", "png, svg or pdf, whatever OUT is called"},
        kRenderLimitOptions[0], kRenderLimitOptions[1], kRenderLimitOptions[2],

@@ -15,15 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "host/lib/limits.h"
 #include "host/lib/outcome.h"
 #include "host/lib/output_file.h"
 
 namespace host {
-
-// The most bytes the filter's 32-bit sizes can describe.
-inline constexpr std::uint64_t kMaxInputBytes = UINT32_MAX;
-// Bytes enough to find the signature and the prefix after it.
-inline constexpr std::size_t kProbeBytes = 4096;
 
 // Answers, from the first kProbeBytes of a stream, whether reading on is
 // worth it (false: it holds no picture at all).

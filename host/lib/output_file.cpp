@@ -11,16 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/lib/limits.h"
+
 namespace host {
 namespace {
 
-// Symbolic links nest at most this deep before the system gives up too.
-constexpr int kMaxLinkDepth = 40;
-// Temporary names end in a number; this many are tried before giving up.
-constexpr int kTemporaryAttempts = 100;
-// A temporary name keeps this much of the destination's name, so that it
-// stays within the longest name a folder takes.
-constexpr std::size_t kKeptNameLength = 200;
 constexpr std::size_t kBufferSize = 1 << 16;
 
 // The path a chain of symbolic links leads to when its last link points

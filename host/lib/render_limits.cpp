@@ -49,9 +49,7 @@ std::string describeStop(RenderStop stop, const RenderLimits& limits) {
 
 std::function<bool()> playbackStop(const RenderLimits& limits, RenderStop* reason) {
   using Clock = std::chrono::steady_clock;
-  // Beyond a year the deadline is as good as none, and stays representable.
-  constexpr double kLongest = 365.0 * 24 * 3600;
-  const bool timed = limits.timeoutSeconds > 0 && limits.timeoutSeconds < kLongest;
+  const bool timed = limits.timeoutSeconds > 0 && limits.timeoutSeconds < kLongestDeadlineSeconds;
   const Clock::time_point deadline =
       timed ? Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                  std::chrono::duration<double>(limits.timeoutSeconds))

@@ -9,27 +9,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/graphics/limits.h"
+#include "host/lib/limits.h"
 
 namespace host {
-
-// The largest output by default: 50 million pixels (200 MB of 32-bit
-// pixels). A full page at 300 dpi is 8.4 to 10.7 million (letter, A4,
-// legal), at 600 dpi 33.7 to 35 million, so both pass; a damaged size field
-// asking for the platform's 2^28 pixels takes a second to refuse instead of
-// minutes and gigabytes to draw.
-inline constexpr std::int64_t kDefaultMaxOutputPixels = 50'000'000;
-static_assert(kDefaultMaxOutputPixels <= platform::graphics::kMaxPixels);
-
-// The largest estimated rasterising work by default (units of
-// platform/graphics/render_budget.h, about a pixel visited each): the
-// pictures we keep for checking need at most 3 * 10^7 at their own size
-// and 3 * 10^8 at 300 dpi, and a billion takes about 3 to 15 seconds on one
-// core, depending on how much of it is strokes.
-inline constexpr std::uint64_t kDefaultMaxWork = 1'000'000'000;
-// Thumbnails and the desktop loaders are drawn while someone waits for a
-// folder to show: a tenth of that.
-inline constexpr std::uint64_t kThumbnailMaxWork = kDefaultMaxWork / 10;
 
 struct RenderLimits {
   std::int64_t maxPixels = kDefaultMaxOutputPixels;  // output width x height

@@ -7,6 +7,8 @@
 
 #include <jpeglib.h>
 
+#include "host/lib/limits.h"
+
 namespace host {
 namespace {
 

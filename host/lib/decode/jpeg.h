@@ -13,11 +13,6 @@
 
 namespace host {
 
-// More scans than any encoder writes (a progressive file has about ten);
-// each one walks every block of the picture again, so a file of a few
-// kilobytes with thousands of them would take minutes.
-inline constexpr int kMaxJpegScans = 256;
-
 std::optional<PixelBlock> decodeJpeg(std::span<const std::uint8_t> data,
                                      const PixelLimits& limits = {});
 

@@ -9,13 +9,9 @@
 #include <cstdint>
 #include <optional>
 
-namespace host {
+#include "host/lib/limits.h"
 
-// Decoded pictures are capped well below what a 32-bit process can address:
-// an embedded picture larger than 64 Mpixel (256 MiB) is far more likely a
-// damaged or hostile size field than a real drawing.
-inline constexpr std::int64_t kMaxDecodedPixels = std::int64_t{1} << 26;
-inline constexpr std::int32_t kMaxDecodedSide = 1 << 16;
+namespace host {
 
 // The largest picture a decoder may make. Decoders check a declared size
 // against it as soon as they have read it, before they or a library they

@@ -7,6 +7,8 @@
 
 #include <png.h>
 
+#include "host/lib/limits.h"
+
 namespace host {
 namespace {
 
