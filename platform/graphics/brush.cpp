@@ -5,6 +5,15 @@
 #include <cmath>
 #include <new>
 
+namespace platform::graphics {
+
+const BrushDetails& BrushData::details() const {
+  static const BrushDetails kNone;
+  return more ? *more : kNone;
+}
+
+}  // namespace platform::graphics
+
 using namespace platform::graphics;
 
 namespace {
@@ -18,6 +27,17 @@ Status make(BrushData&& data, Kind** out) {
   return Ok;
 }
 
+// A brush of the given details (copied once into their shared block).
+template <class Kind>
+Status make(BrushData&& data, BrushDetails&& details, Kind** out) {
+  try {
+    data.more = std::make_shared<const BrushDetails>(std::move(details));
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory;
+  }
+  return make(std::move(data), out);
+}
+
 // The centre of a path gradient: the centroid (mean) of the path's points.
 GpPointF centroid(const PathData& path) {
   double sx = 0, sy = 0;
@@ -28,16 +48,17 @@ GpPointF centroid(const PathData& path) {
 
 // What both linear gradient calls share: the rectangle, the two colours and
 // the wrap mode, checked; false when one is refused.
-bool linearGradient(const GpRect* rect, ARGB color1, ARGB color2, WrapMode wrap, BrushData& d) {
+bool linearGradient(const GpRect* rect, ARGB color1, ARGB color2, WrapMode wrap, BrushData& d,
+                    BrushDetails& x) {
   if (rect == nullptr || rect->Width <= 0 || rect->Height <= 0 || wrap < WrapModeTile ||
       wrap > WrapModeClamp)
     return false;
   d.kind = BrushKind::LinearGradient;
-  d.rect = {static_cast<REAL>(rect->X), static_cast<REAL>(rect->Y),
+  x.rect = {static_cast<REAL>(rect->X), static_cast<REAL>(rect->Y),
             static_cast<REAL>(rect->Width), static_cast<REAL>(rect->Height)};
   d.color = color1;
-  d.color2 = color2;
-  d.wrap = wrap;
+  x.color2 = color2;
+  x.wrap = wrap;
   return true;
 }
 
@@ -65,11 +86,12 @@ Status GdipCreateHatchBrush(HatchStyle style, ARGB foreground, ARGB background, 
   *brush = nullptr;
   if (style < HatchStyleHorizontal || style >= HatchStyleTotal) return InvalidParameter;
   BrushData d;
+  BrushDetails x;
   d.kind = BrushKind::Hatch;
-  d.hatchStyle = style;
+  x.hatchStyle = style;
   d.color = foreground;
-  d.backColor = background;
-  return make(std::move(d), brush);
+  x.backColor = background;
+  return make(std::move(d), std::move(x), brush);
 }
 
 Status GdipCreateLineBrushFromRectI(const GpRect* rect, ARGB color1, ARGB color2,
@@ -80,9 +102,10 @@ Status GdipCreateLineBrushFromRectI(const GpRect* rect, ARGB color1, ARGB color2
   if (mode < LinearGradientModeHorizontal || mode > LinearGradientModeBackwardDiagonal)
     return InvalidParameter;
   BrushData d;
-  if (!linearGradient(rect, color1, color2, wrap, d)) return InvalidParameter;
-  d.mode = mode;
-  return make(std::move(d), brush);
+  BrushDetails x;
+  if (!linearGradient(rect, color1, color2, wrap, d, x)) return InvalidParameter;
+  x.mode = mode;
+  return make(std::move(d), std::move(x), brush);
 }
 
 Status GdipCreateLineBrushFromRectWithAngleI(const GpRect* rect, ARGB color1, ARGB color2,
@@ -92,11 +115,12 @@ Status GdipCreateLineBrushFromRectWithAngleI(const GpRect* rect, ARGB color1, AR
   *brush = nullptr;
   if (!std::isfinite(angle)) return InvalidParameter;
   BrushData d;
-  if (!linearGradient(rect, color1, color2, wrap, d)) return InvalidParameter;
-  d.angled = true;
-  d.angle = angle;
-  d.angleScalable = isAngleScalable != 0;
-  return make(std::move(d), brush);
+  BrushDetails x;
+  if (!linearGradient(rect, color1, color2, wrap, d, x)) return InvalidParameter;
+  x.angled = true;
+  x.angle = angle;
+  x.angleScalable = isAngleScalable != 0;
+  return make(std::move(d), std::move(x), brush);
 }
 
 Status GdipCreatePathGradientFromPath(const GpPath* path, GpPathGradient** brush) {
@@ -105,13 +129,14 @@ Status GdipCreatePathGradientFromPath(const GpPath* path, GpPathGradient** brush
   if (path == nullptr || path->data.points.empty()) return InvalidParameter;
   try {
     BrushData d;
+    BrushDetails x;
     d.kind = BrushKind::PathGradient;
-    d.path = path->data;
-    d.center = centroid(d.path);
+    x.path = path->data;
+    x.center = centroid(x.path);
     // Both default to opaque white until the caller sets them.
     d.color = 0xffffffff;
-    d.surround = {0xffffffff};
-    return make(std::move(d), brush);
+    x.surround = {0xffffffff};
+    return make(std::move(d), std::move(x), brush);
   } catch (const std::bad_alloc&) {
     return OutOfMemory;
   }
@@ -126,7 +151,7 @@ Status GdipSetPathGradientCenterColor(GpPathGradient* brush, ARGB color) {
 Status GdipGetPathGradientPointCount(GpPathGradient* brush, INT* count) {
   if (brush == nullptr || count == nullptr || brush->data.kind != BrushKind::PathGradient)
     return InvalidParameter;
-  *count = static_cast<INT>(brush->data.path.points.size());
+  *count = static_cast<INT>(brush->data.details().path.points.size());
   return Ok;
 }
 
@@ -135,10 +160,13 @@ Status GdipSetPathGradientSurroundColorsWithCount(GpPathGradient* brush, const A
   if (brush == nullptr || colors == nullptr || count == nullptr ||
       brush->data.kind != BrushKind::PathGradient)
     return InvalidParameter;
-  const INT points = static_cast<INT>(brush->data.path.points.size());
+  const INT points = static_cast<INT>(brush->data.details().path.points.size());
   if (*count < 1 || *count > points) return InvalidParameter;
   try {
-    brush->data.surround.assign(colors, colors + *count);
+    // Operations recorded with the brush keep the details they were drawn with.
+    auto changed = std::make_shared<BrushDetails>(brush->data.details());
+    changed->surround.assign(colors, colors + *count);
+    brush->data.more = std::move(changed);
   } catch (const std::bad_alloc&) {
     return OutOfMemory;
   }

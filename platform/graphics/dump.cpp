@@ -45,7 +45,7 @@ std::string transform(const Affine& a) {
               num(a.dx), " ", num(a.dy), "]"});
 }
 
-std::string pathText(const PathData& path) {
+std::string pathText(PathView path) {
   std::string s = "[";
   const std::size_t n = path.points.size();
   for (std::size_t i = 0; i < n; ++i) {
@@ -70,7 +70,7 @@ std::string pathText(const PathData& path) {
   return s;
 }
 
-std::string geometry(const PathData& path) {
+std::string geometry(PathView path) {
   return cat({"path=", pathText(path),
               path.fillMode == FillModeWinding ? " fill=winding" : " fill=alternate"});
 }
@@ -119,20 +119,21 @@ std::string pen(const PenData& p) {
   return s;
 }
 
-std::string brush(const BrushData& b) {
-  switch (b.kind) {
-    case BrushKind::Solid: return cat({"solid(", color(b.color), ")"});
+std::string brush(const BrushData& brush) {
+  const BrushDetails& b = brush.details();
+  switch (brush.kind) {
+    case BrushKind::Solid: return cat({"solid(", color(brush.color), ")"});
     case BrushKind::Hatch:
-      return cat({"hatch(", std::to_string(b.hatchStyle), " ", color(b.color), " ",
+      return cat({"hatch(", std::to_string(b.hatchStyle), " ", color(brush.color), " ",
                   color(b.backColor), ")"});
     case BrushKind::LinearGradient:
       return cat({"linear(", num(b.rect.X), " ", num(b.rect.Y), " ", num(b.rect.Width), " ",
-                  num(b.rect.Height), " ", color(b.color), " ", color(b.color2),
+                  num(b.rect.Height), " ", color(brush.color), " ", color(b.color2),
                   b.angled ? cat({" angle=", num(b.angle), b.angleScalable ? " scalable" : ""})
                            : cat({" mode=", std::to_string(b.mode)}),
                   " wrap=", std::to_string(b.wrap), ")"});
     case BrushKind::PathGradient: {
-      std::string s = cat({"pathgradient(center=", color(b.color), " at=(", num(b.center.X), " ",
+      std::string s = cat({"pathgradient(center=", color(brush.color), " at=(", num(b.center.X), " ",
                            num(b.center.Y), ") surround=["});
       for (std::size_t i = 0; i < b.surround.size(); ++i)
         s.append(i ? " " : "").append(color(b.surround[i]));
@@ -182,22 +183,22 @@ std::string opLine(const Op& op) {
   return std::visit(
       Overloaded{
           [](const StrokeOp& s) {
-            return cat({callName(s.call), " ", pen(s.pen), " ", geometry(s.path), " ",
-                        transform(s.state.transform)});
+            return cat({callName(s.call), " ", pen(*s.pen), " ", geometry(s.path), " ",
+                        transform(s.state->transform)});
           },
           [](const FillOp& f) {
             return cat({callName(f.call), " brush=", brush(f.brush), " ", geometry(f.path), " ",
-                        transform(f.state.transform)});
+                        transform(f.state->transform)});
           },
           [](const TextOp& t) {
             return cat({"drawString text=", quoted(t.run->utf8), " family=",
                         quoted(t.run->family), " em=", num(t.run->emSize),
                         " style=", std::to_string(t.run->style), " at=", rect(t.run->layout),
-                        " brush=", brush(t.brush), " ", transform(t.state.transform)});
+                        " brush=", brush(t.brush), " ", transform(t.state->transform)});
           },
           [](const ImageOp& i) {
             return cat({"drawImage image=", imageSource(i.source), " src=", rect(i.src),
-                        " dest=", rect(i.dest), " ", transform(i.state.transform)});
+                        " dest=", rect(i.dest), " ", transform(i.state->transform)});
           },
           [](const ClearOp& c) { return cat({"clear ", color(c.color)}); },
       },

@@ -47,14 +47,15 @@ double modeAngle(LinearGradientMode mode) {
 // brush rectangle, so the diagonal modes (and scalable angles) run corner to
 // corner of any shape; a plain angle is laid out over the rectangle itself.
 cairo_pattern_t* linearPattern(const BrushData& b) {
-  const bool unitSquare = !b.angled || b.angleScalable;
+  const BrushDetails& d = b.details();
+  const bool unitSquare = !d.angled || d.angleScalable;
   double x0, y0, x1, y1;
-  angledLine(unitSquare ? 1 : b.rect.Width, unitSquare ? 1 : b.rect.Height,
-             b.angled ? b.angle : modeAngle(b.mode), x0, y0, x1, y1);
+  angledLine(unitSquare ? 1 : d.rect.Width, unitSquare ? 1 : d.rect.Height,
+             d.angled ? d.angle : modeAngle(d.mode), x0, y0, x1, y1);
   cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
   addStop(p, 0, b.color);
-  addStop(p, 1, b.color2);
-  switch (b.wrap) {
+  addStop(p, 1, d.color2);
+  switch (d.wrap) {
     case WrapModeTile: cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT); break;
     case WrapModeClamp: cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD); break;
     default: cairo_pattern_set_extend(p, CAIRO_EXTEND_REFLECT); break;
@@ -62,15 +63,16 @@ cairo_pattern_t* linearPattern(const BrushData& b) {
   // Pattern space is the unit square or the rectangle at the origin: user -> pattern.
   cairo_matrix_t m;
   if (unitSquare)
-    cairo_matrix_init_scale(&m, 1.0 / b.rect.Width, 1.0 / b.rect.Height);
+    cairo_matrix_init_scale(&m, 1.0 / d.rect.Width, 1.0 / d.rect.Height);
   else
     cairo_matrix_init_identity(&m);
-  cairo_matrix_translate(&m, -b.rect.X, -b.rect.Y);
+  cairo_matrix_translate(&m, -d.rect.X, -d.rect.Y);
   cairo_pattern_set_matrix(p, &m);
   return p;
 }
 
 cairo_pattern_t* hatchPattern(const BrushData& b) {
+  const BrushDetails& d = b.details();
   cairo_surface_t* cell = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
   cairo_surface_flush(cell);
   unsigned char* data = cairo_image_surface_get_data(cell);
@@ -79,7 +81,7 @@ cairo_pattern_t* hatchPattern(const BrushData& b) {
     for (int y = 0; y < 8; ++y) {
       auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
       for (int x = 0; x < 8; ++x)
-        row[x] = premultiply(hatchForeground(b.hatchStyle, x, y) ? b.color : b.backColor);
+        row[x] = premultiply(hatchForeground(d.hatchStyle, x, y) ? b.color : d.backColor);
     }
   }
   cairo_surface_mark_dirty(cell);
@@ -87,8 +89,8 @@ cairo_pattern_t* hatchPattern(const BrushData& b) {
   // which then embed it once however many fills use it.
   char id[64];
   const int length = std::snprintf(id, sizeof id, "owpg-hatch-%d-%08x-%08x",
-                                   static_cast<int>(b.hatchStyle), static_cast<unsigned>(b.color),
-                                   static_cast<unsigned>(b.backColor));
+                                   static_cast<int>(d.hatchStyle), static_cast<unsigned>(b.color),
+                                   static_cast<unsigned>(d.backColor));
   if (auto* copy = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(length)))) {
     std::memcpy(copy, id, static_cast<std::size_t>(length));
     if (cairo_surface_set_mime_data(cell, CAIRO_MIME_TYPE_UNIQUE_ID, copy,

@@ -3,18 +3,40 @@
 #include "platform/graphics/graphics.h"
 
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "platform/graphics/matrix.h"
 
 namespace platform::graphics {
 
-RenderState graphicsState(const GpGraphics& g) {
+RenderState currentState(const GpGraphics& g) {
   RenderState s;
   s.transform = g.world;
   s.antialias = g.smoothing == SmoothingModeAntiAlias || g.smoothing == SmoothingModeHighQuality;
   s.interpolation = g.interpolation;
   return s;
+}
+
+SharedState graphicsState(GpGraphics& g, const RenderState& state) {
+  const RenderState* last = g.lastState.get();
+  if (last == nullptr || last->antialias != state.antialias ||
+      last->interpolation != state.interpolation ||
+      std::memcmp(&last->transform, &state.transform, sizeof(Affine)) != 0)
+    g.lastState = std::make_shared<const RenderState>(state);
+  return g.lastState;
+}
+
+SharedState graphicsState(GpGraphics& g) { return graphicsState(g, currentState(g)); }
+
+SharedPath recordedPath(GpGraphics& g, const PathData& path) {
+  if (!g.lastPath.holds(path)) g.lastPath = SharedPath(path);
+  return g.lastPath;
+}
+
+std::shared_ptr<const PenData> recordedPen(GpGraphics& g, const PenData& pen) {
+  if (g.lastPen == nullptr || !samePen(*g.lastPen, pen)) g.lastPen = std::make_shared<const PenData>(pen);
+  return g.lastPen;
 }
 
 Status graphicsEmit(GpGraphics& g, Op&& op) {
@@ -47,19 +69,20 @@ bool finitePoints(const GpPointF* p, INT n) {
   return true;
 }
 
-Status stroke(GpGraphics* g, const GpPen* pen, Call call, PathData&& path) {
+Status stroke(GpGraphics* g, const GpPen* pen, Call call, const PathData& path) {
   if (path.points.empty()) return Ok;
   try {
-    return graphicsEmit(*g, StrokeOp{call, graphicsState(*g), std::move(path), pen->data});
+    return graphicsEmit(*g, StrokeOp{call, graphicsState(*g), recordedPath(*g, path),
+                                     recordedPen(*g, pen->data)});
   } catch (const std::bad_alloc&) {
     return OutOfMemory;
   }
 }
 
-Status fill(GpGraphics* g, const GpBrush* brush, Call call, PathData&& path) {
+Status fill(GpGraphics* g, const GpBrush* brush, Call call, const PathData& path) {
   if (path.points.empty()) return Ok;
   try {
-    return graphicsEmit(*g, FillOp{call, graphicsState(*g), std::move(path), brush->data});
+    return graphicsEmit(*g, FillOp{call, graphicsState(*g), recordedPath(*g, path), brush->data});
   } catch (const std::bad_alloc&) {
     return OutOfMemory;
   }
@@ -184,20 +207,12 @@ Status GdipSetWorldTransform(GpGraphics* graphics, GpMatrix* matrix) {
 
 Status GdipDrawPath(GpGraphics* graphics, GpPen* pen, GpPath* path) {
   if (graphics == nullptr || pen == nullptr || path == nullptr) return InvalidParameter;
-  try {
-    return stroke(graphics, pen, Call::DrawPath, PathData(path->data));
-  } catch (const std::bad_alloc&) {
-    return OutOfMemory;
-  }
+  return stroke(graphics, pen, Call::DrawPath, path->data);
 }
 
 Status GdipFillPath(GpGraphics* graphics, GpBrush* brush, GpPath* path) {
   if (graphics == nullptr || brush == nullptr || path == nullptr) return InvalidParameter;
-  try {
-    return fill(graphics, brush, Call::FillPath, PathData(path->data));
-  } catch (const std::bad_alloc&) {
-    return OutOfMemory;
-  }
+  return fill(graphics, brush, Call::FillPath, path->data);
 }
 
 Status GdipDrawLine(GpGraphics* graphics, GpPen* pen, REAL x1, REAL y1, REAL x2, REAL y2) {
@@ -226,7 +241,7 @@ Status GdipDrawArc(GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width,
     return InvalidParameter;
   PathData d;
   appendArcBeziers(d, x, y, width, height, startAngle, sweepAngle);
-  return stroke(graphics, pen, Call::DrawArc, std::move(d));
+  return stroke(graphics, pen, Call::DrawArc, d);
 }
 
 Status GdipDrawBeziers(GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count) {

@@ -18,11 +18,26 @@ struct GpGraphics {
   SmoothingMode smoothing = SmoothingModeDefault;
   TextRenderingHint textHint = TextRenderingHintSystemDefault;
   float dpiX = 96, dpiY = 96;
+
+  // What the last operation was drawn with, handed to the next one that is
+  // drawn with the same, so that runs of operations share one copy.
+  platform::graphics::SharedState lastState;
+  platform::graphics::SharedPath lastPath;
+  std::shared_ptr<const platform::graphics::PenData> lastPen;
 };
 
 namespace platform::graphics {
 
-RenderState graphicsState(const GpGraphics& g);
+// The context's settings now, shared with the operation drawn before when
+// they are the same.
+SharedState graphicsState(GpGraphics& g);
+SharedState graphicsState(GpGraphics& g, const RenderState& state);
+RenderState currentState(const GpGraphics& g);
+
+// path and pen as an operation holds them, shared with the operation drawn
+// before when bit for bit the same. Throw std::bad_alloc.
+SharedPath recordedPath(GpGraphics& g, const PathData& path);
+std::shared_ptr<const PenData> recordedPen(GpGraphics& g, const PenData& pen);
 
 // Records or draws one operation. OutOfMemory when a recording cannot grow.
 Status graphicsEmit(GpGraphics& g, Op&& op);

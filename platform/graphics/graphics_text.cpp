@@ -17,10 +17,11 @@ Status GdipDrawString(GpGraphics* graphics, const WCHAR16* string, INT length, c
     return InvalidParameter;
   try {
     TextOp op;
-    op.state = graphicsState(*graphics);
+    RenderState state = currentState(*graphics);
     // Text follows the text rendering hint, not the smoothing mode.
-    op.state.antialias = graphics->textHint != TextRenderingHintSingleBitPerPixel &&
-                         graphics->textHint != TextRenderingHintSingleBitPerPixelGridFit;
+    state.antialias = graphics->textHint != TextRenderingHintSingleBitPerPixel &&
+                      graphics->textHint != TextRenderingHintSingleBitPerPixelGridFit;
+    op.state = graphicsState(*graphics, state);
     op.brush = brush->data;
     auto run = std::make_shared<text::Run>();
     Status s = text::layoutString(string, length, font, *layoutRect, format, graphics->dpiY, *run);

@@ -85,8 +85,9 @@ void mapRect(const Affine& t, const GpRectF& r, double& x0, double& y0, double& 
 // ones only sideways, square ones also half a width on, round ones a
 // half-width disc.
 bool strokeBounds(const StrokeOp& s, double& x0, double& y0, double& x1, double& y1) {
-  const PenData& pen = s.pen;
-  const Affine& t = s.state.transform;
+  const PenData& pen = *s.pen;
+  const Affine& t = s.state->transform;
+  const PathView path = s.path;
   // Strokes are at least one device pixel wide.
   const double half = std::max(0.5, pen.width / 2.0 * t.maxScale());
   const bool miter = pen.join == LineJoinMiter || pen.join == LineJoinMiterClipped;
@@ -109,7 +110,7 @@ bool strokeBounds(const StrokeOp& s, double& x0, double& y0, double& x1, double&
   std::vector<Vertex> figure;
   // One allocation for the usual short figure rather than one per doubling:
   // strokes are recorded by the hundred thousand. Long figures grow as usual.
-  figure.reserve(std::min<std::size_t>(s.path.points.size(), 64));
+  figure.reserve(std::min<std::size_t>(path.points.size(), 64));
   auto direction = [](double fx, double fy, double tx, double ty, double& dx, double& dy) {
     dx = tx - fx, dy = ty - fy;
     double len = std::hypot(dx, dy);
@@ -162,19 +163,19 @@ bool strokeBounds(const StrokeOp& s, double& x0, double& y0, double& x1, double&
     figure.clear();
   };
 
-  const std::size_t n = s.path.points.size();
+  const std::size_t n = path.points.size();
   auto at = [&](std::size_t i, double& x, double& y) {
-    t.apply(s.path.points[i].X, s.path.points[i].Y, x, y);
+    t.apply(path.points[i].X, path.points[i].Y, x, y);
   };
   bool closed = false;
   for (std::size_t i = 0; i < n; ++i) {
-    const std::uint8_t type = s.path.types[i] & kPointTypeMask;
+    const std::uint8_t type = path.types[i] & kPointTypeMask;
     if (type == kPointStart || figure.empty()) {
       finish(closed);
       Vertex v{};
       at(i, v.x, v.y);
       figure.push_back(v);
-      closed = (s.path.types[i] & kPointCloseFigure) != 0;
+      closed = (path.types[i] & kPointCloseFigure) != 0;
       continue;
     }
     Vertex& prev = figure.back();
@@ -204,7 +205,7 @@ bool strokeBounds(const StrokeOp& s, double& x0, double& y0, double& x1, double&
       v.inX = prev.outX, v.inY = prev.outY;
     }
     figure.push_back(v);
-    closed = (s.path.types[i] & kPointCloseFigure) != 0;
+    closed = (path.types[i] & kPointCloseFigure) != 0;
     if (closed) {
       finish(true);
       closed = false;
@@ -218,9 +219,9 @@ bool opBounds(const Op& op, double& x0, double& y0, double& x1, double& y1) {
   return std::visit(
       Overloaded{
           [&](const StrokeOp& s) { return strokeBounds(s, x0, y0, x1, y1); },
-          [&](const FillOp& f) { return pathBounds(f.path, f.state.transform, x0, y0, x1, y1); },
+          [&](const FillOp& f) { return pathBounds(f.path, f.state->transform, x0, y0, x1, y1); },
           [&](const TextOp& t) {
-            const Affine& a = t.state.transform;
+            const Affine& a = t.state->transform;
             const REAL m[6] = {static_cast<REAL>(a.m11), static_cast<REAL>(a.m12),
                                static_cast<REAL>(a.m21), static_cast<REAL>(a.m22),
                                static_cast<REAL>(a.dx),  static_cast<REAL>(a.dy)};
@@ -230,7 +231,7 @@ bool opBounds(const Op& op, double& x0, double& y0, double& x1, double& y1) {
             return true;
           },
           [&](const ImageOp& i) {
-            mapRect(i.state.transform, i.dest, x0, y0, x1, y1);
+            mapRect(i.state->transform, i.dest, x0, y0, x1, y1);
             return true;
           },
           [](const ClearOp&) { return false; },

@@ -3,7 +3,10 @@
 #include "platform/graphics/path.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <new>
 
 #include "platform/graphics/matrix.h"
@@ -59,6 +62,52 @@ void flattenBezier(const GpPointF p[4], double tolerance, std::vector<GpPointF>&
 
 }  // namespace
 
+// The count, the fill mode, then count points and count types.
+struct SharedPath::Block {
+  std::atomic<std::uint32_t> refs{1};
+  std::uint32_t count = 0;
+  FillMode fillMode = FillModeAlternate;
+
+  GpPointF* points() { return reinterpret_cast<GpPointF*>(this + 1); }
+  std::uint8_t* types() { return reinterpret_cast<std::uint8_t*>(points() + count); }
+};
+SharedPath::SharedPath(const PathData& data) {
+  static_assert(sizeof(Block) % alignof(GpPointF) == 0, "points follow the header aligned");
+  const std::size_t n = data.points.size();
+  if (n > UINT32_MAX || data.types.size() != n) throw std::bad_alloc();
+  void* raw = ::operator new(sizeof(Block) + n * (sizeof(GpPointF) + 1));
+  block_ = new (raw) Block;
+  block_->count = static_cast<std::uint32_t>(n);
+  block_->fillMode = data.fillMode;
+  std::uninitialized_copy(data.points.begin(), data.points.end(), block_->points());
+  std::uninitialized_copy(data.types.begin(), data.types.end(), block_->types());
+}
+
+SharedPath::SharedPath(const SharedPath& other) noexcept : block_(other.block_) {
+  if (block_ != nullptr) block_->refs.fetch_add(1, std::memory_order_relaxed);
+}
+
+SharedPath::~SharedPath() {
+  if (block_ == nullptr || block_->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  block_->~Block();
+  ::operator delete(block_);
+}
+
+PathView SharedPath::view() const {
+  if (block_ == nullptr) return {};
+  return {{block_->points(), block_->count}, {block_->types(), block_->count}, block_->fillMode};
+}
+
+bool SharedPath::holds(const PathData& data) const {
+  if (block_ == nullptr) return false;
+  const std::size_t n = block_->count;
+  if (data.points.size() != n || data.types.size() != n || data.fillMode != block_->fillMode)
+    return false;
+  return n == 0 ||
+         (std::memcmp(data.points.data(), block_->points(), n * sizeof(GpPointF)) == 0 &&
+          std::memcmp(data.types.data(), block_->types(), n) == 0);
+}
+
 void pathBeginSegment(PathData& path, GpPointF first) {
   if (path.startNewFigure || path.points.empty()) {
     addPoint(path, first, kPointStart);
@@ -103,7 +152,7 @@ void appendArcBeziers(PathData& path, double x, double y, double w, double h, do
   }
 }
 
-std::vector<FlatFigure> flattenPath(const PathData& path, const Affine& transform,
+std::vector<FlatFigure> flattenPath(PathView path, const Affine& transform,
                                     double tolerance) {
   std::vector<FlatFigure> figures;
   const std::size_t n = path.points.size();
@@ -157,7 +206,7 @@ void cubicExtent(double p0, double p1, double p2, double p3, double& lo, double&
   }
 }
 
-bool pathBounds(const PathData& path, const Affine& transform, double& x0, double& y0, double& x1,
+bool pathBounds(PathView path, const Affine& transform, double& x0, double& y0, double& x1,
                 double& y1) {
   const std::size_t n = path.points.size();
   if (n == 0) return false;

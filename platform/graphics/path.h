@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/graphics/affine.h"
@@ -32,6 +33,46 @@ struct PathData {
   }
 };
 
+// A path's points and types, read-only: what drawing, bounds and output take,
+// from a path handle's data or from a recorded path alike.
+struct PathView {
+  std::span<const GpPointF> points;
+  std::span<const std::uint8_t> types;
+  FillMode fillMode = FillModeAlternate;
+
+  PathView() = default;
+  PathView(const PathData& d) : points(d.points), types(d.types), fillMode(d.fillMode) {}
+  PathView(std::span<const GpPointF> p, std::span<const std::uint8_t> t, FillMode mode)
+      : points(p), types(t), fillMode(mode) {}
+};
+
+// A recorded path: immutable, its points and types in one block, shared by
+// every operation that draws it (a figure's fill and its outline), so a
+// picture of many small figures holds each path once and in one allocation.
+class SharedPath {
+ public:
+  SharedPath() = default;
+  // Copies the points, types and fill mode; throws std::bad_alloc.
+  explicit SharedPath(const PathData& data);
+  SharedPath(const SharedPath& other) noexcept;
+  SharedPath(SharedPath&& other) noexcept : block_(other.block_) { other.block_ = nullptr; }
+  SharedPath& operator=(SharedPath other) noexcept {
+    std::swap(block_, other.block_);
+    return *this;
+  }
+  ~SharedPath();
+
+  PathView view() const;
+  operator PathView() const { return view(); }
+  // Whether data holds exactly this path, bit for bit (so that reusing it
+  // changes no output, not even the sign of a zero).
+  bool holds(const PathData& data) const;
+
+ private:
+  struct Block;
+  Block* block_ = nullptr;
+};
+
 // Adds the point that begins a segment: a new figure's start, or nothing when
 // the figure already ends there, or a connecting line from its last point.
 void pathBeginSegment(PathData& path, GpPointF first);
@@ -43,7 +84,7 @@ struct FlatFigure {
   std::vector<GpPointF> points;  // transformed
   bool closed = false;
 };
-std::vector<FlatFigure> flattenPath(const PathData& path, const Affine& transform,
+std::vector<FlatFigure> flattenPath(PathView path, const Affine& transform,
                                     double tolerance = 0.25);
 
 // Widens [lo, hi] by the extrema of one coordinate of a cubic Bézier: the
@@ -52,7 +93,7 @@ void cubicExtent(double p0, double p1, double p2, double p3, double& lo, double&
 
 // Exact bounding box of the transformed path (curves by their extrema);
 // false when it is empty.
-bool pathBounds(const PathData& path, const Affine& transform, double& x0, double& y0,
+bool pathBounds(PathView path, const Affine& transform, double& x0, double& y0,
                 double& x1, double& y1);
 
 // Appends the Bézier arc of an ellipse (box x, y, w, h) from startAngle over

@@ -98,22 +98,23 @@ class NearestPoint {
 }  // namespace
 
 bool pathGradientIsSolid(const BrushData& b, ARGB& color) {
-  for (ARGB c : b.surround)
+  for (ARGB c : b.details().surround)
     if (c != b.color) return false;
   color = b.color;
   return true;
 }
 
 std::vector<FanTriangle> pathGradientFan(const BrushData& b, double tolerance) {
+  const BrushDetails& d = b.details();
   std::vector<FanTriangle> fan;
-  const bool oneColour = b.surround.size() <= 1;
-  const ARGB only = b.surround.empty() ? b.color : b.surround[0];
-  const NearestPoint search(b.path.points, !oneColour);
+  const bool oneColour = d.surround.size() <= 1;
+  const ARGB only = d.surround.empty() ? b.color : d.surround[0];
+  const NearestPoint search(d.path.points, !oneColour);
   auto surroundAt = [&](GpPointF q) {
     if (oneColour) return only;
-    return b.surround[std::min(search.nearest(q), b.surround.size() - 1)];
+    return d.surround[std::min(search.nearest(q), d.surround.size() - 1)];
   };
-  for (const FlatFigure& f : flattenPath(b.path, Affine{}, tolerance)) {
+  for (const FlatFigure& f : flattenPath(d.path, Affine{}, tolerance)) {
     const std::size_t n = f.points.size();
     if (n < 2) continue;
     const ARGB first = surroundAt(f.points[0]);

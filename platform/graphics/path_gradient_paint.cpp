@@ -197,7 +197,7 @@ void setPathGradientSource(cairo_t* cr, const BrushData& brush, const std::vecto
   auto* pixels = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface));
   const int stride = cairo_image_surface_get_stride(surface) / 4;
   // Fresh image surfaces are cleared to transparent already.
-  Point c{brush.center.X, brush.center.Y};
+  Point c{brush.details().center.X, brush.details().center.Y};
   cairo_user_to_device(cr, &c.x, &c.y);
   std::vector<Point> a, b;
   a.reserve(fan.size());
@@ -234,7 +234,7 @@ cairo_pattern_t* pathGradientMesh(const BrushData& brush, const std::vector<FanT
   cairo_pattern_t* p = cairo_pattern_create_mesh();
   for (const FanTriangle& t : fan) {
     cairo_mesh_pattern_begin_patch(p);
-    cairo_mesh_pattern_move_to(p, brush.center.X, brush.center.Y);
+    cairo_mesh_pattern_move_to(p, brush.details().center.X, brush.details().center.Y);
     cairo_mesh_pattern_line_to(p, t.a.X, t.a.Y);
     cairo_mesh_pattern_line_to(p, t.b.X, t.b.Y);
     corner(p, 0, brush.color);

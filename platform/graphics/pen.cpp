@@ -3,10 +3,29 @@
 #include "platform/graphics/pen.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <new>
 
 namespace platform::graphics {
+
+namespace {
+bool sameBits(float a, float b) {
+  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+}  // namespace
+
+bool samePen(const PenData& a, const PenData& b) {
+  if (a.color != b.color || !sameBits(a.width, b.width) || a.dashStyle != b.dashStyle ||
+      a.startCap != b.startCap || a.endCap != b.endCap || a.dashCap != b.dashCap ||
+      a.join != b.join || !sameBits(a.miterLimit, b.miterLimit) ||
+      a.dashes.size() != b.dashes.size())
+    return false;
+  for (std::size_t i = 0; i < a.dashes.size(); ++i)
+    if (!sameBits(a.dashes[i], b.dashes[i])) return false;
+  return true;
+}
 
 std::vector<double> penDashPattern(const PenData& pen) {
   switch (pen.dashStyle) {

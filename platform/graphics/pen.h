@@ -22,6 +22,10 @@ struct PenData {
   float miterLimit = kMiterLimit;
 };
 
+// Whether two pens are the same bit for bit, so that one may stand for the
+// other with no change to any output.
+bool samePen(const PenData& a, const PenData& b);
+
 // The dash pattern of a pen in pen widths; empty for a solid line.
 std::vector<double> penDashPattern(const PenData& pen);
 

@@ -44,7 +44,7 @@ bool enter(cairo_t* cr, const RenderState& state, const cairo_matrix_t& base) {
   return true;
 }
 
-void appendPath(cairo_t* cr, const PathData& path) {
+void appendPath(cairo_t* cr, PathView path) {
   const std::size_t n = path.points.size();
   for (std::size_t i = 0; i < n; ++i) {
     const GpPointF p = path.points[i];
@@ -141,13 +141,13 @@ bool mapSourceToDest(cairo_t* cr, const GpRectF& src, const GpRectF& dest) {
 void strokeWithOwnCaps(cairo_t* cr, const StrokeOp& s) {
   const double width = cairo_get_line_width(cr);
   cairo_push_group(cr);
-  setSourceArgb(cr, s.pen.color | 0xff000000u);
+  setSourceArgb(cr, s.pen->color | 0xff000000u);
   cairo_stroke(cr);
-  appendFigureCaps(cr, s.path, s.pen, width);
+  appendFigureCaps(cr, s.path, *s.pen, width);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   cairo_fill(cr);
   cairo_pop_group_to_source(cr);
-  cairo_paint_with_alpha(cr, (s.pen.color >> 24) / 255.0);
+  cairo_paint_with_alpha(cr, (s.pen->color >> 24) / 255.0);
 }
 
 void playOp(cairo_t* cr, const Op& op, const cairo_matrix_t& base, int depth, Control& control) {
@@ -155,26 +155,27 @@ void playOp(cairo_t* cr, const Op& op, const cairo_matrix_t& base, int depth, Co
   std::visit(
       Overloaded{
           [&](const StrokeOp& s) {
-            if (!enter(cr, s.state, base)) return;
+            if (!enter(cr, *s.state, base)) return;
             appendPath(cr, s.path);
-            setPenStroke(cr, s.pen);
-            if (penNeedsOwnCaps(s.pen)) {
+            setPenStroke(cr, *s.pen);
+            if (penNeedsOwnCaps(*s.pen)) {
               strokeWithOwnCaps(cr, s);
             } else {
-              setSourceArgb(cr, s.pen.color);
+              setSourceArgb(cr, s.pen->color);
               cairo_stroke(cr);
             }
           },
           [&](const FillOp& f) {
-            if (!enter(cr, f.state, base)) return;
-            appendPath(cr, f.path);
-            cairo_set_fill_rule(cr, f.path.fillMode == FillModeWinding ? CAIRO_FILL_RULE_WINDING
-                                                                       : CAIRO_FILL_RULE_EVEN_ODD);
+            if (!enter(cr, *f.state, base)) return;
+            const PathView path = f.path;
+            appendPath(cr, path);
+            cairo_set_fill_rule(cr, path.fillMode == FillModeWinding ? CAIRO_FILL_RULE_WINDING
+                                                                     : CAIRO_FILL_RULE_EVEN_ODD);
             setBrushSource(cr, f.brush);
             cairo_fill(cr);
           },
           [&](const TextOp& t) {
-            if (!enter(cr, t.state, base)) return;
+            if (!enter(cr, *t.state, base)) return;
             if (t.run->clip) {
               const GpRectF& c = t.run->clipRect;
               cairo_rectangle(cr, c.X, c.Y, c.Width, c.Height);
@@ -192,10 +193,10 @@ void playOp(cairo_t* cr, const Op& op, const cairo_matrix_t& base, int depth, Co
             cairo_fill(cr);
           },
           [&](const ImageOp& i) {
-            if (!enter(cr, i.state, base) || !mapSourceToDest(cr, i.src, i.dest)) return;
+            if (!enter(cr, *i.state, base) || !mapSourceToDest(cr, i.src, i.dest)) return;
             std::visit(Overloaded{
                            [&](const std::shared_ptr<const BitmapSnapshot>& b) {
-                             paintBitmap(cr, *b, i.src, filterFor(i.state.interpolation));
+                             paintBitmap(cr, *b, i.src, filterFor(i.state->interpolation));
                            },
                            [&](const std::shared_ptr<const MetafileContent>& m) {
                              if (depth >= kMaxPictureNesting) return;

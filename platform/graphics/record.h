@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
-// A recorded picture: a typed list of operations, each holding by value the
-// transform, pen, brush, text run or image copy in force when it was drawn,
-// so the picture plays back with no reference to its caller's objects and
-// with no error path.
+// A recorded picture: a typed list of operations, each holding the transform,
+// path, pen, brush, text run or image copy in force when it was drawn, so the
+// picture plays back with no reference to its caller's objects and with no
+// error path. What operations hold beyond a colour is immutable and shared:
+// a figure's fill and outline hold one path, and runs of operations drawn
+// under one transform or with one pen hold one copy of it, so that pictures
+// of a million figures stay small.
 #pragma once
 
 #include <deque>
@@ -41,22 +44,24 @@ struct RenderState {
   InterpolationMode interpolation = InterpolationModeDefault;
 };
 
+using SharedState = std::shared_ptr<const RenderState>;  // never null in an operation
+
 struct StrokeOp {
   Call call;
-  RenderState state;
-  PathData path;
-  PenData pen;
+  SharedState state;
+  SharedPath path;
+  std::shared_ptr<const PenData> pen;  // never null
 };
 
 struct FillOp {
   Call call;
-  RenderState state;
-  PathData path;
+  SharedState state;
+  SharedPath path;
   BrushData brush;
 };
 
 struct TextOp {
-  RenderState state;
+  SharedState state;
   // Immutable once recorded. Held apart because a laid-out run is larger
   // than any other operation, and every entry of the list is as large as
   // the largest kind.
@@ -80,7 +85,7 @@ using ImageSource =
     std::variant<std::shared_ptr<const BitmapSnapshot>, std::shared_ptr<const MetafileContent>>;
 
 struct ImageOp {
-  RenderState state;
+  SharedState state;
   ImageSource source;  // never null
   GpRectF src{};   // in the image's own coordinates (a metafile's bounds space)
   GpRectF dest{};  // world units; negative sizes mirror

@@ -65,12 +65,13 @@ class Estimate {
   // Rows spanned by each segment (inside the output) times the pen's
   // device width; dashed pens also pay for every dash along the length.
   double stroke(const StrokeOp& s, const Affine& m) const {
-    const double width = std::max(1.0, s.pen.width * m.scale());
-    const bool dashed = s.pen.dashStyle != DashStyleSolid;
+    const double width = std::max(1.0, s.pen->width * m.scale());
+    const bool dashed = s.pen->dashStyle != DashStyleSolid;
     double cost = 0;
-    const auto& points = s.path.points;
+    const PathView path = s.path;
+    const auto& points = path.points;
     for (std::size_t i = 1; i < points.size(); ++i) {
-      if ((s.path.types[i] & kPointTypeMask) == kPointStart) continue;
+      if ((path.types[i] & kPointTypeMask) == kPointStart) continue;
       double ax, ay, bx, by;
       m.apply(points[i - 1].X, points[i - 1].Y, ax, ay);
       m.apply(points[i].X, points[i].Y, bx, by);
@@ -81,9 +82,10 @@ class Estimate {
   }
 
   double fill(const FillOp& f, const Affine& m) const {
-    const double area = boundsArea(f.path.points, m);
+    const double area = boundsArea(f.path.view().points, m);
     if (f.brush.kind != BrushKind::PathGradient) return area;
-    return area * static_cast<double>(std::max<std::size_t>(1, f.brush.path.points.size()));
+    const std::size_t points = f.brush.details().path.points.size();
+    return area * static_cast<double>(std::max<std::size_t>(1, points));
   }
 
   double text(const TextOp& t, const Affine& m) const {
@@ -95,10 +97,10 @@ class Estimate {
   void op(const Op& op, const Affine& base, int depth) {
     total_ += static_cast<double>(kWorkPerOperation);
     std::visit(Overloaded{
-                   [&](const StrokeOp& s) { total_ += stroke(s, base.after(s.state.transform)); },
-                   [&](const FillOp& f) { total_ += fill(f, base.after(f.state.transform)); },
-                   [&](const TextOp& t) { total_ += text(t, base.after(t.state.transform)); },
-                   [&](const ImageOp& i) { image(i, base.after(i.state.transform), depth); },
+                   [&](const StrokeOp& s) { total_ += stroke(s, base.after(s.state->transform)); },
+                   [&](const FillOp& f) { total_ += fill(f, base.after(f.state->transform)); },
+                   [&](const TextOp& t) { total_ += text(t, base.after(t.state->transform)); },
+                   [&](const ImageOp& i) { image(i, base.after(i.state->transform), depth); },
                    [&](const ClearOp&) { total_ += outputArea(); },
                },
                op);

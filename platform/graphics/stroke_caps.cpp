@@ -36,7 +36,7 @@ void appendCap(cairo_t* cr, LineCap cap, double px, double py, double tx, double
 
 }  // namespace
 
-void appendFigureCaps(cairo_t* cr, const PathData& path, const PenData& pen, double width) {
+void appendFigureCaps(cairo_t* cr, PathView path, const PenData& pen, double width) {
   const std::size_t n = path.points.size();
   std::size_t start = 0;
   auto unit = [](double x, double y, double& ux, double& uy) {

@@ -14,6 +14,6 @@ namespace platform::graphics {
 // Adds the caps of every open figure of path, for a line of the given
 // width, to cr's current path in user space. Fill them with the winding
 // rule.
-void appendFigureCaps(cairo_t* cr, const PathData& path, const PenData& pen, double width);
+void appendFigureCaps(cairo_t* cr, PathView path, const PenData& pen, double width);
 
 }  // namespace platform::graphics

@@ -49,7 +49,7 @@ class PathDataWriter {
 };
 
 // Path data of path with every point mapped through m.
-void appendPathData(std::string& out, const PathData& path, const Affine& m);
+void appendPathData(std::string& out, PathView path, const Affine& m);
 // Path data of a path cairo gives back (cairo_copy_path), mapped through m.
 void appendCairoPathData(std::string& out, const cairo_path_t* path, const Affine& m);
 // A closed polygon of a rectangle mapped through m.
@@ -90,7 +90,7 @@ class Document {
   // Fills path (through toDevice; pathData is it in output pixels) with a
   // path gradient: a solid fill when it has one colour, else its fan of
   // triangles, each shaded by a linear gradient, masked by the path.
-  void fillPathGradient(const PathData& path, const std::string& pathData, const BrushData& brush,
+  void fillPathGradient(PathView path, const std::string& pathData, const BrushData& brush,
                         const Affine& toDevice, bool antialias);
 
   void writeText(const TextOp& op, const Affine& toDevice);

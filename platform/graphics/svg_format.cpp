@@ -125,7 +125,7 @@ void PathDataWriter::close() {
   cx_ = sx_, cy_ = sy_;
 }
 
-void appendPathData(std::string& out, const PathData& path, const Affine& m) {
+void appendPathData(std::string& out, PathView path, const Affine& m) {
   const std::size_t n = std::min(path.points.size(), path.types.size());
   PathDataWriter d(out);
   double x, y, x2, y2, x3, y3;

@@ -107,8 +107,9 @@ void Document::openClippedGroup(const std::string& clipPathData, const char* cli
 }
 
 std::string Document::hatchPattern(const BrushData& b) {
-  std::string key = std::to_string(b.hatchStyle) + ' ' + std::to_string(b.color) + ' ' +
-                    std::to_string(b.backColor);
+  const BrushDetails& d = b.details();
+  std::string key = std::to_string(d.hatchStyle) + ' ' + std::to_string(b.color) + ' ' +
+                    std::to_string(d.backColor);
   auto found = hatches_.find(key);
   if (found != hatches_.end()) return found->second;
   const std::string id = newId('h');
@@ -116,9 +117,9 @@ std::string Document::hatchPattern(const BrushData& b) {
                     "\" width=\"8\" height=\"8\" patternUnits=\"userSpaceOnUse\""
                     " shape-rendering=\"crispEdges\">";
   for (bool fore : {false, true}) {
-    const ARGB c = fore ? b.color : b.backColor;
+    const ARGB c = fore ? b.color : d.backColor;
     if ((c >> 24) == 0) continue;
-    const std::string runs = hatchRuns(b.hatchStyle, fore);
+    const std::string runs = hatchRuns(d.hatchStyle, fore);
     if (runs.empty()) continue;
     def += "<path d=\"" + runs + "\" fill=\"" + colorHex(c) + '"';
     appendOpacityAttribute(def, "fill-opacity", c);
@@ -131,8 +132,9 @@ std::string Document::hatchPattern(const BrushData& b) {
 }
 
 std::string Document::linearGradient(const BrushData& b, const Affine& toDevice) {
+  const BrushDetails& d = b.details();
   double x1 = 0, y1 = 0, x2 = 1, y2 = 0;
-  switch (b.mode) {
+  switch (d.mode) {
     case LinearGradientModeHorizontal: break;
     case LinearGradientModeVertical: x2 = 0, y2 = 1; break;
     case LinearGradientModeForwardDiagonal: x2 = 1, y2 = 1; break;
@@ -140,7 +142,7 @@ std::string Document::linearGradient(const BrushData& b, const Affine& toDevice)
   }
   // The gradient is laid out over the unit square, mapped onto the brush
   // rectangle, then to output pixels.
-  const Affine unitToRect{b.rect.Width, 0, 0, b.rect.Height, b.rect.X, b.rect.Y};
+  const Affine unitToRect{d.rect.Width, 0, 0, d.rect.Height, d.rect.X, d.rect.Y};
   std::string body = " gradientUnits=\"userSpaceOnUse\" x1=\"";
   appendNumber(body, x1, 0);
   body += "\" y1=\"";
@@ -152,14 +154,14 @@ std::string Document::linearGradient(const BrushData& b, const Affine& toDevice)
   body += "\" gradientTransform=\"";
   appendMatrix(body, toDevice.after(unitToRect));
   body += '"';
-  switch (b.wrap) {
+  switch (d.wrap) {
     case WrapModeTile: body += " spreadMethod=\"repeat\""; break;
     case WrapModeClamp: break;  // pad, the default
     default: body += " spreadMethod=\"reflect\""; break;
   }
   body += '>';
   appendStop(body, 0, b.color);
-  appendStop(body, 1, b.color2);
+  appendStop(body, 1, d.color2);
   auto found = gradients_.find(body);
   if (found != gradients_.end()) return found->second;
   const std::string id = newId('g');
@@ -169,6 +171,7 @@ std::string Document::linearGradient(const BrushData& b, const Affine& toDevice)
 }
 
 Paint Document::brushPaint(const BrushData& b, const Affine& toDevice) {
+  const BrushDetails& d = b.details();
   Paint p;
   switch (b.kind) {
     case BrushKind::Solid:
@@ -176,11 +179,11 @@ Paint Document::brushPaint(const BrushData& b, const Affine& toDevice) {
       p.opacity = opacityOf(b.color);
       break;
     case BrushKind::Hatch:
-      if ((b.color >> 24) == 0 && (b.backColor >> 24) == 0) break;
+      if ((b.color >> 24) == 0 && (d.backColor >> 24) == 0) break;
       p.value = "url(#" + hatchPattern(b) + ')';
       break;
     case BrushKind::LinearGradient: {
-      const Affine rect{b.rect.Width, 0, 0, b.rect.Height, b.rect.X, b.rect.Y};
+      const Affine rect{d.rect.Width, 0, 0, d.rect.Height, d.rect.X, d.rect.Y};
       if (!rect.isInvertible()) break;  // playback draws nothing with it either
       p.value = "url(#" + linearGradient(b, toDevice) + ')';
       break;
@@ -196,7 +199,7 @@ Paint Document::brushPaint(const BrushData& b, const Affine& toDevice) {
   return p;
 }
 
-void Document::fillPathGradient(const PathData& path, const std::string& pathData,
+void Document::fillPathGradient(PathView path, const std::string& pathData,
                                 const BrushData& b, const Affine& toDevice, bool antialias) {
   ARGB solid = 0;
   const char* rule = path.fillMode == FillModeWinding ? "nonzero" : nullptr;
@@ -245,7 +248,7 @@ void Document::fillPathGradient(const PathData& path, const std::string& pathDat
   if (!antialias) xml.rawAttribute("shape-rendering", "crispEdges");
   else xml.rawAttribute("stroke-linejoin", "round");
   double cx, cy;
-  toDevice.apply(b.center.X, b.center.Y, cx, cy);
+  toDevice.apply(b.details().center.X, b.details().center.Y, cx, cy);
   // Channel steps of colour between the pieces of a split edge.
   constexpr int kStepsPerPiece = 4;
   constexpr int kMaxPieces = 64;

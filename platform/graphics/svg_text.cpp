@@ -78,7 +78,7 @@ void Document::writeText(const TextOp& op, const Affine& toDevice) {
       xml.rawAttribute("d", d);
       xml.rawAttribute("fill-rule", "nonzero");
       setPaint("fill", paint);
-      if (!op.state.antialias) xml.rawAttribute("shape-rendering", "crispEdges");
+      if (!op.state->antialias) xml.rawAttribute("shape-rendering", "crispEdges");
       xml.close();
     }
   } else {

@@ -47,15 +47,17 @@ class ContentWriter {
 
   void stroke(const StrokeOp& s, const Affine& base) {
     Affine m;
-    if ((s.pen.color >> 24) == 0 || s.path.points.empty() || !toDevice(s.state, base, m)) return;
+    const PenData& pen = *s.pen;
+    if ((pen.color >> 24) == 0 || s.path.view().points.empty() || !toDevice(*s.state, base, m))
+      return;
     // The width and dashes playback strokes with: never thinner than an
     // output pixel, and dashes finer than two pixels drawn solid.
     const double scale = m.scale();
-    double width = s.pen.width;
+    double width = pen.width;
     if (scale > 0 && width * scale < 1) width = 1 / scale;
     constexpr double kMaxDeviceWidth = 1 << 20;
     if (scale > 0 && width * scale > kMaxDeviceWidth) width = kMaxDeviceWidth / scale;
-    std::vector<double> dashes = penDashPattern(s.pen);
+    std::vector<double> dashes = penDashPattern(pen);
     double period = 0;
     for (double& d : dashes) period += d *= width;
     if (period * scale < 2) dashes.clear();
@@ -72,8 +74,8 @@ class ContentWriter {
     // Ends SVG cannot cap (a start unlike the end, triangles) are drawn as
     // playback draws them: flat ends, the caps filled over them, both in
     // one group laid down with the pen's alpha.
-    const bool ownCaps = penNeedsOwnCaps(s.pen);
-    const Paint paint{svg::colorHex(s.pen.color), (s.pen.color >> 24) / 255.0};
+    const bool ownCaps = penNeedsOwnCaps(pen);
+    const Paint paint{svg::colorHex(pen.color), (pen.color >> 24) / 255.0};
     if (ownCaps) {
       xml.open("g");
       if (!transform.empty()) xml.rawAttribute("transform", transform);
@@ -88,7 +90,7 @@ class ContentWriter {
         xml.rawAttribute("d", caps);
         xml.rawAttribute("fill-rule", "nonzero");
         xml.rawAttribute("fill", paint.value);
-        if (!s.state.antialias) xml.rawAttribute("shape-rendering", "crispEdges");
+        if (!s.state->antialias) xml.rawAttribute("shape-rendering", "crispEdges");
         xml.close();
       }
     }
@@ -110,23 +112,23 @@ class ContentWriter {
       xml.rawAttribute("stroke-dasharray", number);
     }
     // One cap for every end, as cairo strokes it.
-    switch (ownCaps ? LineCapFlat : figureCap(s.pen, true)) {
+    switch (ownCaps ? LineCapFlat : figureCap(pen, true)) {
       case LineCapSquare: xml.rawAttribute("stroke-linecap", "square"); break;
       case LineCapRound: xml.rawAttribute("stroke-linecap", "round"); break;
       default: break;
     }
-    switch (s.pen.join) {
+    switch (pen.join) {
       case LineJoinBevel: xml.rawAttribute("stroke-linejoin", "bevel"); break;
       case LineJoinRound: xml.rawAttribute("stroke-linejoin", "round"); break;
       default:
-        if (s.pen.miterLimit != kMiterLimit) {
+        if (pen.miterLimit != kMiterLimit) {
           number.clear();
-          appendNumber(number, s.pen.miterLimit, 3);
+          appendNumber(number, pen.miterLimit, 3);
           xml.rawAttribute("stroke-miterlimit", number);
         }
         break;
     }
-    if (!s.state.antialias) xml.rawAttribute("shape-rendering", "crispEdges");
+    if (!s.state->antialias) xml.rawAttribute("shape-rendering", "crispEdges");
     xml.close();
     if (ownCaps) xml.close();
   }
@@ -141,7 +143,7 @@ class ContentWriter {
     cairo_matrix_t matrix;
     cairo_matrix_init(&matrix, m.m11, m.m12, m.m21, m.m22, m.dx, m.dy);
     cairo_set_matrix(cr, &matrix);
-    appendFigureCaps(cr, s.path, s.pen, width);
+    appendFigureCaps(cr, s.path, *s.pen, width);
     if (fold) cairo_identity_matrix(cr);
     cairo_path_t* path = cairo_copy_path(cr);
     std::string d;
@@ -154,11 +156,12 @@ class ContentWriter {
 
   void fill(const FillOp& f, const Affine& base) {
     Affine m;
-    if (f.path.points.empty() || !toDevice(f.state, base, m)) return;
+    const PathView path = f.path;
+    if (path.points.empty() || !toDevice(*f.state, base, m)) return;
     std::string d;
-    svg::appendPathData(d, f.path, m);
+    svg::appendPathData(d, path, m);
     if (f.brush.kind == BrushKind::PathGradient) {
-      doc_.fillPathGradient(f.path, d, f.brush, m, f.state.antialias);
+      doc_.fillPathGradient(path, d, f.brush, m, f.state->antialias);
       return;
     }
     const Paint paint = doc_.brushPaint(f.brush, m);
@@ -166,24 +169,24 @@ class ContentWriter {
     XmlWriter& xml = doc_.xml;
     xml.open("path");
     xml.rawAttribute("d", d);
-    if (f.path.fillMode == FillModeWinding) xml.rawAttribute("fill-rule", "nonzero");
+    if (path.fillMode == FillModeWinding) xml.rawAttribute("fill-rule", "nonzero");
     doc_.setPaint("fill", paint);
-    if (!f.state.antialias) xml.rawAttribute("shape-rendering", "crispEdges");
+    if (!f.state->antialias) xml.rawAttribute("shape-rendering", "crispEdges");
     xml.close();
   }
 
   void text(const TextOp& t, const Affine& base) {
     Affine m;
-    if (t.run == nullptr || !toDevice(t.state, base, m)) return;
+    if (t.run == nullptr || !toDevice(*t.state, base, m)) return;
     doc_.writeText(t, m);
   }
 
   void image(const ImageOp& i, const Affine& base, int depth) {
     Affine m;
-    if (!toDevice(i.state, base, m)) return;
+    if (!toDevice(*i.state, base, m)) return;
     std::visit(Overloaded{
                    [&](const std::shared_ptr<const BitmapSnapshot>& bitmap) {
-                     doc_.writeBitmap(*bitmap, i.src, i.dest, i.state.interpolation, m);
+                     doc_.writeBitmap(*bitmap, i.src, i.dest, i.state->interpolation, m);
                    },
                    [&](const std::shared_ptr<const MetafileContent>& metafile) {
                      picture(*metafile, i.src, i.dest, m, depth);

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics/path_gradient_fan.h"
@@ -74,6 +76,14 @@ struct Raster {
   std::uint32_t at(int x, int y) const { return pixels[std::size_t(y) * kSide + x]; }
 };
 
+BrushData pathGradient(BrushDetails&& details, ARGB centre = 0xffffffff) {
+  BrushData b;
+  b.kind = BrushKind::PathGradient;
+  b.color = centre;
+  b.more = std::make_shared<const BrushDetails>(std::move(details));
+  return b;
+}
+
 // Fills the brush's own path through cr's matrix with the fan as the
 // source, either ours or cairo's mesh.
 Raster render(const BrushData& b, const cairo_matrix_t& m, bool mesh) {
@@ -81,7 +91,7 @@ Raster render(const BrushData& b, const cairo_matrix_t& m, bool mesh) {
   cairo_t* cr = cairo_create(s);
   cairo_set_matrix(cr, &m);
   const std::vector<FanTriangle> fan = pathGradientFan(b, 0.25);
-  for (const FlatFigure& f : flattenPath(b.path, Affine{}, 0.25)) {
+  for (const FlatFigure& f : flattenPath(b.details().path, Affine{}, 0.25)) {
     for (std::size_t i = 0; i < f.points.size(); ++i)
       (i ? cairo_line_to : cairo_move_to)(cr, f.points[i].X, f.points[i].Y);
     cairo_close_path(cr);
@@ -139,7 +149,7 @@ std::vector<Segment> fanEdges(const BrushData& b, const cairo_matrix_t& m) {
   };
   for (const FanTriangle& t : pathGradientFan(b, 0.25)) {
     double cx, cy, ax, ay, bx, by;
-    device(b.center, cx, cy), device(t.a, ax, ay), device(t.b, bx, by);
+    device(b.details().center, cx, cy), device(t.a, ax, ay), device(t.b, bx, by);
     edges.push_back({cx, cy, ax, ay});
     edges.push_back({ax, ay, bx, by});
   }
@@ -181,14 +191,13 @@ TEST(PathGradient, RasterMatchesCairosMeshWithinAntialiasing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    BrushData b;
-    b.kind = BrushKind::PathGradient;
-    b.path = c.path;
+    BrushDetails d;
+    d.path = c.path;
     double sx = 0, sy = 0;
     for (const GpPointF& p : c.path.points) sx += p.X, sy += p.Y;
-    b.center = {static_cast<REAL>(sx / c.path.points.size()), static_cast<REAL>(sy / c.path.points.size())};
-    b.color = c.centre;
-    b.surround = c.surround;
+    d.center = {static_cast<REAL>(sx / c.path.points.size()), static_cast<REAL>(sy / c.path.points.size())};
+    d.surround = c.surround;
+    const BrushData b = pathGradient(std::move(d), c.centre);
     const Raster ours = render(b, c.matrix, false), mesh = render(b, c.matrix, true);
     // cairo's mesh rasteriser draws each patch a little beyond its sides
     // (later patches then cover their neighbours' first pixel) and samples
@@ -218,27 +227,25 @@ TEST(PathGradient, RasterMatchesCairosMeshWithinAntialiasing) {
 TEST(PathGradient, SurroundColoursFollowTheNearestPathPoint) {
   for (int n : {6, 3000}) {
     SCOPED_TRACE(n);
-    BrushData b;
-    b.kind = BrushKind::PathGradient;
-    b.path = star(n, 40, 38);
-    b.center = {48, 48};
-    b.color = 0xffffffff;
-    b.surround = rainbow(n);
-    b.surround.pop_back();  // the last entry given serves the last two points
-    const std::vector<FanTriangle> fan = pathGradientFan(b, 0.25);
+    BrushDetails d;
+    d.path = star(n, 40, 38);
+    d.center = {48, 48};
+    d.surround = rainbow(n);
+    d.surround.pop_back();  // the last entry given serves the last two points
+    const std::vector<ARGB> surround = d.surround;
+    const std::vector<FanTriangle> fan = pathGradientFan(pathGradient(std::move(d)), 0.25);
     ASSERT_EQ(fan.size(), std::size_t(n));
     for (int i = 0; i < n; ++i) {
-      const ARGB want = b.surround[std::min<std::size_t>(i, b.surround.size() - 1)];
+      const ARGB want = surround[std::min<std::size_t>(i, surround.size() - 1)];
       ASSERT_EQ(fan[i].colorA, want) << "point " << i;
       ASSERT_EQ(fan[(i + n - 1) % n].colorB, want) << "point " << i;
     }
   }
   // A repeated point keeps the first one's colour.
-  BrushData b;
-  b.kind = BrushKind::PathGradient;
-  b.path = polygon({{0, 0}, {10, 0}, {10, 10}, {0, 0}});
-  b.surround = {0xff000001, 0xff000002, 0xff000003, 0xff000004};
-  const std::vector<FanTriangle> fan = pathGradientFan(b, 0.25);
+  BrushDetails d;
+  d.path = polygon({{0, 0}, {10, 0}, {10, 10}, {0, 0}});
+  d.surround = {0xff000001, 0xff000002, 0xff000003, 0xff000004};
+  const std::vector<FanTriangle> fan = pathGradientFan(pathGradient(std::move(d)), 0.25);
   ASSERT_EQ(fan.size(), 4u);
   EXPECT_EQ(fan[3].colorA, 0xff000001u);
 }
