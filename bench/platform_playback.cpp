@@ -10,6 +10,7 @@
 #include "bench/baseline.h"
 #include "platform/graphics/objects.h"
 #include "platform/graphics/playback.h"
+#include "platform/graphics/record.h"
 #include "platform/system/windows.h"
 
 namespace {
@@ -140,6 +141,7 @@ void polygonsRecord(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * n);
   state.counters["heap_bytes_per_figure"] = bytesPerFigure;
+  state.counters["op_bytes"] = static_cast<double>(sizeof(Op));
 }
 
 void polygonsPlayback(benchmark::State& state) {

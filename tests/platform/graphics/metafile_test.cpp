@@ -2,6 +2,9 @@
 // Recorded metafiles: bounds, sizes, resolution, the recording's life, the
 // copies it keeps, cloning, and the text dump.
 #include <cstring>
+#include <string>
+#include <variant>
+#include <vector>
 
 #include "platform/graphics/dump.h"
 #include "platform/graphics/image.h"
@@ -304,6 +307,86 @@ TEST(Metafile, DumpNamesEveryBrushAndImageKind) {
            "\nclear #ffffffff\n",
        })
     EXPECT_NE(text.find(line), std::string::npos) << line << "\nin\n" << text;
+}
+
+// A figure's fill and outline hold one path, and a run of operations one
+// transform and one pen; whatever changes between two drawings with the same
+// handles shows in the later operation and leaves the earlier as drawn.
+TEST(Metafile, OperationsShareOnlyWhatIsUnchanged) {
+  struct Handles {
+    GpGraphics* g;
+    GpPath* path;
+    GpPen* pen;
+    GpPathGradient* brush;
+  };
+  struct Case {
+    const char* name;
+    void (*change)(const Handles&);
+    const char* before;  // in what was drawn first only, unless the same as after
+    const char* after;   // in what was drawn second only
+    bool samePen;
+  };
+  const Case cases[] = {
+      {"point added", [](const Handles& h) { GdipAddPathLine(h.path, 6, 6, 9, 9); },
+       "L 0 6 Z] fill=alternate", "L 0 6 Z M 6 6 L 9 9] fill=alternate", true},
+      {"path redrawn the same", [](const Handles& h) {
+         GdipResetPath(h.path);
+         const GpPointF tri[3] = {{0, 0}, {6, 0}, {0, 6}};
+         GdipAddPathPolygon(h.path, tri, 3);
+       }, "path=[M 0 0 L 6 0 L 0 6 Z]", "path=[M 0 0 L 6 0 L 0 6 Z]", true},
+      {"transform", [](const Handles& h) {
+         Matrix twice = makeMatrix(2, 0, 0, 2, 0, 0);
+         GdipSetWorldTransform(h.g, twice.get());
+       }, "transform=[1 0 0 1 0 0]", "transform=[2 0 0 2 0 0]", true},
+      {"pen colour", [](const Handles& h) { GdipSetPenColor(h.pen, kGreen); },
+       "pen(#ff000000 ", "pen(#ff00ff00 ", false},
+      {"brush colours", [](const Handles& h) {
+         INT one = 1;
+         GdipSetPathGradientSurroundColorsWithCount(h.brush, &kGreen, &one);
+       }, "surround=[#ff0000ff]", "surround=[#ff00ff00]", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recording rec;
+    Pen pen = makePen(kBlack, 1);
+    GpPath* path = nullptr;
+    GdipCreatePath(FillModeAlternate, &path);
+    const GpPointF tri[3] = {{0, 0}, {6, 0}, {0, 6}};
+    GdipAddPathPolygon(path, tri, 3);
+    GpPathGradient* brush = nullptr;
+    GdipCreatePathGradientFromPath(path, &brush);
+    INT one = 1;
+    GdipSetPathGradientSurroundColorsWithCount(brush, &kBlue, &one);
+    const Handles h{rec.g(), path, pen.get(), brush};
+    for (int round = 0; round < 2; ++round) {
+      GdipFillPath(rec.g(), asBrush(brush), path);
+      GdipDrawPath(rec.g(), pen.get(), path);
+      if (round == 0) c.change(h);
+    }
+    GdipDeletePath(path);
+    GdipDeleteBrush(asBrush(brush));
+    GpImage* image = rec.finish();
+    const std::string text = dumpMetafile(image);
+    std::vector<std::string> lines;
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+      lines.push_back(text.substr(at + 1, text.find('\n', at + 1) - at - 1));
+    ASSERT_EQ(lines.size(), 5u) << text;  // four operations, then the final newline's empty rest
+    const std::string first = lines[0] + '\n' + lines[1], second = lines[2] + '\n' + lines[3];
+    EXPECT_NE(first.find(c.before), std::string::npos) << first;
+    EXPECT_NE(second.find(c.after), std::string::npos) << second;
+    if (std::string(c.before) != c.after) {
+      EXPECT_EQ(first.find(c.after), std::string::npos) << first;
+      EXPECT_EQ(second.find(c.before), std::string::npos) << second;
+    }
+
+    // The fill and the outline drawn after it hold one path, transform and pen.
+    const auto& ops = asMetafile(image)->content->ops;
+    const auto& fill = std::get<FillOp>(ops[2]);
+    const auto& stroke = std::get<StrokeOp>(ops[3]);
+    EXPECT_EQ(fill.path.view().points.data(), stroke.path.view().points.data());
+    EXPECT_EQ(fill.state, stroke.state);
+    EXPECT_EQ(stroke.pen == std::get<StrokeOp>(ops[1]).pen, c.samePen);
+  }
 }
 
 }  // namespace
