@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Bitmaps over caller memory: creation, palettes, pixel reads and the
-// premultiplied copies that recording keeps.
+// premultiplied pixels that recording keeps (copies, or pages handed over).
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -85,12 +85,21 @@ std::shared_ptr<const BitmapSnapshot> snapshotBitmap(const GpBitmap& b) {
   auto snap = std::make_shared<BitmapSnapshot>();
   const std::size_t bytes = checkedBytes(b.width, b.height, 4);
   if (bytes == 0) return nullptr;
-  snap->pixels.reset(new (std::nothrow) std::uint32_t[bytes / 4]);
-  if (!snap->pixels) return nullptr;
   snap->width = b.width;
   snap->height = b.height;
   snap->format = b.format;
-  std::uint32_t* out = snap->pixels.get();
+  if (b.format == PixelFormat32bppPARGB && b.stride == b.width * 4) {
+    // Rows already as cairo holds them, in pages their caller made
+    // read-only: kept as they are, shared by every recording of them.
+    std::size_t offset = 0;
+    if (auto pages = system::holdReadOnlyPages(b.scan0, bytes, offset)) {
+      snap->pixels = BitmapPixels(std::move(pages), offset);
+      return snap;
+    }
+  }
+  std::unique_ptr<std::uint32_t[]> copy(new (std::nothrow) std::uint32_t[bytes / 4]);
+  if (!copy) return nullptr;
+  std::uint32_t* out = copy.get();
   for (int y = 0; y < b.height; ++y) {
     const BYTE* row = b.scan0 + static_cast<std::ptrdiff_t>(y) * b.stride;
     std::uint32_t* dst = out + static_cast<std::size_t>(y) * b.width;
@@ -99,9 +108,8 @@ std::shared_ptr<const BitmapSnapshot> snapshotBitmap(const GpBitmap& b) {
       continue;
     }
     if (b.format == PixelFormat32bppARGB) {
-      // The format the filter draws its bitmaps in, up to 2^26 pixels of a
-      // picture: copied as words (little-endian, as stored), then only the
-      // pixels that are not opaque are premultiplied.
+      // Copied as words (little-endian, as stored), then only the pixels
+      // that are not opaque are premultiplied.
       std::memcpy(dst, row, static_cast<std::size_t>(b.width) * 4);
       for (int x = 0; x < b.width; ++x)
         if (dst[x] >> 24 != 0xFF) dst[x] = premultiply(dst[x]);
@@ -109,6 +117,7 @@ std::shared_ptr<const BitmapSnapshot> snapshotBitmap(const GpBitmap& b) {
     }
     for (int x = 0; x < b.width; ++x) dst[x] = premultiply(bitmapPixel(b, x, y));
   }
+  snap->pixels = BitmapPixels(std::move(copy));
   return snap;
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Drawing images: at their own size, into a rectangle, or a source rectangle
-// into a destination rectangle (negative sizes mirror). Recording copies the
-// pixels, since callers free them right after drawing.
+// into a destination rectangle (negative sizes mirror). Recording keeps the
+// pixels as drawn, since callers free or reuse them right after drawing:
+// a copy, or pages handed over read-only.
 #include <cmath>
 #include <new>
 

@@ -56,8 +56,10 @@ inline GpMetafile* asMetafile(GpImage* image) {
 // The colour of pixel (x, y) of a bitmap, straight ARGB.
 ARGB bitmapPixel(const GpBitmap& bitmap, int x, int y);
 
-// A premultiplied copy of the bitmap's pixels for recording and playback;
-// null when the memory cannot be had.
+// The bitmap's pixels, premultiplied, for recording and playback: a copy,
+// or the caller's pages themselves when they are premultiplied rows of
+// cairo's length in a block made read-only (VirtualProtect); null when the
+// memory cannot be had.
 std::shared_ptr<const BitmapSnapshot> snapshotBitmap(const GpBitmap& bitmap);
 
 }  // namespace platform::graphics

@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/graphics/bitmap_pixels.h"
 #include "platform/graphics/brush.h"
 #include "platform/graphics/path.h"
 #include "platform/graphics/pen.h"
@@ -70,12 +71,13 @@ struct TextOp {
 };
 
 // Pixels of a bitmap as drawn, premultiplied ARGB in cairo's layout
-// (stride = width * 4), with the source format for dumps.
+// (stride = width * 4), with the source format for dumps. A copy, or the
+// caller's read-only pages where it handed them over.
 struct BitmapSnapshot {
   int width = 0;
   int height = 0;
   PixelFormat format = PixelFormatUndefined;
-  std::unique_ptr<std::uint32_t[]> pixels;
+  BitmapPixels pixels;
 };
 
 struct MetafileContent;

@@ -31,10 +31,11 @@ using HMODULE = HINSTANCE__*;
 inline constexpr int LOGPIXELSX = 88;
 inline constexpr int LOGPIXELSY = 90;
 
-// VirtualAlloc and VirtualFree flags.
+// VirtualAlloc, VirtualFree and VirtualProtect flags.
 inline constexpr DWORD MEM_COMMIT = 0x1000;
 inline constexpr DWORD MEM_RESERVE = 0x2000;
 inline constexpr DWORD MEM_RELEASE = 0x8000;
+inline constexpr DWORD PAGE_READONLY = 0x02;
 inline constexpr DWORD PAGE_READWRITE = 0x04;
 
 // Module notifications.
@@ -53,6 +54,10 @@ int MulDiv(int a, int b, int c);
 // Zero-filled pages; null when the size is 0 or cannot be had.
 void* VirtualAlloc(void* address, SIZE_T size, DWORD allocationType, DWORD protect);
 BOOL VirtualFree(void* address, SIZE_T size, DWORD freeType);
+// Makes a whole block read-only or read-write again; other ranges and
+// protections are refused. A read-only block drawn as a bitmap is kept by
+// the recording without a copy.
+BOOL VirtualProtect(void* address, SIZE_T size, DWORD newProtect, DWORD* oldProtect);
 
 BOOL DisableThreadLibraryCalls(HMODULE module);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Recorded metafiles: bounds, sizes, resolution, the recording's life, the
-// copies it keeps, cloning, and the text dump.
+// pixels it keeps, cloning, and the text dump.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <variant>
@@ -184,6 +185,75 @@ TEST(Metafile, KeepsACopyOfDrawnPixels) {
   std::memset(pixels, 0, sizeof pixels);  // the caller frees its block right after drawing
   Raster r = render(rec.finish(), 10, 10);
   EXPECT_TRUE(PixelNear(r, 5, 5, kRed));
+}
+
+// The bitmap of a recording's last operation.
+const BitmapSnapshot& recordedBitmap(GpImage* picture) {
+  const auto& image = std::get<ImageOp>(asMetafile(picture)->content->ops.back());
+  return *std::get<std::shared_ptr<const BitmapSnapshot>>(image.source);
+}
+
+// Whatever memory the pixels were in and whatever the caller does with it
+// after drawing, the recording shows them as drawn. Premultiplied rows in a
+// block made read-only are kept without a copy; anything else is copied.
+TEST(Metafile, KeepsPixelsAsDrawnWhateverTheCallerDoesNext) {
+  enum class Memory { Caller, Pages, ReadOnlyPages };
+  enum class Then { Overwrite, Free };
+  struct Case {
+    const char* name;
+    PixelFormat format;
+    Memory memory;
+    Then then;
+    bool shared;
+  } cases[] = {
+      {"straight, caller's memory", PixelFormat32bppARGB, Memory::Caller, Then::Overwrite, false},
+      {"premultiplied, caller's memory", PixelFormat32bppPARGB, Memory::Caller, Then::Overwrite, false},
+      {"premultiplied, writable pages, overwritten", PixelFormat32bppPARGB, Memory::Pages,
+       Then::Overwrite, false},
+      {"premultiplied, writable pages, freed", PixelFormat32bppPARGB, Memory::Pages, Then::Free, false},
+      {"straight, read-only pages", PixelFormat32bppARGB, Memory::ReadOnlyPages, Then::Overwrite,
+       false},
+      {"premultiplied, read-only pages, taken back and overwritten", PixelFormat32bppPARGB,
+       Memory::ReadOnlyPages, Then::Overwrite, true},
+      {"premultiplied, read-only pages, freed", PixelFormat32bppPARGB, Memory::ReadOnlyPages,
+       Then::Free, true},
+  };
+  for (const Case& c : cases) {
+    // Opaque red, then half-transparent blue in the format's own terms.
+    const bool premultiplied = c.format == PixelFormat32bppPARGB;
+    const std::uint32_t drawn[2] = {kRed, premultiplied ? 0x80000080u : 0x800000ffu};
+    std::uint32_t callers[2] = {};
+    std::uint32_t* pixels = callers;
+    if (c.memory != Memory::Caller)
+      pixels = static_cast<std::uint32_t*>(VirtualAlloc(nullptr, sizeof drawn, MEM_COMMIT, PAGE_READWRITE));
+    ASSERT_NE(pixels, nullptr) << c.name;
+    std::memcpy(pixels, drawn, sizeof drawn);
+    DWORD old = 0;
+    if (c.memory == Memory::ReadOnlyPages) {
+      ASSERT_EQ(VirtualProtect(pixels, sizeof drawn, PAGE_READONLY, &old), 1) << c.name;
+    }
+    GpBitmap* bitmap = nullptr;
+    ASSERT_EQ(GdipCreateBitmapFromScan0(2, 1, 8, c.format, reinterpret_cast<BYTE*>(pixels), &bitmap),
+              Ok);
+    Recording rec;
+    ASSERT_EQ(GdipDrawImageRectI(rec.g(), asImage(bitmap), 0, 0, 20, 10), Ok) << c.name;
+    GdipDisposeImage(asImage(bitmap));
+    const BitmapPixels& recorded = recordedBitmap(rec.image()).pixels;
+    EXPECT_EQ(recorded.shared(), c.shared) << c.name;
+    EXPECT_EQ(recorded.get() == pixels, c.shared) << c.name;
+
+    if (c.memory == Memory::ReadOnlyPages && c.then == Then::Overwrite) {
+      ASSERT_EQ(VirtualProtect(pixels, sizeof drawn, PAGE_READWRITE, &old), 1) << c.name;
+    }
+    if (c.then == Then::Overwrite) std::fill(pixels, pixels + 2, kGreen);
+    if (c.memory != Memory::Caller && c.then == Then::Free) {
+      EXPECT_EQ(VirtualFree(pixels, 0, MEM_RELEASE), 1) << c.name;
+    }
+    const Raster r = render(rec.finish(), 20, 10);
+    EXPECT_TRUE(PixelNear(r, 2, 5, kRed)) << c.name;
+    EXPECT_TRUE(PixelNear(r, 17, 5, 0xff7f7fff)) << c.name;
+    if (c.memory != Memory::Caller && c.then == Then::Overwrite) VirtualFree(pixels, 0, MEM_RELEASE);
+  }
 }
 
 TEST(Metafile, DrawsIntoAnotherPictureButNotIntoItself) {

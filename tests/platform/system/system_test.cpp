@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "platform/system/limits.h"
+#include "platform/system/shared_pages.h"
 #include "platform/system/windows.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdarg>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -83,7 +86,7 @@ TEST(VirtualMemory, RequestsThatCannotBeServedAreRefused) {
   EXPECT_EQ(VirtualAlloc(nullptr, SIZE_MAX, MEM_COMMIT, PAGE_READWRITE), nullptr);
   EXPECT_EQ(VirtualAlloc(nullptr, SIZE_MAX - 4096, MEM_COMMIT, PAGE_READWRITE), nullptr);
   EXPECT_EQ(VirtualAlloc(nullptr, 16, MEM_RESERVE, PAGE_READWRITE), nullptr);  // reserved, not committed
-  EXPECT_EQ(VirtualAlloc(nullptr, 16, MEM_COMMIT, 0x02), nullptr);             // read-only
+  EXPECT_EQ(VirtualAlloc(nullptr, 16, MEM_COMMIT, PAGE_READONLY), nullptr);
   int here = 0;
   EXPECT_EQ(VirtualAlloc(&here, 16, MEM_COMMIT, PAGE_READWRITE), nullptr);
 
@@ -93,6 +96,124 @@ TEST(VirtualMemory, RequestsThatCannotBeServedAreRefused) {
   EXPECT_EQ(VirtualFree(static_cast<char*>(p) + 8, 0, MEM_RELEASE), 0);
   EXPECT_EQ(VirtualFree(nullptr, 0, MEM_RELEASE), 0);
   EXPECT_EQ(VirtualFree(p, 0, MEM_RELEASE), 1);
+}
+
+// Whether the page at p is mapped, and whether the process may write it
+// (a read into it fails with EFAULT instead of faulting when it may not).
+bool mapped(const void* p) {
+  unsigned char resident = 0;
+  void* page = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t{4095});
+  return mincore(page, 1, &resident) == 0;
+}
+bool writable(void* p) {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  const char byte = 7;
+  const bool wrote = write(fds[1], &byte, 1) == 1 && read(fds[0], p, 1) == 1;
+  close(fds[0]);
+  close(fds[1]);
+  return wrote;
+}
+
+TEST(VirtualMemory, ProtectTurnsWholeBlocksReadOnlyAndBack) {
+  auto* p = static_cast<unsigned char*>(VirtualAlloc(nullptr, 5000, MEM_COMMIT, PAGE_READWRITE));
+  ASSERT_NE(p, nullptr);
+  int here = 0;
+  DWORD old = 0;
+  struct Refused {
+    const char* name;
+    void* address;
+    SIZE_T size;
+    DWORD protect;
+    DWORD* old;
+  } refused[] = {
+      {"inside the block", p + 8, 4000, PAGE_READONLY, &old},
+      {"not a block", &here, 4, PAGE_READONLY, &old},
+      {"no address", nullptr, 5000, PAGE_READONLY, &old},
+      {"part of the block", p, 4096, PAGE_READONLY, &old},
+      {"past the block", p, 8193, PAGE_READONLY, &old},
+      {"no size", p, 0, PAGE_READONLY, &old},
+      {"executable", p, 5000, 0x20, &old},
+      {"no place for the old protection", p, 5000, PAGE_READONLY, nullptr},
+  };
+  for (const Refused& c : refused) {
+    EXPECT_EQ(VirtualProtect(c.address, c.size, c.protect, c.old), 0) << c.name;
+    EXPECT_TRUE(writable(p)) << c.name;
+  }
+
+  p[4999] = 9;
+  EXPECT_EQ(VirtualProtect(p, 5000, PAGE_READONLY, &old), 1);
+  EXPECT_EQ(old, PAGE_READWRITE);
+  EXPECT_FALSE(writable(p));
+  EXPECT_FALSE(writable(p + 4999));
+  EXPECT_EQ(p[4999], 9);
+  EXPECT_EQ(VirtualProtect(p, 8192, PAGE_READONLY, &old), 1);  // the whole of the last page
+  EXPECT_EQ(old, PAGE_READONLY);
+  EXPECT_EQ(VirtualProtect(p, 5000, PAGE_READWRITE, &old), 1);
+  EXPECT_EQ(old, PAGE_READONLY);
+  EXPECT_TRUE(writable(p + 4999));
+  EXPECT_EQ(p[4999], 7);
+
+  EXPECT_EQ(VirtualProtect(p, 5000, PAGE_READONLY, &old), 1);
+  EXPECT_EQ(VirtualFree(p, 0, MEM_RELEASE), 1);  // read-only blocks are released all the same
+  EXPECT_FALSE(mapped(p));
+  EXPECT_EQ(VirtualProtect(p, 5000, PAGE_READWRITE, &old), 0);
+}
+
+// A reader inside the platform (a recording) holding a read-only block sees
+// it unchanged whatever its caller does next, and the pages go with the
+// last of the two.
+TEST(VirtualMemory, HeldPagesOutliveTheirCallerAndNeverChange) {
+  using platform::system::holdReadOnlyPages;
+  constexpr SIZE_T kSize = 3 * 4096;
+  DWORD old = 0;
+  std::size_t offset = 99;
+  auto* p = static_cast<unsigned char*>(VirtualAlloc(nullptr, kSize, MEM_COMMIT, PAGE_READWRITE));
+  ASSERT_NE(p, nullptr);
+  std::memset(p, 0x11, kSize);
+  EXPECT_EQ(holdReadOnlyPages(p, kSize, offset), nullptr);  // still writable
+  ASSERT_EQ(VirtualProtect(p, kSize, PAGE_READONLY, &old), 1);
+  int here = 0;
+  EXPECT_EQ(holdReadOnlyPages(&here, sizeof here, offset), nullptr);  // not a block
+  EXPECT_EQ(holdReadOnlyPages(p + 4096, kSize, offset), nullptr);     // runs past it
+  EXPECT_EQ(offset, 99u);
+
+  // Freed while held: the holder keeps the pages where they are.
+  {
+    auto held = holdReadOnlyPages(p + 4096, kSize - 4096, offset);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->data(), p);
+    EXPECT_EQ(offset, 4096u);
+    EXPECT_EQ(VirtualFree(p, 0, MEM_RELEASE), 1);
+    EXPECT_TRUE(mapped(p));
+    EXPECT_EQ(held->data()[kSize - 1], 0x11);
+  }
+  EXPECT_FALSE(mapped(p));
+
+  // Taken back for writing while held twice: both holders move to one copy
+  // of what they held, and the caller writes its own pages.
+  p = static_cast<unsigned char*>(VirtualAlloc(nullptr, kSize, MEM_COMMIT, PAGE_READWRITE));
+  ASSERT_NE(p, nullptr);
+  std::memset(p, 0x22, kSize);
+  ASSERT_EQ(VirtualProtect(p, kSize, PAGE_READONLY, &old), 1);
+  auto first = holdReadOnlyPages(p, kSize, offset);
+  auto second = holdReadOnlyPages(p + 1, 1, offset);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(offset, 1u);
+  ASSERT_EQ(VirtualProtect(p, kSize, PAGE_READWRITE, &old), 1);
+  const unsigned char* copy = first->data();
+  EXPECT_NE(copy, p);
+  std::memset(p, 0x33, kSize);
+  for (SIZE_T i = 0; i < kSize; i += 1021) ASSERT_EQ(copy[i], 0x22) << i;
+  EXPECT_FALSE(writable(const_cast<unsigned char*>(copy)));
+  EXPECT_EQ(holdReadOnlyPages(p, kSize, offset), nullptr);  // writable again
+  EXPECT_EQ(VirtualFree(p, 0, MEM_RELEASE), 1);
+  EXPECT_FALSE(mapped(p));
+  first.reset();
+  EXPECT_TRUE(mapped(copy));
+  second.reset();
+  EXPECT_FALSE(mapped(copy));
 }
 
 TEST(Runtime, FileLengthOfAnOpenDescriptor) {
