@@ -67,6 +67,10 @@ class SharedPath {
   // Whether data holds exactly this path, bit for bit (so that reusing it
   // changes no output, not even the sign of a zero).
   bool holds(const PathData& data) const;
+  // Whether both are the one recorded path.
+  bool sameAs(const SharedPath& other) const {
+    return block_ != nullptr && block_ == other.block_;
+  }
 
  private:
   struct Block;

@@ -9,7 +9,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <new>
+#include <variant>
 
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/limits.h"
@@ -150,6 +152,48 @@ void strokeWithOwnCaps(cairo_t* cr, const StrokeOp& s) {
   cairo_paint_with_alpha(cr, (s.pen->color >> 24) / 255.0);
 }
 
+// Strokes cr's current path with the operation's pen.
+void strokeCurrentPath(cairo_t* cr, const StrokeOp& s) {
+  setPenStroke(cr, *s.pen);
+  if (penNeedsOwnCaps(*s.pen)) {
+    strokeWithOwnCaps(cr, s);
+  } else {
+    setSourceArgb(cr, s.pen->color);
+    cairo_stroke(cr);
+  }
+}
+
+// Fills cr's current path with the operation's brush, keeping the path
+// when asked.
+void fillCurrentPath(cairo_t* cr, const FillOp& f, bool keepPath) {
+  cairo_set_fill_rule(cr, f.path.view().fillMode == FillModeWinding ? CAIRO_FILL_RULE_WINDING
+                                                                    : CAIRO_FILL_RULE_EVEN_ODD);
+  setBrushSource(cr, f.brush);
+  if (keepPath)
+    cairo_fill_preserve(cr);
+  else
+    cairo_fill(cr);
+}
+
+// A fill followed by the outline of the same path under the same settings,
+// as figures are drawn: the path is built once and stroked where it was
+// filled. False, having drawn nothing, when the two are not such a pair.
+bool playFillAndOutline(cairo_t* cr, const Op& first, const Op& second,
+                        const cairo_matrix_t& base) {
+  const auto* f = std::get_if<FillOp>(&first);
+  const auto* s = std::get_if<StrokeOp>(&second);
+  if (f == nullptr || s == nullptr || f->state != s->state || !f->path.sameAs(s->path))
+    return false;
+  cairo_save(cr);
+  if (enter(cr, *f->state, base)) {
+    appendPath(cr, f->path);
+    fillCurrentPath(cr, *f, true);
+    strokeCurrentPath(cr, *s);
+  }
+  cairo_restore(cr);
+  return true;
+}
+
 void playOp(cairo_t* cr, const Op& op, const cairo_matrix_t& base, int depth, Control& control) {
   cairo_save(cr);
   std::visit(
@@ -157,22 +201,12 @@ void playOp(cairo_t* cr, const Op& op, const cairo_matrix_t& base, int depth, Co
           [&](const StrokeOp& s) {
             if (!enter(cr, *s.state, base)) return;
             appendPath(cr, s.path);
-            setPenStroke(cr, *s.pen);
-            if (penNeedsOwnCaps(*s.pen)) {
-              strokeWithOwnCaps(cr, s);
-            } else {
-              setSourceArgb(cr, s.pen->color);
-              cairo_stroke(cr);
-            }
+            strokeCurrentPath(cr, s);
           },
           [&](const FillOp& f) {
             if (!enter(cr, *f.state, base)) return;
-            const PathView path = f.path;
-            appendPath(cr, path);
-            cairo_set_fill_rule(cr, path.fillMode == FillModeWinding ? CAIRO_FILL_RULE_WINDING
-                                                                     : CAIRO_FILL_RULE_EVEN_ODD);
-            setBrushSource(cr, f.brush);
-            cairo_fill(cr);
+            appendPath(cr, f.path);
+            fillCurrentPath(cr, f, false);
           },
           [&](const TextOp& t) {
             if (!enter(cr, *t.state, base)) return;
@@ -219,9 +253,15 @@ void playOp(cairo_t* cr, const Op& op, const cairo_matrix_t& base, int depth, Co
 
 void playContent(cairo_t* cr, const MetafileContent& content, const cairo_matrix_t& base,
                  int depth, Control& control) {
-  for (const Op& op : content.ops) {
+  const auto end = content.ops.end();
+  for (auto op = content.ops.begin(); op != end; ++op) {
     if (control.shouldStop()) return;
-    playOp(cr, op, base, depth, control);
+    const auto next = std::next(op);
+    if (next != end && playFillAndOutline(cr, *op, *next, base)) {
+      op = next;
+      continue;
+    }
+    playOp(cr, *op, base, depth, control);
   }
 }
 

@@ -275,6 +275,74 @@ TEST(Render, OperationsKeepTheirPenAndBrush) {
   EXPECT_TRUE(PixelNear(r, 15, 10, kGreen));
 }
 
+// Playback draws a fill followed by the outline of the same path in one go;
+// the pixels must be those of the two drawn apart (here kept apart by an
+// invisible fill between them), for every kind of brush and pen.
+TEST(Render, FillAndOutlineTogetherDrawAsApart) {
+  struct Case {
+    const char* name;
+    GpBrush* (*brush)(GpPath* path);
+    void (*pen)(GpPen* pen);
+    FillMode mode;
+    bool open;  // an open figure, whose ends take the caps
+    bool turned;
+  };
+  const Case cases[] = {
+      {"solid and plain", [](GpPath*) { return makeSolid(kRed).release(); }, [](GpPen*) {},
+       FillModeAlternate, false, false},
+      {"hatch and dashes, winding", [](GpPath*) {
+         GpHatch* h = nullptr;
+         GdipCreateHatchBrush(HatchStyleDiagonalCross, kBlue, kWhite, &h);
+         return asBrush(h);
+       }, [](GpPen* p) { GdipSetPenDashStyle(p, DashStyleDash); }, FillModeWinding, false, false},
+      {"path gradient and caps of its own", [](GpPath* path) {
+         GpPathGradient* g = nullptr;
+         GdipCreatePathGradientFromPath(path, &g);
+         GdipSetPathGradientCenterColor(g, kGreen);
+         INT one = 1;
+         GdipSetPathGradientSurroundColorsWithCount(g, &kBlue, &one);
+         return asBrush(g);
+       }, [](GpPen* p) { GdipSetPenLineCap197819(p, LineCapRound, LineCapTriangle, DashCapFlat); },
+       FillModeAlternate, true, false},
+      {"linear gradient, turned", [](GpPath*) {
+         const GpRect band{0, 0, 40, 40};
+         GpLineGradient* g = nullptr;
+         GdipCreateLineBrushFromRectI(&band, kRed, kBlue, LinearGradientModeVertical,
+                                      WrapModeTile, &g);
+         return asBrush(g);
+       }, [](GpPen* p) { GdipSetPenLineJoin(p, LineJoinRound); }, FillModeAlternate, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GpPath* path = nullptr;
+    ASSERT_EQ(GdipCreatePath(c.mode, &path), Ok);
+    const GpPointF star[5] = {{20, 2}, {32, 36}, {2, 14}, {38, 14}, {8, 36}};
+    if (c.open)
+      GdipAddPathLine2(path, star, 5);
+    else
+      GdipAddPathPolygon(path, star, 5);
+    Brush brush(c.brush(path));
+    Pen pen = makePen(0xc0202020, 3);
+    c.pen(pen.get());
+    Brush clear = makeSolid(0x00000000);
+    auto draw = [&](bool apart, bool outline) {
+      Recording rec(40, 40);
+      if (c.turned) {
+        Matrix turn = makeMatrix(0.8f, 0.6f, -0.6f, 0.8f, 20, -8);
+        GdipSetWorldTransform(rec.g(), turn.get());
+      }
+      GdipFillPath(rec.g(), brush.get(), path);
+      if (apart) GdipFillRectangleI(rec.g(), clear.get(), 18, 18, 1, 1);  // inside the bounds
+      if (outline) GdipDrawPath(rec.g(), pen.get(), path);
+      return render(rec.finish(), 40, 40);
+    };
+    const Raster together = draw(false, true);
+    EXPECT_EQ(together.pixels, draw(true, true).pixels);
+    EXPECT_NE(together.pixels, draw(false, false).pixels);  // the outline shows
+    GdipDeletePath(path);
+  }
+}
+
 TEST(Render, ClearPaintsTheWholePicture) {
   Recording rec(10, 10);
   ASSERT_EQ(GdipGraphicsClear(rec.g(), kGreen), Ok);
