@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // A test's picture loaded and what it recorded. LoadedPicture runs the
 // interpreter of the file's version straight over memory (so tests can reach
-// the loader); ExportedPicture loads through the LoadImageData export the way
-// a host does. Both show the recording in one vocabulary: ops() (the dump's
-// operation lines), ops(call) (those of one call), dump() and render().
+// the loader's few accessors); ExportedPicture loads through the LoadImageData
+// export the way a host does. Both show the recording in one vocabulary
+// (recorded_picture.h): ops() (the dump's operation lines), ops(call) (those
+// of one call), dump() and render().
 #pragma once
 
 #include <cstdint>
@@ -15,16 +16,13 @@
 #include "filter/stream/vmem_stream.h"
 #include "filter/wpg1/wpg1.h"
 #include "filter/wpg2/wpg2.h"
+#include "tests/support/recorded_picture.h"
 #include "tests/support/wpg_builder.h"
 
 namespace wpgtest {
 
 // The stream position after which the first record of a built file starts.
 constexpr std::uint32_t kFirstRecord = 16;
-
-// The operation lines of a dump, its heading left out, and those of one call.
-std::vector<std::string> dumpOps(const std::string& dump);
-std::vector<std::string> opsOf(const std::vector<std::string>& ops, const std::string& call);
 
 class LoadedPicture {
  public:
@@ -47,31 +45,27 @@ class LoadedPicture {
   // at its data.
   void feed(const Bytes& data);
 
-  // The recording is ended on first use of any of these.
-  std::string dump();    // the whole dump; "no picture\n" without one
-  std::string header();  // its first line
-  const std::vector<std::string>& ops();
-  std::vector<std::string> ops(const std::string& call);
-  // The picture rendered into width x height over background (straight ARGB).
-  std::vector<std::uint32_t> render(int width, int height, std::uint32_t background = 0xFFFFFFFF);
-  // The pixel at picture coordinates (x, y) (the y axis already turned over)
-  // of the picture rendered 1:1 over its bounds on white; 0 outside them.
-  std::uint32_t at(int x, int y);
+  // The recording is ended on first use of any of these (RecordedPicture).
+  bool hasPicture() { return recorded().hasPicture(); }  // a start record began one
+  std::string dump() { return recorded().dump(); }
+  std::string header() { return recorded().header(); }
+  const std::vector<std::string>& ops() { return recorded().ops(); }
+  std::vector<std::string> ops(const std::string& call) { return recorded().ops(call); }
+  std::vector<std::uint32_t> render(int width, int height, std::uint32_t background = 0xFFFFFFFF) {
+    return recorded().render(width, height, background);
+  }
+  std::uint32_t at(int x, int y) { return recorded().at(x, y); }
 
  private:
-  void endRecording();
+  RecordedPicture& recorded();
 
   Bytes data_;
   std::unique_ptr<VMemStream> stream_;
   Bytes fed_;
   std::unique_ptr<VMemStream> fedStream_;
   std::unique_ptr<glib::WPGLoader> loader_;
-  std::unique_ptr<platform::graphics::Metafile> picture_;  // once the recording ended
   bool ended_ = false;
-  std::vector<std::string> ops_;
-  bool opsRead_ = false;
-  std::vector<std::uint32_t> pixels_;
-  int originX_ = 0, originY_ = 0, width_ = 0, height_ = 0;
+  RecordedPicture picture_;  // once the recording ended
 };
 
 // load(...) as the version-2 tests hold their pictures.
