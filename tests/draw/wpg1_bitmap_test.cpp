@@ -12,11 +12,13 @@
 #include "filter/draw/pixel_budget.h"
 #include "filter/draw/wpg1_bitmap.h"
 #include "filter/wpg1/wpg1.h"
+#include "tests/draw/drawing_canvas.h"
 #include "tests/support/loaded_picture.h"
 #include "tests/support/pixels.h"
 
 namespace {
 
+using drawtest::DrawingCanvas;
 using wpgtest::LoadedPicture;
 using glib::wpg1::BitmapPlacement;
 using wpgtest::Bytes;
@@ -26,48 +28,34 @@ constexpr ARGB kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kYell
 // A version-1 picture 1200 units high, ready to draw on, with palette
 // entries 1 to 4 red, green, blue and yellow.
 struct Canvas {
-  Canvas() : picture(wpgtest::Wpg1File().start(1200, 1200).end().bytes()) {
-    EXPECT_TRUE(picture.ok);
-    glib::WPGLoader& l = picture.loader();
-    l.palette[1] = kRed;
-    l.palette[2] = kGreen;
-    l.palette[3] = kBlue;
-    l.palette[4] = kYellow;
+  Canvas() : drawing(glib::kWpg1DefaultPalette.data()) {
+    drawing.palette[1] = kRed;
+    drawing.palette[2] = kGreen;
+    drawing.palette[3] = kBlue;
+    drawing.palette[4] = kYellow;
   }
   bool draw(const BitmapPlacement* placement, std::uint16_t w, std::uint16_t h, std::uint16_t depth,
             const Bytes& coded) {
-    picture.feed(coded);
-    return glib::wpg1::drawBitmap(picture.loader().bitmapCanvas(), placement, w, h, depth);
+    return glib::wpg1::drawBitmap(drawing.canvas(coded), placement, w, h, depth);
   }
-  glib::WPGLoader& loader() { return picture.loader(); }
-  LoadedPicture picture;
+  wpgtest::RecordedPicture& picture() { return drawing.picture(); }
+  DrawingCanvas drawing;
 };
 
 // Red green / blue yellow: the first decoded row holds red and green.
 const Bytes kQuadrants = {0x02, 0x01, 0x02, 0x02, 0x03, 0x04};
 
-std::array<float, 6> worldTransform(glib::WPGLoader& loader) {
-  std::array<float, 6> m{};
-  GpMatrix* matrix = nullptr;
-  GdipCreateMatrix(&matrix);
-  GdipGetWorldTransform(loader.graphics()->get(), matrix);
-  GdipGetMatrixElements(matrix, m.data());
-  GdipDeleteMatrix(matrix);
-  return m;
-}
-
-
 TEST(Wpg1Bitmap, WithoutPlacementDrawsUprightAtTheOriginUnderIdentity) {
   Canvas c;
-  const std::array<float, 6> before = worldTransform(c.loader());
+  const std::array<float, 6> before = c.drawing.worldTransform();
   EXPECT_EQ(before, (std::array<float, 6>{1, 0, 0, -1, 0, 1200}));
   ASSERT_TRUE(c.draw(nullptr, 2, 2, 8, kQuadrants));
-  EXPECT_EQ(worldTransform(c.loader()), before);  // put back after drawing
+  EXPECT_EQ(c.drawing.worldTransform(), before);  // put back after drawing
 
-  EXPECT_EQ(c.picture.ops("drawImage"),
+  EXPECT_EQ(c.picture().ops("drawImage"),
             std::vector<std::string>{"drawImage image=bitmap(2x2 26200a) src=[0 0 2 2] "
                                      "dest=[0 0 2 2] transform=[1 0 0 1 0 0]"});
-  const auto px = c.picture.render(2, 2, 0);
+  const auto px = c.picture().render(2, 2, 0);
   ASSERT_EQ(px.size(), 4u);
   EXPECT_EQ(px, (std::vector<std::uint32_t>{kRed, kGreen, kBlue, kYellow}));
 }
@@ -104,11 +92,11 @@ TEST(Wpg1Bitmap, PlacementRectangleTurnsTheBitmapToItsCorners) {
     SCOPED_TRACE(pc.name);
     Canvas c;
     ASSERT_TRUE(c.draw(&pc.corners, 2, 2, 8, kQuadrants));
-    const std::vector<std::string> images = c.picture.ops("drawImage");
+    const std::vector<std::string> images = c.picture().ops("drawImage");
     ASSERT_EQ(images.size(), 1u);
     EXPECT_NE(images[0].find(std::string("src=[0 0 2 2] dest=") + pc.dest), std::string::npos)
         << images[0];
-    const auto px = c.picture.render(100, 150, 0);
+    const auto px = c.picture().render(100, 150, 0);
     ASSERT_EQ(px.size(), 100u * 150u);
     auto at = [&](int x, int y) { return px[static_cast<std::size_t>(y) * 100 + x]; };
     EXPECT_TRUE(wpgtest::Near(at(10, 10), pc.topLeft, 8));
@@ -124,24 +112,24 @@ TEST(Wpg1Bitmap, CountsEveryBitmapAndKeepsTheLargestSides) {
   // fail to decode, are not drawn, and count all the same.
   EXPECT_TRUE(c.draw(nullptr, 640, 480, 8, {}));
   EXPECT_TRUE(c.draw(nullptr, 100, 900, 8, {}));
-  EXPECT_EQ(c.loader().bitmaps.count, 2);
-  EXPECT_EQ(c.loader().bitmaps.maxWidth, 640);
-  EXPECT_EQ(c.loader().bitmaps.maxHeight, 900);
-  EXPECT_TRUE(c.picture.ops("drawImage").empty());
+  EXPECT_EQ(c.drawing.bitmaps.count, 2);
+  EXPECT_EQ(c.drawing.bitmaps.maxWidth, 640);
+  EXPECT_EQ(c.drawing.bitmaps.maxHeight, 900);
+  EXPECT_TRUE(c.picture().ops("drawImage").empty());
 }
 
 TEST(Wpg1Bitmap, DepthSixteenIsDrawnTransparent) {
   Canvas c;
   ASSERT_TRUE(c.draw(nullptr, 2, 1, 16, {0x04, 1, 2, 3, 4}));
-  ASSERT_EQ(c.picture.ops("drawImage").size(), 1u);
+  ASSERT_EQ(c.picture().ops("drawImage").size(), 1u);
 }
 
 TEST(Wpg1Bitmap, RowsDecodedBeforeAFailureAreNotDrawn) {
   Canvas c;
   // A full first row, then a repeat that passes the last row.
   ASSERT_TRUE(c.draw(nullptr, 2, 2, 8, {0x02, 0x01, 0x02, 0x00, 0x05}));
-  EXPECT_EQ(c.loader().bitmaps.count, 1);
-  EXPECT_TRUE(c.picture.ops("drawImage").empty());
+  EXPECT_EQ(c.drawing.bitmaps.count, 1);
+  EXPECT_TRUE(c.picture().ops("drawImage").empty());
 }
 
 TEST(Wpg1Bitmap, BlocksThatCannotBeHadFailTheLoadUncounted) {
@@ -154,8 +142,8 @@ TEST(Wpg1Bitmap, BlocksThatCannotBeHadFailTheLoadUncounted) {
     SCOPED_TRACE(r.name);
     Canvas c;
     EXPECT_FALSE(c.draw(nullptr, r.w, r.h, 8, {0x81, 0x01}));
-    EXPECT_EQ(c.loader().bitmaps.count, 0);
-    EXPECT_TRUE(c.picture.ops("drawImage").empty());
+    EXPECT_EQ(c.drawing.bitmaps.count, 0);
+    EXPECT_TRUE(c.picture().ops("drawImage").empty());
   }
 }
 
@@ -178,7 +166,7 @@ TEST(Wpg1Bitmap, PictureBudgetIsSharedByItsBitmapsOnly) {
     EXPECT_TRUE(c.draw(nullptr, w, h, 8, {}));
     EXPECT_TRUE(c.draw(nullptr, w, h, 8, {}));
     EXPECT_FALSE(c.draw(nullptr, 1, 1, 8, {0x81, 0x01}));
-    EXPECT_EQ(c.loader().bitmaps.count, 2);
+    EXPECT_EQ(c.drawing.bitmaps.count, 2);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "filter/draw/pixel_budget.h"
 #include "filter/draw/wpg2_bitmap.h"
 #include "filter/wpg2/wpg2.h"
+#include "tests/draw/drawing_canvas.h"
 #include "tests/support/loaded_picture.h"
 #include "tests/support/pixels.h"
 
@@ -116,23 +117,13 @@ TEST(Wpg2Bitmap, CountedButAbsentWhenTheBlockOrTheRowsFail) {
 }
 
 TEST(Wpg2Bitmap, DrawsAtTheOriginAndPutsTheTransformBack) {
-  LoadedPicture p = picture({});
-  ASSERT_NE(p.loader().graphics(), nullptr);
-  auto transform = [&] {
-    std::array<float, 6> m{};
-    GpMatrix* matrix = nullptr;
-    GdipCreateMatrix(&matrix);
-    GdipGetWorldTransform(p.loader().graphics()->get(), matrix);
-    GdipGetMatrixElements(matrix, m.data());
-    GdipDeleteMatrix(matrix);
-    return m;
-  };
-  const std::array<float, 6> before = transform();
+  drawtest::DrawingCanvas c(glib::kWpg2DefaultPalette);
+  ASSERT_NE(c.graphics(), nullptr);
+  const std::array<float, 6> before = c.worldTransform();
   ASSERT_NE(before, (std::array<float, 6>{1, 0, 0, 1, 0, 0}));  // the start record turns y over
-  p.feed(wpg2BitmapData(2, 2, kDepth8, kCoded, {0x83, 0x0D}));
-  EXPECT_TRUE(glib::wpg2::drawBitmap(p.loader().bitmapCanvas(), nullptr));
-  EXPECT_EQ(transform(), before);
-  EXPECT_EQ(p.ops("drawImage"), std::vector<std::string>{imageAtOrigin(2, 2)});
+  EXPECT_TRUE(glib::wpg2::drawBitmap(c.canvas(wpg2BitmapData(2, 2, kDepth8, kCoded, {0x83, 0x0D})), nullptr));
+  EXPECT_EQ(c.worldTransform(), before);
+  EXPECT_EQ(c.picture().ops("drawImage"), std::vector<std::string>{imageAtOrigin(2, 2)});
 }
 
 // A bitmap record (27): object flags with a translation by (dx, dy), then

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "filter/draw/raster_image.h"
+#include "filter/gen/limits.h"
 #include "filter/wpg2/embedded_picture.h"
 #include "tests/wpg2/wpg2_fixture.h"
 
@@ -308,6 +309,41 @@ TEST(EmbeddedWpg2, BehindAPrefixItCannotLoadDrawsNothing) {
     auto l = load(f.bytes());
     ASSERT_TRUE(l->ok) << c.name;
     EXPECT_TRUE(l->ops("drawImage").empty()) << c.name;
+  }
+}
+
+// The bitmaps of an embedded picture claim on the budget of the picture
+// around it, so that nesting pictures does not multiply the budget.
+TEST(EmbeddedWpg2, ItsBitmapsClaimOnTheOuterPicturesBudget) {
+  constexpr std::uint8_t kDepth8 = 4, kPlain = 0, kCoded = 1;
+  Picture inner;
+  inner.background(kGreen, 0, 0, 100, 100);
+  inner.rec(glib::WPG2::kBitmapData, wpgtest::wpg2BitmapData(1, 1, kDepth8, kPlain, {0x05}));
+  const Bytes whole = inner.bytes();
+  const Bytes records(whole.begin() + kFirstRecord, whole.end());
+  // Two halves of the budget; their rows fail at once, so the blocks are
+  // mapped and never written.
+  const std::uint16_t w = 16384, h = static_cast<std::uint16_t>(glib::kPicturePixelBudget / 2 / 16384);
+  const struct {
+    const char* name;
+    bool outerSpendsTheBudget;
+    const char* drawn;  // the embedded picture as the outer one draws it
+  } cases[] = {
+      {"budget left", false, "image=metafile(2 ops"},
+      {"budget spent by the outer picture", true, "image=metafile(1 ops"},
+  };
+  for (const auto& c : cases) {
+    Picture f;
+    if (c.outerSpendsTheBudget)
+      for (int i = 0; i < 2; ++i)
+        f.rec(glib::WPG2::kBitmapData, wpgtest::wpg2BitmapData(w, h, kDepth8, kCoded, {0x7E}));
+    f.rec(kCapsule, capsule({0, 0}, {100, 100}, {kWpg2Data}));
+    f.rec(kImage, objectImage(records));
+    auto l = load(f.bytes());
+    ASSERT_TRUE(l->ok) << c.name;
+    const auto images = l->ops("drawImage");
+    ASSERT_EQ(images.size(), 1u) << c.name;
+    EXPECT_TRUE(has(images[0], c.drawn)) << c.name << ": " << images[0];
   }
 }
 
