@@ -33,56 +33,57 @@ class WPGLoader {
   // Fills the size fields (and for version 1 possibly the version) of info.
   virtual bool getInfo(WPGInfo* info) = 0;
 
-  VStream* stream;                 // not owned
-  ARGB palette[256] = {};          // filled by each interpreter with its own default
-  BitmapTally bitmaps;             // kept by bitmap drawing, read by the layer assembly
-  ProgressCallback progress;       // may be null
-  std::uintptr_t userValue;
-  // A picture embedded in another counts the points it reads from beyond its
-  // records on the outermost picture.
-  WPGLoader* budgetHolder = this;
-
-  // The context recording the picture; null before a start record.
-  platform::graphics::Graphics* graphics() const { return recording_.graphics(); }
-  // True once a start record began a picture.
-  bool hasPicture() const { return recording_.begun(); }
   // Ends the recording and hands over the picture; null without a start record.
   std::unique_ptr<platform::graphics::Metafile> finishPicture() { return recording_.finish(); }
+  // How many bitmaps the picture drew and their largest sides, which size
+  // its layer.
+  const BitmapTally& bitmaps() const { return bitmaps_; }
+  // The colour at index of the palette in force.
+  ARGB paletteColor(std::uint8_t index) const { return palette[index]; }
 
+ protected:
+  // The context recording the picture; null before a start record.
+  platform::graphics::Graphics* graphics() const { return recording_.graphics(); }
+  // A start record: a new picture (see Recording::begin).
+  void beginPicture(REAL dx, REAL dy) { recording_.begin(dx, dy); }
   // What the bitmap records draw with.
-  BitmapCanvas bitmapCanvas() { return {stream, palette, graphics(), bitmaps}; }
-
-  // Points the lists of the picture read from beyond their records, within
-  // kMaxPointsPastRecords (filter/gen/limits.h).
-  std::uint32_t pointsPastRecords = 0;  // kept on budgetHolder
+  BitmapCanvas bitmapCanvas() { return {stream, palette, graphics(), bitmaps_}; }
+  // The tally that pictures drawn in other ways claim their pixels on.
+  BitmapTally& tally() { return bitmaps_; }
 
   // How many of count points of pointBytes each a list may read from the
-  // stream position at, in a record whose data ends at recordEnd.
+  // stream position at, in a record whose data ends at recordEnd: those
+  // beyond the record count on the outermost picture, within
+  // kMaxPointsPastRecords (filter/gen/limits.h).
   std::uint32_t pointsToRead(std::uint32_t count, std::uint64_t at, std::uint64_t recordEnd,
                              std::uint32_t pointBytes) {
     const std::uint64_t inRecord = at < recordEnd ? (recordEnd - at) / pointBytes : 0;
     if (count <= inRecord) return count;
-    std::uint32_t& past = budgetHolder->pointsPastRecords;
+    std::uint32_t& past = budgetHolder_->pointsPastRecords_;
     const std::uint64_t beyond = count - inRecord;
     if (beyond > kMaxPointsPastRecords - past) return static_cast<std::uint32_t>(inRecord);
     past += static_cast<std::uint32_t>(beyond);
     return count;
   }
 
- protected:
-  // A start record: a new picture (see Recording::begin).
-  void beginPicture(REAL dx, REAL dy) { recording_.begin(dx, dy); }
+  // Makes this picture, one drawn into embedding, count its bitmap pixels
+  // and its points from beyond records on the budgets of the outermost
+  // picture, so that nesting does not multiply them.
+  void shareBudget(const WPGLoader& embedding) {
+    bitmaps_.shareBudget(embedding.bitmaps_);
+    budgetHolder_ = embedding.budgetHolder_;
+  }
+
+  VStream* stream;             // not owned
+  ARGB palette[256] = {};      // filled by each interpreter with its own default
+  ProgressCallback progress;   // may be null
+  std::uintptr_t userValue;
 
  private:
+  BitmapTally bitmaps_;  // kept by bitmap drawing
+  WPGLoader* budgetHolder_ = this;
+  std::uint32_t pointsPastRecords_ = 0;  // kept on budgetHolder_
   Recording recording_;
 };
-
-// Makes embedded, a picture drawn into embedding, count its bitmap pixels and
-// its points from beyond records on the budgets of the outermost picture, so
-// that nesting does not multiply them.
-inline void shareBudget(WPGLoader& embedded, const WPGLoader& embedding) {
-  embedded.bitmaps.shareBudget(embedding.bitmaps);
-  embedded.budgetHolder = embedding.budgetHolder;
-}
 
 }  // namespace glib

@@ -105,8 +105,8 @@ bool assembleLayer(WPGLoader& loader, HostContext* context) {
   std::int32_t height = static_cast<std::int32_t>(h);
 
   const ScreenResolution dpi = screenResolution();
-  layerPixelSize(width, height, loader.bitmaps.count, loader.bitmaps.maxWidth,
-                 loader.bitmaps.maxHeight, dpi.x, dpi.y);
+  layerPixelSize(width, height, loader.bitmaps().count, loader.bitmaps().maxWidth,
+                 loader.bitmaps().maxHeight, dpi.x, dpi.y);
 
   REAL yDpi = 0;
   REAL xDpi = 0;

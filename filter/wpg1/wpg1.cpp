@@ -28,8 +28,6 @@ WPG1::WPG1(VStream* source, ProgressCallback progressFunction, std::uintptr_t us
 
 WPG1::~WPG1() = default;
 
-std::uint32_t WPG1::readRecordLength() { return readVarValue(*stream); }
-
 bool WPG1::recordEnd(std::uint32_t length, std::uint32_t& end) {
   const std::uint64_t e = std::uint64_t{stream->tell()} + length;
   if (e > kMaxSeekTarget) return false;
@@ -40,14 +38,14 @@ bool WPG1::recordEnd(std::uint32_t length, std::uint32_t& end) {
 bool WPG1::countRecords(std::uint32_t& count) {
   count = 0;
   std::uint8_t type = stream->readByte();
-  std::uint32_t length = readRecordLength();
+  std::uint32_t length = readVarValue(*stream);
   if (stream->eof()) return false;
   for (;;) {
     ++count;
     if (type == kEndWPG) return true;
     if (!stream->seek(static_cast<std::int32_t>(length), VStream::kFromCurrent)) return false;
     type = stream->readByte();
-    length = readRecordLength();
+    length = readVarValue(*stream);
     if (stream->eof()) return false;
   }
 }
@@ -72,7 +70,7 @@ bool WPG1::load() {
       break;
     }
     const std::uint8_t type = stream->readByte();
-    const std::uint32_t length = readRecordLength();
+    const std::uint32_t length = readVarValue(*stream);
     if (stream->eof()) return false;
     std::uint32_t end = 0;
     if (!recordEnd(length, end)) return false;
@@ -131,7 +129,7 @@ bool WPG1::handleStartWPG() {
 bool WPG1::getInfo(WPGInfo* info) {
   for (;;) {
     const std::uint8_t type = stream->readByte();
-    const std::uint32_t length = readRecordLength();
+    const std::uint32_t length = readVarValue(*stream);
     if (stream->eof()) return false;
     std::uint32_t end = 0;
     if (!recordEnd(length, end)) return false;

@@ -92,10 +92,8 @@ class WPG1 : public WPGLoader {
   bool load() override;
   bool getInfo(WPGInfo* info) override;
 
+ private:
   // ---- framing and the loop (wpg1.cpp)
-  // 1, 3 or 5 bytes: a byte below 0xFF, else 0xFF and a word below 0x8000,
-  // else 0xFF, the high word with its top bit set, and the low word.
-  std::uint32_t readRecordLength();
   // Counts the records up to and including EndWPG, reading only headers;
   // false when the stream ends first.
   bool countRecords(std::uint32_t& count);
@@ -106,7 +104,6 @@ class WPG1 : public WPGLoader {
   bool handleStartWPG();
 
   // ---- palette and attributes (palette.cpp, attributes.cpp)
-  ARGB paletteColor(std::uint8_t index) const { return palette[index]; }
   void handleFillAttributes();
   void handleLineAttributes();
   void handleMarkerAttributes();

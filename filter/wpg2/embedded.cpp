@@ -100,7 +100,7 @@ void WPG2::handleObjectImage() {
   if (!bytes || stream->read(bytes.get(), size, 1) != 1) return;
 
   if (desc.formatCode() == kEmbeddedWpg2) {
-    drawEmbeddedWpg2(*this, bytes.get(), size);
+    drawEmbeddedWpg2(bytes.get(), size);
     return;
   }
 
@@ -114,9 +114,9 @@ void WPG2::handleObjectImage() {
   // is told what is not.
   const auto width = static_cast<std::uint32_t>(std::max(0, decoded->width));
   const auto height = static_cast<std::uint32_t>(std::max(0, decoded->height));
-  if (claimBitmapPixels(bitmaps, width, height)) {
+  if (claimBitmapPixels(tally(), width, height)) {
     if (platform::graphics::Image* image = decoded->platformImage())
-      drawIntoCapsule(*this, image->native());
+      drawIntoCapsule(image->native());
   } else {
     noteLeftOut(graphics(), bitmapBeyondBudget("an embedded picture", width, height));
   }
@@ -135,16 +135,16 @@ void WPG2::handleBitmap() {
   hasBitmapBox = true;
 }
 
-void drawIntoCapsule(WPG2& loader, GpImage* image) {
-  if (loader.graphics() == nullptr || image == nullptr) return;
+void WPG2::drawIntoCapsule(GpImage* image) {
+  if (graphics() == nullptr || image == nullptr) return;
   GpRectF bounds{};
   Unit unit = UnitPixel;
-  if (loader.graphics()->check(GdipGetImageBounds(image, &bounds, &unit)) != Ok) return;
+  if (graphics()->check(GdipGetImageBounds(image, &bounds, &unit)) != Ok) return;
   // With the capsule's first point at its lower left the height is
   // negative, and the world transform's flip shows the picture upright.
-  const WPG2::Box& box = loader.capsuleBox;
-  loader.graphics()->check(GdipDrawImageRectRect(
-      loader.graphics()->get(), image, box.left, box.top, box.right - box.left,
+  const Box& box = capsuleBox;
+  graphics()->check(GdipDrawImageRectRect(
+      graphics()->get(), image, box.left, box.top, box.right - box.left,
       box.bottom - box.top, bounds.X, bounds.Y, bounds.Width, bounds.Height, unit, nullptr,
       nullptr, nullptr));
 }

@@ -37,8 +37,8 @@ bool firstRecord(const std::uint8_t* data, std::uint32_t size, std::uint32_t& of
 
 }  // namespace
 
-void drawEmbeddedWpg2(WPG2& loader, const std::uint8_t* data, std::uint32_t size) {
-  if (loader.graphics() == nullptr || loader.nestingDepth >= kMaxEmbeddedDepth) return;
+void WPG2::drawEmbeddedWpg2(const std::uint8_t* data, std::uint32_t size) {
+  if (graphics() == nullptr || nestingDepth >= kMaxEmbeddedDepth) return;
   std::uint32_t offset = 0;
   if (!firstRecord(data, size, offset)) return;
 
@@ -47,17 +47,17 @@ void drawEmbeddedWpg2(WPG2& loader, const std::uint8_t* data, std::uint32_t size
 
   // No progress reports: the host follows the outer picture's records. The
   // host is shared so that pictures inside this one decode too.
-  WPG2 inner(&memory, nullptr, 0, loader.host);
-  inner.nestingDepth = loader.nestingDepth + 1;
+  WPG2 inner(&memory, nullptr, 0, host);
+  inner.nestingDepth = nestingDepth + 1;
   // Its bitmaps stay with this picture, so they claim on this one's budget.
-  shareBudget(inner, loader);
+  inner.shareBudget(*this);
   // A picture cut short still shows what it drew before the break.
   inner.load();
 
   const std::unique_ptr<platform::graphics::Metafile> picture = inner.finishPicture();
   if (picture == nullptr) return;
 
-  drawIntoCapsule(loader, picture->native());
+  drawIntoCapsule(picture->native());
 }
 
 }  // namespace glib

@@ -43,14 +43,14 @@ bool WPG2::readHeader() {
   return !stream->eof();
 }
 
-std::int32_t WPG2::readCoordinate() {
-  if (precision == 1) stream->readWord();  // the fraction is not used
-  return static_cast<std::int16_t>(stream->readWord());
+std::int32_t WPG2::readCoordinate(VStream& stream, std::uint32_t precision) {
+  if (precision == 1) stream.readWord();  // the fraction is not used
+  return static_cast<std::int16_t>(stream.readWord());
 }
 
-std::uint32_t WPG2::readUnsignedCoordinate() {
-  if (precision == 1) stream->readWord();
-  return stream->readWord();
+std::uint32_t WPG2::readUnsignedCoordinate(VStream& stream, std::uint32_t precision) {
+  if (precision == 1) stream.readWord();
+  return stream.readWord();
 }
 
 void WPG2::skipMembers() {

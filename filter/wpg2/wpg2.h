@@ -99,15 +99,8 @@ class WPG2 : public WPGLoader {
     std::uint16_t flags = 0;
   };
 
-  struct RecordHeader {
-    std::uint8_t recordClass = 0;
-    std::uint8_t recordType = 0;
-    std::uint32_t extension = 0;   // member records that follow and belong to this one
-    std::uint32_t dataLength = 0;
-  };
-
-  // The brush and pen attributes a compound polygon paints with, swapped
-  // around its painting.
+  // The pen and brush attributes: those in force, and those a compound
+  // polygon paints with, swapped around its painting.
   struct SavedAttributes {
     std::uint32_t penWidth = 1;
     std::uint32_t dashStyle = DashStyleSolid;
@@ -120,13 +113,6 @@ class WPG2 : public WPGLoader {
     ARGB brushBackColor = 0xFFFFFFFF;
   };
 
-  struct Box {
-    float left = 0, top = 0, right = 0, bottom = 0;
-  };
-
-  // Adds one figure to a path; paintPath calls it with the path to fill.
-  using Figure = std::function<Status(GpPath* path)>;
-
   // host may be null (information requests pass none).
   WPG2(VStream* stream, ProgressCallback progress, std::uintptr_t userValue, HostContext* host);
   ~WPG2() override;
@@ -134,13 +120,46 @@ class WPG2 : public WPGLoader {
   bool load() override;
   bool getInfo(WPGInfo* info) override;
 
+  // A signed 16-bit coordinate, or at precision 1 (32-bit coordinates) the
+  // high half of four bytes, the whole part.
+  static std::int32_t readCoordinate(VStream& stream, std::uint32_t precision);
+  // An unsigned 16-bit value under the same precision rule (arc radii and
+  // angles' points).
+  static std::uint32_t readUnsignedCoordinate(VStream& stream, std::uint32_t precision);
+  static void transformPoint(float& x, float& y, const ObjectTransform& t) {
+    const GpPointF placed = t.apply(x, y);
+    x = placed.X;
+    y = placed.Y;
+  }
+
+  // The pen and brush attributes in force.
+  SavedAttributes currentAttributes() const;
+  // The groups still open, outermost first.
+  const gen::array<GroupItem>& openGroups() const { return groups; }
+  // How many capsule descriptors wait for their object image.
+  std::uint32_t queuedObjects() const { return objects.count; }
+
+ private:
+  struct RecordHeader {
+    std::uint8_t recordClass = 0;
+    std::uint8_t recordType = 0;
+    std::uint32_t extension = 0;   // member records that follow and belong to this one
+    std::uint32_t dataLength = 0;
+  };
+
+  struct Box {
+    float left = 0, top = 0, right = 0, bottom = 0;
+  };
+
+  // Adds one figure to a path; paintPath calls it with the path to fill.
+  using Figure = std::function<Status(GpPath* path)>;
+
   // ---- framing (wpg2.cpp)
   // Reads class, type, extension and data length into header; false at the end of the stream.
   bool readHeader();
-  // A signed 16-bit coordinate, or in 32-bit precision the high half of four bytes.
-  std::int32_t readCoordinate();
-  // An unsigned 16-bit value under the same precision rule (arc radii and angles' points).
-  std::uint32_t readUnsignedCoordinate();
+  // Coordinates at the picture's precision.
+  std::int32_t readCoordinate() { return readCoordinate(*stream, precision); }
+  std::uint32_t readUnsignedCoordinate() { return readUnsignedCoordinate(*stream, precision); }
   // Skips the data of the record in header and every member record it announces.
   void skipMembers();
   // Handles the record whose header has just been read; false fails the load.
@@ -172,11 +191,6 @@ class WPG2 : public WPGLoader {
   // ---- object attributes and figures (attributes.cpp, figures.cpp)
   // Reads the attribute block, leaves the object's transform in transform, returns its flags.
   std::uint16_t readObjectAttributes();
-  static void transformPoint(float& x, float& y, const ObjectTransform& t) {
-    const GpPointF placed = t.apply(x, y);
-    x = placed.X;
-    y = placed.Y;
-  }
   GpPointF readPoint();
   // The points a list of count points starting here may read
   // (WPGLoader::pointsToRead).
@@ -199,6 +213,11 @@ class WPG2 : public WPGLoader {
   void handleObjectCapsule();
   void handleObjectImage();
   void handleBitmap();
+  // Draws the whole image into the box of the last capsule.
+  void drawIntoCapsule(GpImage* image);
+  // Loads size bytes of version-2 records (optionally behind their own
+  // prefix) as a picture of its own and draws it into the capsule's box.
+  void drawEmbeddedWpg2(const std::uint8_t* data, std::uint32_t size);
 
   // ---- text (text.cpp)
   void handleTextLine();
@@ -248,8 +267,7 @@ class WPG2 : public WPGLoader {
 
   // True while a compound polygon collects figures.
   bool compoundOpen() const { return compoundRemaining != 0; }
-  // The eight attributes a compound polygon swaps.
-  SavedAttributes currentAttributes() const;
+  // The attributes a compound polygon swaps, put back.
   void setAttributes(const SavedAttributes& a);
 };
 

@@ -65,7 +65,7 @@ TEST(Wpg1Bitmap, BitmapRecordReachesTheDrawer) {
   f.start(1200, 1200).record(glib::WPG1::kBitmap, wpgtest::wpg1Bitmap(4, 2, 8, {0x88, 0x05})).end();
   LoadedPicture p(f.bytes());
   EXPECT_TRUE(p.ok);
-  EXPECT_EQ(p.loader().bitmaps.count, 1);
+  EXPECT_EQ(p.loader().bitmaps().count, 1);
   EXPECT_EQ(p.ops("drawImage"), std::vector<std::string>{"drawImage image=bitmap(4x2 26200a) src=[0 0 4 2] "
                                                  "dest=[0 0 4 2] transform=[1 0 0 1 0 0]"});
 }

@@ -44,7 +44,7 @@ std::string imageAtOrigin(int w, int h) {
 TEST(Wpg2Bitmap, PlainRowsTakeTheDefaultPalette) {
   LoadedPicture p = picture({wpg2BitmapData(4, 2, kDepth8, kPlain, {0, 1, 2, 3, 4, 5, 6, 7})});
   ASSERT_TRUE(p.ok);
-  EXPECT_EQ(p.loader().bitmaps.count, 1);
+  EXPECT_EQ(p.loader().bitmaps().count, 1);
   EXPECT_EQ(p.ops("drawImage"), std::vector<std::string>{imageAtOrigin(4, 2)});
   const auto px = p.render(4, 2, 0);
   ASSERT_EQ(px.size(), 8u);
@@ -87,7 +87,7 @@ TEST(Wpg2Bitmap, RefusedHeadersAreNeitherCountedNorDrawn) {
     SCOPED_TRACE(r.name);
     LoadedPicture p = picture({r.record});
     EXPECT_TRUE(p.ok);  // a broken bitmap never fails the load
-    EXPECT_EQ(p.loader().bitmaps.count, 0);
+    EXPECT_EQ(p.loader().bitmaps().count, 0);
     EXPECT_TRUE(p.ops("drawImage").empty());
   }
 }
@@ -109,9 +109,9 @@ TEST(Wpg2Bitmap, CountedButAbsentWhenTheBlockOrTheRowsFail) {
     SCOPED_TRACE(b.name);
     LoadedPicture p = picture({b.record});
     EXPECT_TRUE(p.ok);
-    EXPECT_EQ(p.loader().bitmaps.count, 1);
-    EXPECT_EQ(p.loader().bitmaps.maxWidth, b.maxWidth);
-    EXPECT_EQ(p.loader().bitmaps.maxHeight, b.maxHeight);
+    EXPECT_EQ(p.loader().bitmaps().count, 1);
+    EXPECT_EQ(p.loader().bitmaps().maxWidth, b.maxWidth);
+    EXPECT_EQ(p.loader().bitmaps().maxHeight, b.maxHeight);
     EXPECT_TRUE(p.ops("drawImage").empty());
   }
 }
@@ -158,7 +158,7 @@ TEST(Wpg2Bitmap, BitmapDataFillsTheBoxOfTheBitmapRecordBeforeIt) {
     f.end();
     LoadedPicture p(f.bytes());
     ASSERT_TRUE(p.ok);
-    EXPECT_EQ(p.loader().bitmaps.count, 1);
+    EXPECT_EQ(p.loader().bitmaps().count, 1);
     // Top-left corner (150, 425) in file units, 400 wide, 200 high downwards.
     EXPECT_EQ(p.ops("drawImage"), std::vector<std::string>{
                               "drawImage image=bitmap(2x2 26200a) src=[0 0 2 2] dest=[150 425 400 "
@@ -178,7 +178,7 @@ TEST(Wpg2Bitmap, PictureBudgetRefusesTheBitmapThatWouldPassIt) {
                              wpg2BitmapData(w, h, kDepth8, kCoded, {0x7E}),
                              wpg2BitmapData(1, 1, kDepth8, kPlain, {0x05})});
   EXPECT_TRUE(p.ok);
-  EXPECT_EQ(p.loader().bitmaps.count, 3);
+  EXPECT_EQ(p.loader().bitmaps().count, 3);
   EXPECT_TRUE(p.ops("drawImage").empty());
 
   // A picture of its own has a budget of its own.

@@ -36,12 +36,6 @@ LoadedPicture::LoadedPicture(const Bytes& file, glib::WPGInfo* info) : data_(fil
 
 LoadedPicture::~LoadedPicture() = default;
 
-void LoadedPicture::feed(const Bytes& data) {
-  fed_ = data;
-  fedStream_ = std::make_unique<VMemStream>(fed_.data(), static_cast<std::uint32_t>(fed_.size()));
-  loader_->stream = fedStream_.get();
-}
-
 RecordedPicture& LoadedPicture::recorded() {
   if (!ended_) {
     ended_ = true;

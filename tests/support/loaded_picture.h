@@ -41,10 +41,6 @@ class LoadedPicture {
   glib::WPG1& wpg1() { return static_cast<glib::WPG1&>(*loader_); }
   glib::WPG2& wpg2() { return static_cast<glib::WPG2&>(*loader_); }
 
-  // Points the loader's stream at data, as a record would leave it standing
-  // at its data.
-  void feed(const Bytes& data);
-
   // The recording is ended on first use of any of these (RecordedPicture).
   bool hasPicture() { return recorded().hasPicture(); }  // a start record began one
   std::string dump() { return recorded().dump(); }
@@ -61,8 +57,6 @@ class LoadedPicture {
 
   Bytes data_;
   std::unique_ptr<VMemStream> stream_;
-  Bytes fed_;
-  std::unique_ptr<VMemStream> fedStream_;
   std::unique_ptr<glib::WPGLoader> loader_;
   bool ended_ = false;
   RecordedPicture picture_;  // once the recording ended

@@ -25,7 +25,7 @@ TEST(Wpg1Palette, StartsEveryLoadWithTheDefaultPalette) {
   Loaded run(Picture().bytes());
   ASSERT_TRUE(run.ok);
   for (const Entry& e : entries)
-    EXPECT_EQ(run.wpg1().palette[e.index], e.argb) << "entry " << e.index;
+    EXPECT_EQ(run.wpg1().paletteColor(e.index), e.argb) << "entry " << e.index;
 }
 
 TEST(Wpg1Palette, ColorMapChangesTheEntriesItNames) {
@@ -54,7 +54,7 @@ TEST(Wpg1Palette, ColorMapChangesTheEntriesItNames) {
     p.rectangle(1, 1, 2, 2);  // the record after it is still found
     Loaded run(p.bytes());
     ASSERT_TRUE(run.ok) << c.what;
-    EXPECT_EQ(run.wpg1().palette[c.index], c.expected) << c.what;
+    EXPECT_EQ(run.wpg1().paletteColor(c.index), c.expected) << c.what;
     EXPECT_EQ(run.ops("fillRectangle").size(), 1u) << c.what;
   }
 }

@@ -27,9 +27,9 @@ TEST(Wpg1Bitmaps, PlaceType2BitmapsInTheirRectangle) {
   ASSERT_GE(images.size(), 1u) << run.dump();
   EXPECT_TRUE(hasAll(images[0], {"dest=[0 50 100 150]", "transform=[1 0 0 -1 0 400]"}))
       << images[0];
-  EXPECT_EQ(run.wpg1().bitmaps.count, 2);
-  EXPECT_EQ(run.wpg1().bitmaps.maxWidth, 640);
-  EXPECT_EQ(run.wpg1().bitmaps.maxHeight, 2);
+  EXPECT_EQ(run.wpg1().bitmaps().count, 2);
+  EXPECT_EQ(run.wpg1().bitmaps().maxWidth, 640);
+  EXPECT_EQ(run.wpg1().bitmaps().maxHeight, 2);
 }
 
 TEST(Wpg1Bitmaps, DrawPlainBitmapsAtTheOriginUnderTheIdentity) {

@@ -3,6 +3,7 @@
 // its y flip, what ends a load, and getInfo.
 #include <gtest/gtest.h>
 
+#include "filter/interpreter/record_framing.h"
 #include "platform/system/windows.h"
 #include "tests/wpg1/wpg1_fixture.h"
 
@@ -28,8 +29,7 @@ TEST(Wpg1Framing, ReadsOneThreeAndFiveByteLengths) {
   for (const LengthCase& c : cases) {
     Bytes data = c.encoded;
     VMemStream stream(data.data(), static_cast<std::uint32_t>(data.size()));
-    glib::WPG1 loader(&stream, nullptr, 0);
-    EXPECT_EQ(loader.readRecordLength(), c.expected) << "first byte " << int(c.encoded[0]);
+    EXPECT_EQ(glib::readVarValue(stream), c.expected) << "first byte " << int(c.encoded[0]);
     EXPECT_EQ(stream.tell(), c.encoded.size());
   }
 }
@@ -95,8 +95,8 @@ TEST(Wpg1Loop, AStreamOfOnlyAnEndRecordLoadsWithoutAPicture) {
   f.end();
   Loaded run(f.bytes());
   EXPECT_TRUE(run.ok);
-  EXPECT_FALSE(run.wpg1().hasPicture());
-  EXPECT_EQ(run.wpg1().graphics(), nullptr);
+  EXPECT_FALSE(run.hasPicture());
+  EXPECT_EQ(run.dump(), "no picture\n");
 }
 
 TEST(Wpg1Loop, RecordsBeforeTheStartRecordDrawNothing) {
@@ -112,7 +112,7 @@ TEST(Wpg1Loop, RecordsBeforeTheStartRecordDrawNothing) {
   ASSERT_EQ(run.ops().size(), 1u) << run.dump();
   // The attributes still took effect, and the bitmap was not counted.
   EXPECT_TRUE(hasAll(run.ops()[0], {"drawLine pen(#ffaa0000 w=2"})) << run.ops()[0];
-  EXPECT_EQ(run.wpg1().bitmaps.count, 0);
+  EXPECT_EQ(run.wpg1().bitmaps().count, 0);
 }
 
 TEST(Wpg1Loop, ASecondStartRecordBeginsThePictureAgain) {

@@ -23,10 +23,10 @@ Bytes palette(std::uint16_t start, std::uint16_t end, const Bytes& entries) {
 
 TEST(Wpg2Palette, StartsWithTheDefaultTable) {
   auto run = load(Picture().bytes());
-  EXPECT_EQ(run->wpg2().palette[0], 0xFF000000u);
-  EXPECT_EQ(run->wpg2().palette[13], 0xFFFF0000u);
-  EXPECT_EQ(run->wpg2().palette[151], 0xFF16B1FFu);
-  EXPECT_EQ(run->wpg2().palette[255], 0xFFFFE0C7u);
+  EXPECT_EQ(run->wpg2().paletteColor(0), 0xFF000000u);
+  EXPECT_EQ(run->wpg2().paletteColor(13), 0xFFFF0000u);
+  EXPECT_EQ(run->wpg2().paletteColor(151), 0xFF16B1FFu);
+  EXPECT_EQ(run->wpg2().paletteColor(255), 0xFFFFE0C7u);
 }
 
 TEST(Wpg2Palette, RecordsOfBothChannelWidths) {
@@ -54,7 +54,8 @@ TEST(Wpg2Palette, RecordsOfBothChannelWidths) {
     p.rec(c.type, c.data);
     auto run = load(p.bytes());
     ASSERT_TRUE(run->ok) << c.name;
-    EXPECT_EQ(run->wpg2().palette[c.index], c.expected) << c.name << ": " << hex(run->wpg2().palette[c.index]);
+    const std::uint32_t color = run->wpg2().paletteColor(c.index);
+    EXPECT_EQ(color, c.expected) << c.name << ": " << hex(color);
   }
 }
 
@@ -68,8 +69,10 @@ TEST(Wpg2Palette, EntriesPastTheTableAreIgnored) {
   auto run = load(p.bytes());
   ASSERT_TRUE(run->ok);
   for (int i = 250; i < 256; ++i)
-    EXPECT_EQ(run->wpg2().palette[i], 0xFF000000u | (static_cast<std::uint32_t>(i) << 16)) << i;
-  EXPECT_EQ(run->wpg2().penWidth, 9u);
+    EXPECT_EQ(run->wpg2().paletteColor(static_cast<std::uint8_t>(i)),
+              0xFF000000u | (static_cast<std::uint32_t>(i) << 16))
+        << i;
+  EXPECT_EQ(run->wpg2().currentAttributes().penWidth, 9u);
 }
 
 TEST(Wpg2Colors, PenAndBrushBackColors) {
@@ -80,15 +83,15 @@ TEST(Wpg2Colors, PenAndBrushBackColors) {
   p.rec(WPG2::kWideBrushBackColor, cat({word(0xAA00), word(0xBB11), word(0xCC22), word(0xFF00)}));
   auto run = load(p.bytes());
   ASSERT_TRUE(run->ok);
-  EXPECT_EQ(run->wpg2().penColor, 0xBF102030u);
-  EXPECT_EQ(run->wpg2().brushBackColor, 0x00AABBCCu);
+  EXPECT_EQ(run->wpg2().currentAttributes().penColor, 0xBF102030u);
+  EXPECT_EQ(run->wpg2().currentAttributes().brushBackColor, 0x00AABBCCu);
 
   Picture q;
   q.rec(WPG2::kWidePenColor, cat({word(0x0100), word(0x0200), word(0x0300), word(0x00FF)}));
   q.rec(WPG2::kBrushBackColor, rgbt(9, 8, 7));
   auto run2 = load(q.bytes());
-  EXPECT_EQ(run2->wpg2().penColor, 0xFF010203u);
-  EXPECT_EQ(run2->wpg2().brushBackColor, 0xFF090807u);
+  EXPECT_EQ(run2->wpg2().currentAttributes().penColor, 0xFF010203u);
+  EXPECT_EQ(run2->wpg2().currentAttributes().brushBackColor, 0xFF090807u);
 }
 
 // ---- pens
@@ -110,7 +113,7 @@ TEST(Wpg2Pens, SizeOfBothForms) {
     Picture p;
     p.rec(c.type, c.data);
     auto run = load(p.bytes());
-    EXPECT_EQ(run->wpg2().penWidth, c.width);
+    EXPECT_EQ(run->wpg2().currentAttributes().penWidth, c.width);
   }
 }
 

@@ -220,7 +220,7 @@ TEST(ObjectImage, ACapsuleCountBeyondItsRecordQueuesOnlyItsOwnDescriptors) {
   ASSERT_TRUE(l->ok);
   ASSERT_EQ(decoder.calls.size(), 1u);
   EXPECT_EQ(decoder.calls[0].formatId, 0x00504358u);
-  EXPECT_EQ(l->wpg2().objects.count, 0u);
+  EXPECT_EQ(l->wpg2().queuedObjects(), 0u);
 }
 
 TEST(ObjectImage, TheQueueHoldsAtMostItsLimitOfDescriptors) {

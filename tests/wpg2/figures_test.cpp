@@ -192,7 +192,7 @@ TEST(Wpg2Figures, PointCountsBeyondTheRecordDrawWhatWasRead) {
   p.penWidth(4);  // the next record is found all the same
   auto run = load(p.bytes());
   ASSERT_TRUE(run->ok);
-  EXPECT_EQ(run->wpg2().penWidth, 4u);
+  EXPECT_EQ(run->wpg2().currentAttributes().penWidth, 4u);
   EXPECT_EQ(run->ops("drawPath").size(), 1u);
 }
 
@@ -202,7 +202,7 @@ TEST(Wpg2Figures, PolylineOfNoPoints) {
   p.penWidth(4);
   auto run = load(p.bytes());
   ASSERT_TRUE(run->ok);
-  EXPECT_EQ(run->wpg2().penWidth, 4u);
+  EXPECT_EQ(run->wpg2().currentAttributes().penWidth, 4u);
 }
 
 // ---- polycurves
@@ -248,7 +248,7 @@ TEST(Wpg2Figures, PolycurveOfNoNodesDrawsNothing) {
     auto run = load(p.bytes());
     ASSERT_TRUE(run->ok);
     EXPECT_TRUE(run->ops().empty());
-    EXPECT_EQ(run->wpg2().penWidth, 6u);
+    EXPECT_EQ(run->wpg2().currentAttributes().penWidth, 6u);
   }
 }
 

@@ -27,9 +27,10 @@ Bytes group(std::uint16_t flags = 0) {
   return d;
 }
 
-std::vector<std::uint32_t> remainingCounts(glib::WPG2& w) {
+std::vector<std::uint32_t> remainingCounts(const glib::WPG2& w) {
   std::vector<std::uint32_t> out;
-  for (std::uint32_t i = 0; i < w.groups.count; ++i) out.push_back(w.groups[i].remaining);
+  const auto& groups = w.openGroups();
+  for (std::uint32_t i = 0; i < groups.count; ++i) out.push_back(groups[i].remaining);
   return out;
 }
 
@@ -45,7 +46,7 @@ TEST(Group, MembersLookExactlyAsWithoutTheGroup) {
   auto b = load(grouped.bytes());
   ASSERT_TRUE(a->ok);
   ASSERT_TRUE(b->ok);
-  EXPECT_EQ(b->wpg2().groups.count, 0u);
+  EXPECT_EQ(b->wpg2().openGroups().count, 0u);
   const auto opsA = a->ops();
   EXPECT_EQ(opsA.size(), 3u);
   EXPECT_EQ(opsA, b->ops());

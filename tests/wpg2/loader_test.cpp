@@ -19,13 +19,12 @@ using namespace wpg2test;
 using glib::WPG2;
 using wpgtest::LengthForm;
 
-// A loader over raw bytes (no prefix) for the framing primitives.
+// A stream over raw bytes (no prefix) for the framing primitives.
 struct Raw {
-  explicit Raw(Bytes b) : data(std::move(b)), stream(data.data(), static_cast<std::uint32_t>(data.size())),
-                          wpg2(&stream, nullptr, 0, nullptr) {}
+  explicit Raw(Bytes b)
+      : data(std::move(b)), stream(data.data(), static_cast<std::uint32_t>(data.size())) {}
   Bytes data;
   VMemStream stream;
-  WPG2 wpg2;
 };
 
 TEST(Wpg2Framing, VariableLengthValues) {
@@ -44,7 +43,7 @@ TEST(Wpg2Framing, VariableLengthValues) {
   };
   for (const auto& c : cases) {
     Raw raw(c.bytes);
-    EXPECT_EQ(glib::readVarValue(*raw.wpg2.stream), c.value);
+    EXPECT_EQ(glib::readVarValue(raw.stream), c.value);
     EXPECT_EQ(raw.stream.tell(), c.consumed);
   }
 }
@@ -64,8 +63,8 @@ TEST(Wpg2Framing, CoordinatesByPrecision) {
   };
   for (const auto& c : cases) {
     Raw raw(c.bytes);
-    raw.wpg2.precision = c.precision;
-    EXPECT_EQ(raw.wpg2.readCoordinate(), c.value) << "precision " << c.precision;
+    EXPECT_EQ(WPG2::readCoordinate(raw.stream, c.precision), c.value)
+        << "precision " << c.precision;
     EXPECT_EQ(raw.stream.tell(), c.consumed);
   }
 }
@@ -91,9 +90,9 @@ TEST(Wpg2Framing, NextRecordStartsAtTheDataEnd) {
     p.penWidth(7);
     auto run = load(p.bytes());
     ASSERT_TRUE(run->ok) << c.name;
-    EXPECT_EQ(run->wpg2().penWidth, 7u) << c.name;
+    EXPECT_EQ(run->wpg2().currentAttributes().penWidth, 7u) << c.name;
     if (c.penColorData.size() == 4) {
-      EXPECT_EQ(run->wpg2().penColor, 0xFF112233u) << c.name;
+      EXPECT_EQ(run->wpg2().currentAttributes().penColor, 0xFF112233u) << c.name;
     }
   }
 }
@@ -106,8 +105,8 @@ TEST(Wpg2Dispatch, OnlyDrawingClassRecordsAreHandled) {
   p.file().record(kDraw, 0, {});
   auto run = load(p.bytes());
   ASSERT_TRUE(run->ok);
-  EXPECT_EQ(run->wpg2().penWidth, 1u);
-  EXPECT_EQ(run->wpg2().penColor, 0xFF000000u);
+  EXPECT_EQ(run->wpg2().currentAttributes().penWidth, 1u);
+  EXPECT_EQ(run->wpg2().currentAttributes().penColor, 0xFF000000u);
 }
 
 TEST(Wpg2Dispatch, StartAndEndRecordsOfAnyClass) {
@@ -118,7 +117,7 @@ TEST(Wpg2Dispatch, StartAndEndRecordsOfAnyClass) {
   f.record(kDraw, WPG2::kRectangle, cat({flagsOnly(kFill), points({{30, 30}, {40, 40}})}));
   auto run = load(f.bytes());
   ASSERT_TRUE(run->ok);
-  ASSERT_TRUE(run->wpg2().hasPicture());
+  ASSERT_TRUE(run->hasPicture());
   EXPECT_EQ(run->ops("fillPath").size(), 1u);  // nothing after the end record
 }
 
@@ -139,7 +138,7 @@ TEST(Wpg2Loop, EndOfStreamAndMissingStart) {
   for (const auto& c : cases) {
     auto run = load(cat({wpgtest::prefix(2, 0), c.body}));
     EXPECT_EQ(run->ok, c.ok) << c.name;
-    EXPECT_EQ(run->wpg2().hasPicture(), c.picture) << c.name;
+    EXPECT_EQ(run->hasPicture(), c.picture) << c.name;
   }
 }
 
@@ -152,7 +151,7 @@ TEST(Wpg2Loop, RecordsBeforeTheStartRecordDrawNothing) {
   f.end();
   auto run = load(f.bytes());
   ASSERT_TRUE(run->ok);
-  EXPECT_EQ(run->wpg2().penWidth, 5u);
+  EXPECT_EQ(run->wpg2().currentAttributes().penWidth, 5u);
   const auto ops = run->ops();
   ASSERT_EQ(ops.size(), 1u);
   EXPECT_EQ(ops[0].rfind("drawPath ", 0), 0u) << ops[0];
@@ -254,8 +253,8 @@ TEST(Wpg2Progress, CancelStopsBeforeTheRecordAndStillReportsTheEnd) {
   EXPECT_FALSE(run->ok);
   EXPECT_EQ(reports.current, (std::vector<std::int32_t>{-1, 2, -2}));
   // Record 1 (the start) was handled, record 2 was not read.
-  EXPECT_EQ(run->wpg2().penWidth, 1u);
-  EXPECT_TRUE(run->wpg2().hasPicture());
+  EXPECT_EQ(run->wpg2().currentAttributes().penWidth, 1u);
+  EXPECT_TRUE(run->hasPicture());
 }
 
 // Member records belong to their owner: counted with it, but numbered on
@@ -294,7 +293,7 @@ TEST(Wpg2Counting, DeeplyNestedMembersAreSkippedWithoutRecursion) {
   ASSERT_TRUE(run->ok);
   ASSERT_FALSE(reports.total.empty());
   EXPECT_EQ(reports.total.front(), 122u);  // start, the outermost record, 120 pen sizes
-  EXPECT_EQ(run->wpg2().penWidth, 2u);
+  EXPECT_EQ(run->wpg2().currentAttributes().penWidth, 2u);
 }
 
 TEST(Wpg2Counting, DeeplyNestedGroupsLoad) {
