@@ -64,24 +64,6 @@ void VMemStream::writeByte(std::uint32_t value) {
   if (buffer != nullptr && position < length) buffer[position++] = byte;
 }
 
-std::uint32_t VMemStream::writeWord(std::uint32_t value) {
-  std::uint8_t b[2];
-  stream_bytes::putWord(b, static_cast<std::uint16_t>(value), bigEndian);
-  return write(b, 2, 1);
-}
-
-std::uint32_t VMemStream::writeDword(std::uint32_t value) {
-  std::uint8_t b[4];
-  stream_bytes::putDword(b, value, bigEndian);
-  return write(b, 4, 1);
-}
-
-std::uint32_t VMemStream::writeQword(std::uint64_t value) {
-  std::uint8_t b[8];
-  stream_bytes::putQword(b, value, bigEndian);
-  return write(b, 8, 1);
-}
-
 std::uint32_t VMemStream::write(const void* data, std::uint32_t size, std::uint32_t count) {
   if (failed || size == 0 || count == 0 || data == nullptr) return 0;
   const std::uint64_t request = std::uint64_t{size} * count;

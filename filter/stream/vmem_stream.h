@@ -6,9 +6,9 @@
 #pragma once
 
 #include "filter/stream/byte_cursor.h"
-#include "filter/stream/vstream.h"
+#include "filter/stream/vordered_stream.h"
 
-class VMemStream : public VStream {
+class VMemStream : public VOrderedStream {
  public:
   using AllocFn = void* (*)(std::uint32_t size);
   using FreeFn = void (*)(void* block);
@@ -47,9 +47,6 @@ class VMemStream : public VStream {
   std::uint32_t read(void* buffer, std::uint32_t size, std::uint32_t count) override;
   char* readLine(char* buffer, std::uint32_t capacity) override;
   void writeByte(std::uint32_t value) override;
-  std::uint32_t writeWord(std::uint32_t value) override;
-  std::uint32_t writeDword(std::uint32_t value) override;
-  std::uint32_t writeQword(std::uint64_t value) override;
   std::uint32_t write(const void* data, std::uint32_t size, std::uint32_t count) override;
   std::int32_t writeString(const char* text) override;
   __attribute__((format(printf, 2, 0)))

@@ -198,24 +198,6 @@ void VStdioFileStream::writeByte(std::uint32_t value) {
   if (file != nullptr) std::fputc(static_cast<std::uint8_t>(value), file);
 }
 
-std::uint32_t VStdioFileStream::writeWord(std::uint32_t value) {
-  std::uint8_t b[2];
-  stream_bytes::putWord(b, static_cast<std::uint16_t>(value), bigEndian);
-  return write(b, 2, 1);
-}
-
-std::uint32_t VStdioFileStream::writeDword(std::uint32_t value) {
-  std::uint8_t b[4];
-  stream_bytes::putDword(b, value, bigEndian);
-  return write(b, 4, 1);
-}
-
-std::uint32_t VStdioFileStream::writeQword(std::uint64_t value) {
-  std::uint8_t b[8];
-  stream_bytes::putQword(b, value, bigEndian);
-  return write(b, 8, 1);
-}
-
 std::uint32_t VStdioFileStream::write(const void* data, std::uint32_t size, std::uint32_t count) {
   if (file == nullptr || data == nullptr || size == 0 || count == 0) return 0;
   return static_cast<std::uint32_t>(std::fwrite(data, size, count, file));
