@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "filter/draw/bitmap_drawing.h"
 
+#include <new>
+
 #include "filter/draw/pixel_budget.h"
 #include "platform/graphics/limits.h"
+#include "platform/graphics/premultiply.h"
 #include "platform/system/windows.h"
 
 namespace glib {
@@ -23,10 +26,27 @@ PixelBlock::~PixelBlock() {
   if (pixels_ != nullptr) VirtualFree(pixels_, 0, MEM_RELEASE);
 }
 
-LentRaster::LentRaster(const PixelBlock& block) {
-  raster_.attachPixels(block.pixels(), static_cast<std::int32_t>(block.width()),
-                       static_cast<std::int32_t>(block.height()), false);
+void PixelBlock::seal() {
+  DWORD old = 0;
+  // Should the pages stay writable, the recording copies them instead.
+  if (pixels_ != nullptr)
+    VirtualProtect(pixels_, platform::graphics::checkedBytes(width_, height_, 4), PAGE_READONLY, &old);
+}
+
+PremultipliedPalette::PremultipliedPalette(const ARGB* palette) {
+  for (int i = 0; i < 256; ++i) colors_[i] = platform::graphics::premultiply(palette[i]);
+}
+
+LentRaster::LentRaster(PixelBlock& block) {
+  block.seal();
+  const auto w = static_cast<std::int32_t>(block.width());
+  const auto h = static_cast<std::int32_t>(block.height());
+  raster_.attachPixels(block.pixels(), w, h, false);
   raster_.ownsData = false;
+  // Made here rather than by the holder, which takes 32-bit pixels as
+  // straight colours.
+  raster_.bitmap = new (std::nothrow)
+      platform::graphics::Bitmap(w, h, w * 4, PixelFormat32bppPARGB, block.bytes());
 }
 
 LentRaster::~LentRaster() {

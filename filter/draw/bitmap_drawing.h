@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// What the bitmap drawers of both versions share: the pixel block, lending
-// it to a raster holder for one drawing call, and drawing at the picture's
-// origin whatever world transform is in force.
+// What the bitmap drawers of both versions share: the pixel block and the
+// palette its pixels are decoded with, handing the block to a raster holder
+// for one drawing call, and drawing at the picture's origin whatever world
+// transform is in force.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,9 @@ class PixelBlock {
   PixelBlock& operator=(const PixelBlock&) = delete;
 
   explicit operator bool() const { return pixels_ != nullptr; }
+  // Makes the pages read-only: the block is finished, and a recording that
+  // draws it keeps the pages themselves instead of a copy.
+  void seal();
   // Empty because the picture's bitmaps would pass their budget.
   bool beyondBudget() const { return beyondBudget_; }
   std::uint32_t* pixels() const { return pixels_; }
@@ -50,12 +54,23 @@ class PixelBlock {
   bool beyondBudget_ = false;
 };
 
-// The block lent (not copied) to a raster holder that owns nothing, for as
-// long as this object lives; the platform bitmap made for drawing it is
-// deleted with it.
+// The palette a block is decoded with: premultiplied, so that the decoded
+// pixels are already what a recording keeps and it needs no pass over them.
+class PremultipliedPalette {
+ public:
+  explicit PremultipliedPalette(const ARGB* palette);  // 256 colours
+  const ARGB* colors() const { return colors_; }
+
+ private:
+  ARGB colors_[256];
+};
+
+// The block, sealed, lent (not copied) to a raster holder that owns nothing,
+// for as long as this object lives; the platform bitmap made for drawing it
+// (premultiplied, as the block was decoded) is deleted with it.
 class LentRaster {
  public:
-  explicit LentRaster(const PixelBlock& block);
+  explicit LentRaster(PixelBlock& block);
   ~LentRaster();
   LentRaster(const LentRaster&) = delete;
   LentRaster& operator=(const LentRaster&) = delete;

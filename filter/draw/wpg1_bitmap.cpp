@@ -53,7 +53,8 @@ bool drawBitmap(const BitmapCanvas& canvas, const BitmapPlacement* placement,
     return false;
   }
   // The palette as it stands when the bitmap is decoded.
-  const PixelTarget target{block.pixels(), width, height, depth, canvas.palette};
+  const PremultipliedPalette palette(canvas.palette);
+  const PixelTarget target{block.pixels(), width, height, depth, palette.colors()};
   CodeReader in(canvas.stream);
   // A bitmap that fails to decode is not drawn, but counts all the same.
   if (decodeBitmapRle(in, target)) drawBlock(canvas, block, placement);

@@ -64,7 +64,8 @@ bool drawBitmap(const BitmapCanvas& canvas, const BitmapBox* box) {
     }
     return false;
   }
-  const PixelTarget target{block.pixels(), header.width, header.height, bits, canvas.palette};
+  const PremultipliedPalette palette(canvas.palette);
+  const PixelTarget target{block.pixels(), header.width, header.height, bits, palette.colors()};
   CodeReader in(canvas.stream);
   const bool decoded = header.compression == kPlainRows ? decodePlainRows(in, target)
                                                         : decodeBitmapRle(in, target);

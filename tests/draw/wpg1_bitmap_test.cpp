@@ -53,7 +53,7 @@ TEST(Wpg1Bitmap, WithoutPlacementDrawsUprightAtTheOriginUnderIdentity) {
   EXPECT_EQ(c.drawing.worldTransform(), before);  // put back after drawing
 
   EXPECT_EQ(c.picture().ops("drawImage"),
-            std::vector<std::string>{"drawImage image=bitmap(2x2 26200a) src=[0 0 2 2] "
+            std::vector<std::string>{"drawImage image=bitmap(2x2 e200b) src=[0 0 2 2] "
                                      "dest=[0 0 2 2] transform=[1 0 0 1 0 0]"});
   const auto px = c.picture().render(2, 2, 0);
   ASSERT_EQ(px.size(), 4u);
@@ -66,7 +66,7 @@ TEST(Wpg1Bitmap, BitmapRecordReachesTheDrawer) {
   LoadedPicture p(f.bytes());
   EXPECT_TRUE(p.ok);
   EXPECT_EQ(p.loader().bitmaps().count, 1);
-  EXPECT_EQ(p.ops("drawImage"), std::vector<std::string>{"drawImage image=bitmap(4x2 26200a) src=[0 0 4 2] "
+  EXPECT_EQ(p.ops("drawImage"), std::vector<std::string>{"drawImage image=bitmap(4x2 e200b) src=[0 0 4 2] "
                                                  "dest=[0 0 4 2] transform=[1 0 0 1 0 0]"});
 }
 

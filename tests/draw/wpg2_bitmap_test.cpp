@@ -38,7 +38,7 @@ LoadedPicture picture(const std::vector<Bytes>& bitmapRecords, const Bytes& pale
 std::string imageAtOrigin(int w, int h) {
   const std::string size = std::to_string(w) + " " + std::to_string(h);
   return "drawImage image=bitmap(" + std::to_string(w) + "x" + std::to_string(h) +
-         " 26200a) src=[0 0 " + size + "] dest=[0 0 " + size + "] transform=[1 0 0 1 0 0]";
+         " e200b) src=[0 0 " + size + "] dest=[0 0 " + size + "] transform=[1 0 0 1 0 0]";
 }
 
 TEST(Wpg2Bitmap, PlainRowsTakeTheDefaultPalette) {
@@ -161,7 +161,7 @@ TEST(Wpg2Bitmap, BitmapDataFillsTheBoxOfTheBitmapRecordBeforeIt) {
     EXPECT_EQ(p.loader().bitmaps().count, 1);
     // Top-left corner (150, 425) in file units, 400 wide, 200 high downwards.
     EXPECT_EQ(p.ops("drawImage"), std::vector<std::string>{
-                              "drawImage image=bitmap(2x2 26200a) src=[0 0 2 2] dest=[150 425 400 "
+                              "drawImage image=bitmap(2x2 e200b) src=[0 0 2 2] dest=[150 425 400 "
                               "-200] transform=[1 0 0 -1 0 1200]"});
     EXPECT_EQ(p.header(), "metafile bounds=[150 775 400 200] dpi=96x96 ops=1");
     // Upright and unmirrored: the first row at the top, its first pixel on the left.

@@ -59,7 +59,7 @@ TEST(RegressionBitmapBudget, BitmapsOfOnePictureShareTheBudgetUpToItsLastPixel) 
   // whether the first used it up.
   static_assert(glib::kPicturePixelBudget == 8192 * 8192);
   const std::string oneByOne =
-      "drawImage image=bitmap(1x1 26200a) src=[0 0 1 1] dest=[0 0 1 1] transform=[1 0 0 1 0 0]";
+      "drawImage image=bitmap(1x1 e200b) src=[0 0 1 1] dest=[0 0 1 1] transform=[1 0 0 1 0 0]";
   struct Case {
     const char* name;
     std::uint16_t width, height;
