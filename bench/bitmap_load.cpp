@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: MIT
 // A whole load of a picture that holds one 4000 x 4000 8-bit run-length
 // bitmap, in each version: LoadImageData over a memory source, from the
-// record loop through decoding and mirroring to the copy the recording
-// keeps. Decoded pixels per second, beside memcpy of the same 32-bit pixels.
+// record loop through decoding to the recording that keeps the decoded
+// block, and the picture's release. Decoded pixels per second, beside memcpy
+// of the same 32-bit pixels and beside the floor of any load that fills a
+// new block: fresh pages of the same size, touched and given back.
 #include <benchmark/benchmark.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "bench/baseline.h"
@@ -52,8 +57,29 @@ void loadBitmap(benchmark::State& state, wpgtest::Bytes (*make)()) {
   state.counters["input_bytes"] = static_cast<double>(file.size());
 }
 
+// Pages from the system, each touched once (so faulted in and zeroed by
+// the system) and unmapped: what a new block costs before anything is
+// written into it.
+void freshMemoryFloor(benchmark::State& state) {
+  const auto bytes = static_cast<std::size_t>(state.range(0));
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  for (auto _ : state) {
+    void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) {
+      state.SkipWithError("no memory");
+      break;
+    }
+    auto* bytesOf = static_cast<volatile unsigned char*>(block);
+    for (std::size_t i = 0; i < bytes; i += page) bytesOf[i] = 1;
+    benchmark::ClobberMemory();
+    munmap(block, bytes);
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
 }  // namespace
 
+BENCHMARK(freshMemoryFloor)->Name("fresh_memory/bitmap_pixels")->Arg(kPixels * 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(bench::memcpyBaseline)->Name("memcpy/bitmap_pixels")->Arg(kPixels * 4)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(loadBitmap, v1, version1Bitmap)->Name("load_bitmap_4000x4000_rle8/v1")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(loadBitmap, v2, version2Bitmap)->Name("load_bitmap_4000x4000_rle8/v2")->Unit(benchmark::kMillisecond);

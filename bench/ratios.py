@@ -109,14 +109,17 @@ def main(paths):
                       noise=noise_of(b, out))
 
     pixels = next((b for n, b in runs.items() if n.startswith("memcpy/bitmap_pixels")), None)
-    if pixels:
-        for version in (2, 1):
-            b = runs.get(f"load_bitmap_4000x4000_rle8/v{version}")
-            if b:
-                # Decoding plus mirroring, the bitmap's copy and the copy the
-                # recording keeps, each in fresh pages: shown, not a target.
-                t.row(f"version-{version} whole load of a 4000 x 4000 8-bit run-length picture",
-                      b["bps"] / pixels["bps"], noise=noise_of(b, pixels))
+    fresh = next((b for n, b in runs.items() if n.startswith("fresh_memory/bitmap_pixels")), None)
+    for version in (2, 1):
+        b = runs.get(f"load_bitmap_4000x4000_rle8/v{version}")
+        if b and pixels:
+            # Decoding into fresh pages, which the recording then keeps:
+            # shown, not a target.
+            t.row(f"version-{version} whole load of a 4000 x 4000 8-bit run-length picture",
+                  b["bps"] / pixels["bps"], noise=noise_of(b, pixels))
+        if b and fresh:
+            t.row(f"version-{version} whole load time / fresh pages of its size touched once",
+                  fresh["bps"] / b["bps"], target=1.5, at_least=False, noise=noise_of(b, fresh))
 
     t.section("mirror of a 4096 x 4096 32-bit block / memcpy of the block")
     block = next((b for n, b in runs.items() if n.startswith("memcpy/block")), None)
