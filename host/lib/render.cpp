@@ -15,6 +15,7 @@
 
 #include "host/lib/output_file.h"
 #include "host/lib/png_writer.h"
+#include "platform/graphics/bitmap_as_is.h"
 #include "platform/graphics/limits.h"
 #include "platform/graphics/playback.h"
 #include "platform/graphics/render_budget.h"
@@ -126,6 +127,16 @@ bool writeLayer(const Layer& layer, OutputFormat format, std::FILE* out,
   RenderStop drawingStop = RenderStop::None;
   const platform::graphics::PlaybackStop playbackStopper =
       playbackStop(options.limits, &drawingStop);
+  if (format == OutputFormat::Png && options.background >> 24 == 0) {
+    // A picture that is one bitmap at its own pixels is written from the
+    // bitmap's rows: playback would only copy them into a raster.
+    if (const auto bitmap = platform::graphics::bitmapShownAsIs(layer.nativePicture(), width,
+                                                                height, dest)) {
+      const PremultipliedPixels pixels{reinterpret_cast<const unsigned char*>(bitmap->pixels.get()),
+                                       static_cast<std::ptrdiff_t>(width) * 4, width, height};
+      return writePng(out, pixels, {options.dpi, options.pngLevel}, error);
+    }
+  }
   if (format == OutputFormat::Png) {
     // One full-size buffer: the writer unpremultiplies a row at a time.
     std::unique_ptr<std::uint32_t[]> raster;

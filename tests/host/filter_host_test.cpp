@@ -16,6 +16,7 @@
 #include "host/lib/render.h"
 #include "platform/system/windows.h"
 #include "tests/host/fixtures.h"
+#include "tests/support/pixels.h"
 
 namespace {
 
@@ -264,6 +265,40 @@ TEST(Render, WritesTheLayerAtItsSizeOverTheBackground) {
   EXPECT_NE(error.find("more than the output limit"), std::string::npos) << error;
   struct stat st {};
   EXPECT_NE(::stat(refused.c_str(), &st), 0);
+}
+
+// A picture that is one bitmap at its own size is written from the
+// bitmap's own rows on a transparent background, and composited over any
+// other, as playback would.
+TEST(Render, ABitmapAtItsOwnSizeShowsAsDrawnOverEitherBackground) {
+  auto filter = openFilter();
+  ASSERT_TRUE(filter);
+  // Palette entries 1 and 2: opaque red, and blue with transparency 0x80.
+  const Bytes palette = {1, 0, 3, 0, 0xFF, 0, 0, 0, 0, 0, 0xFF, 0x80};
+  const Bytes data = wpgtest::Wpg2File()
+                         .start()
+                         .record(4, 12, palette)
+                         .record(4, 14, wpgtest::wpg2BitmapData(2, 1, 4, 1, {0x02, 0x01, 0x02}))
+                         .end()
+                         .bytes();
+  std::unique_ptr<host::Layer> layer;
+  ASSERT_TRUE(filter->load(host::Source::memory(data, "memory"), layer, nullptr).ok());
+  ASSERT_EQ(layer->width(), 2);
+  ASSERT_EQ(layer->height(), 1);
+  struct Case {
+    std::uint32_t background, left, right;
+  };
+  for (const Case& c : {Case{0, 0xFFFF0000, 0x7F0000FF}, Case{0xFFFFFFFF, 0xFFFF0000, 0xFF8080FF}}) {
+    host::RenderOptions options;
+    options.background = c.background;
+    std::string error;
+    const std::string out = wpgtest::tempDir() + "/bitmap.png";
+    ASSERT_TRUE(host::renderLayer(*layer, host::OutputFormat::Png, out, options, error)) << error;
+    const hosttest::Picture png = hosttest::readPng(out);
+    ASSERT_EQ(png.width, 2u);
+    EXPECT_TRUE(wpgtest::Near(png.at(0, 0), c.left)) << std::hex << c.background;
+    EXPECT_TRUE(wpgtest::Near(png.at(1, 0), c.right)) << std::hex << c.background;
+  }
 }
 
 TEST(Render, ParsesFormats) {
