@@ -70,5 +70,8 @@ void figureCounts(benchmark::internal::Benchmark* b) {
 
 BENCHMARK_CAPTURE(load, v1, bench::version1Figures)->Name("parse_record/v1")->Apply(figureCounts);
 BENCHMARK_CAPTURE(load, v2, bench::version2Figures)->Name("parse_record/v2")->Apply(figureCounts);
+BENCHMARK_CAPTURE(load, v2_painted, bench::version2PaintedFigures)
+    ->Name("parse_record/v2_painted")
+    ->Apply(figureCounts);
 BENCHMARK_CAPTURE(play, v1, bench::version1Figures)->Name("playback/v1")->Apply(figureCounts);
 BENCHMARK_CAPTURE(play, v2, bench::version2Figures)->Name("playback/v2")->Apply(figureCounts);

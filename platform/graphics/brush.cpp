@@ -2,7 +2,10 @@
 // Brush flat calls: solid, hatch, linear and path gradients, clone, delete.
 #include "platform/graphics/brush.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <new>
 
 namespace platform::graphics {
@@ -10,6 +13,31 @@ namespace platform::graphics {
 const BrushDetails& BrushData::details() const {
   static const BrushDetails kNone;
   return more ? *more : kNone;
+}
+
+namespace {
+
+bool sameBits(REAL a, REAL b) {
+  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+template <class T>
+bool sameArrays(const std::vector<T>& a, const std::vector<T>& b) {
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+}  // namespace
+
+bool sameDetails(const BrushDetails& a, const BrushDetails& b) {
+  return a.hatchStyle == b.hatchStyle && a.backColor == b.backColor &&
+         sameBits(a.rect.X, b.rect.X) && sameBits(a.rect.Y, b.rect.Y) && sameBits(a.rect.Width, b.rect.Width) &&
+         sameBits(a.rect.Height, b.rect.Height) && a.color2 == b.color2 && a.mode == b.mode &&
+         a.angled == b.angled && sameBits(a.angle, b.angle) &&
+         a.angleScalable == b.angleScalable && a.wrap == b.wrap &&
+         a.path.fillMode == b.path.fillMode && sameArrays(a.path.points, b.path.points) &&
+         sameArrays(a.path.types, b.path.types) && sameBits(a.center.X, b.center.X) &&
+         sameBits(a.center.Y, b.center.Y) && sameArrays(a.surround, b.surround);
 }
 
 }  // namespace platform::graphics

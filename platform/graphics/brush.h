@@ -52,6 +52,10 @@ struct BrushData {
   const BrushDetails& details() const;
 };
 
+// Whether two brushes' details are the same bit for bit, so that one may
+// stand for the other with no change to any output.
+bool sameDetails(const BrushDetails& a, const BrushDetails& b);
+
 }  // namespace platform::graphics
 
 struct GpBrush {

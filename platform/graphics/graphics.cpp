@@ -34,8 +34,20 @@ SharedPath recordedPath(GpGraphics& g, const PathData& path) {
   return g.lastPath;
 }
 
+BrushData recordedBrush(GpGraphics& g, const BrushData& brush) {
+  BrushData recorded = brush;
+  if (recorded.more == nullptr) return recorded;
+  // Brushes made afresh for each figure with the same pattern share one.
+  if (g.lastBrushDetails != nullptr && g.lastBrushDetails != recorded.more &&
+      sameDetails(*g.lastBrushDetails, *recorded.more))
+    recorded.more = g.lastBrushDetails;
+  g.lastBrushDetails = recorded.more;
+  return recorded;
+}
+
 std::shared_ptr<const PenData> recordedPen(GpGraphics& g, const PenData& pen) {
-  if (g.lastPen == nullptr || !samePen(*g.lastPen, pen)) g.lastPen = std::make_shared<const PenData>(pen);
+  if (g.lastPen == nullptr || !samePen(*g.lastPen, pen))
+    g.lastPen = std::make_shared<const PenData>(pen);
   return g.lastPen;
 }
 
@@ -82,7 +94,8 @@ Status stroke(GpGraphics* g, const GpPen* pen, Call call, const PathData& path) 
 Status fill(GpGraphics* g, const GpBrush* brush, Call call, const PathData& path) {
   if (path.points.empty()) return Ok;
   try {
-    return graphicsEmit(*g, FillOp{call, graphicsState(*g), recordedPath(*g, path), brush->data});
+    return graphicsEmit(*g, FillOp{call, graphicsState(*g), recordedPath(*g, path),
+                                   recordedBrush(*g, brush->data)});
   } catch (const std::bad_alloc&) {
     return OutOfMemory;
   }

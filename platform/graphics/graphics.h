@@ -24,6 +24,7 @@ struct GpGraphics {
   platform::graphics::SharedState lastState;
   platform::graphics::SharedPath lastPath;
   std::shared_ptr<const platform::graphics::PenData> lastPen;
+  std::shared_ptr<const platform::graphics::BrushDetails> lastBrushDetails;
 };
 
 namespace platform::graphics {
@@ -38,6 +39,7 @@ RenderState currentState(const GpGraphics& g);
 // before when bit for bit the same. Throw std::bad_alloc.
 SharedPath recordedPath(GpGraphics& g, const PathData& path);
 std::shared_ptr<const PenData> recordedPen(GpGraphics& g, const PenData& pen);
+BrushData recordedBrush(GpGraphics& g, const BrushData& brush);
 
 // Records or draws one operation. OutOfMemory when a recording cannot grow.
 Status graphicsEmit(GpGraphics& g, Op&& op);

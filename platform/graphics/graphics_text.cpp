@@ -22,7 +22,7 @@ Status GdipDrawString(GpGraphics* graphics, const WCHAR16* string, INT length, c
     state.antialias = graphics->textHint != TextRenderingHintSingleBitPerPixel &&
                       graphics->textHint != TextRenderingHintSingleBitPerPixelGridFit;
     op.state = graphicsState(*graphics, state);
-    op.brush = brush->data;
+    op.brush = recordedBrush(*graphics, brush->data);
     auto run = std::make_shared<text::Run>();
     Status s = text::layoutString(string, length, font, *layoutRect, format, graphics->dpiY, *run);
     if (s != Ok) return s;

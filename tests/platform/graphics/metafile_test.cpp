@@ -459,6 +459,33 @@ TEST(Metafile, OperationsShareOnlyWhatIsUnchanged) {
   }
 }
 
+// Brushes made afresh for each figure share their pattern with the brush
+// drawn before when it is the same, and keep their own when any part
+// differs.
+TEST(Metafile, FreshBrushesShareOnlyAnEqualPattern) {
+  Recording rec;
+  const GpRect bands[] = {{0, 0, 10, 20}, {0, 0, 10, 20}, {0, 0, 10, 21}, {0, 0, 10, 21}};
+  const ARGB ends[] = {kBlue, kBlue, kBlue, kGreen};
+  for (int i = 0; i < 4; ++i) {
+    GpLineGradient* linear = nullptr;
+    GdipCreateLineBrushFromRectI(&bands[i], kRed, ends[i], LinearGradientModeVertical,
+                                 WrapModeTile, &linear);
+    GdipFillRectangleI(rec.g(), asBrush(linear), 0, 0, 10, 20);
+    GdipDeleteBrush(asBrush(linear));
+  }
+  GpImage* image = rec.finish();
+  const std::string text = dumpMetafile(image);
+  for (const char* brush : {"linear(0 0 10 20 #ffff0000 #ff0000ff ",
+                            "linear(0 0 10 21 #ffff0000 #ff0000ff ",
+                            "linear(0 0 10 21 #ffff0000 #ff00ff00 "})
+    EXPECT_NE(text.find(brush), std::string::npos) << brush << "\nin\n" << text;
+  const auto& ops = asMetafile(image)->content->ops;
+  auto pattern = [&](int i) { return std::get<FillOp>(ops[i]).brush.more; };
+  EXPECT_EQ(pattern(0), pattern(1));
+  EXPECT_NE(pattern(1), pattern(2));
+  EXPECT_NE(pattern(2), pattern(3));
+}
+
 }  // namespace
 
 namespace {
