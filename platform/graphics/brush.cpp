@@ -31,10 +31,10 @@ bool sameArrays(const std::vector<T>& a, const std::vector<T>& b) {
 
 bool sameDetails(const BrushDetails& a, const BrushDetails& b) {
   return a.hatchStyle == b.hatchStyle && a.backColor == b.backColor &&
-         sameBits(a.rect.X, b.rect.X) && sameBits(a.rect.Y, b.rect.Y) && sameBits(a.rect.Width, b.rect.Width) &&
-         sameBits(a.rect.Height, b.rect.Height) && a.color2 == b.color2 && a.mode == b.mode &&
-         a.angled == b.angled && sameBits(a.angle, b.angle) &&
-         a.angleScalable == b.angleScalable && a.wrap == b.wrap &&
+         sameBits(a.rect.X, b.rect.X) && sameBits(a.rect.Y, b.rect.Y) &&
+         sameBits(a.rect.Width, b.rect.Width) && sameBits(a.rect.Height, b.rect.Height) &&
+         a.color2 == b.color2 && a.mode == b.mode && a.angled == b.angled &&
+         sameBits(a.angle, b.angle) && a.angleScalable == b.angleScalable && a.wrap == b.wrap &&
          a.path.fillMode == b.path.fillMode && sameArrays(a.path.points, b.path.points) &&
          sameArrays(a.path.types, b.path.types) && sameBits(a.center.X, b.center.X) &&
          sameBits(a.center.Y, b.center.Y) && sameArrays(a.surround, b.surround);

@@ -81,9 +81,14 @@ bool finitePoints(const GpPointF* p, INT n) {
   return true;
 }
 
-Status stroke(GpGraphics* g, const GpPen* pen, Call call, const PathData& path) {
-  if (path.points.empty()) return Ok;
+// Records or draws the path that pathOf() gives (the caller's, or one
+// built here). Running out of memory anywhere on the way, the path's own
+// points included, is OutOfMemory and records nothing.
+template <class PathOf>
+Status stroke(GpGraphics* g, const GpPen* pen, Call call, PathOf pathOf) {
   try {
+    const PathData& path = pathOf();
+    if (path.points.empty()) return Ok;
     return graphicsEmit(*g, StrokeOp{call, graphicsState(*g), recordedPath(*g, path),
                                      recordedPen(*g, pen->data)});
   } catch (const std::bad_alloc&) {
@@ -91,9 +96,11 @@ Status stroke(GpGraphics* g, const GpPen* pen, Call call, const PathData& path) 
   }
 }
 
-Status fill(GpGraphics* g, const GpBrush* brush, Call call, const PathData& path) {
-  if (path.points.empty()) return Ok;
+template <class PathOf>
+Status fill(GpGraphics* g, const GpBrush* brush, Call call, PathOf pathOf) {
   try {
+    const PathData& path = pathOf();
+    if (path.points.empty()) return Ok;
     return graphicsEmit(*g, FillOp{call, graphicsState(*g), recordedPath(*g, path),
                                    recordedBrush(*g, brush->data)});
   } catch (const std::bad_alloc&) {
@@ -220,12 +227,12 @@ Status GdipSetWorldTransform(GpGraphics* graphics, GpMatrix* matrix) {
 
 Status GdipDrawPath(GpGraphics* graphics, GpPen* pen, GpPath* path) {
   if (graphics == nullptr || pen == nullptr || path == nullptr) return InvalidParameter;
-  return stroke(graphics, pen, Call::DrawPath, path->data);
+  return stroke(graphics, pen, Call::DrawPath, [&]() -> const PathData& { return path->data; });
 }
 
 Status GdipFillPath(GpGraphics* graphics, GpBrush* brush, GpPath* path) {
   if (graphics == nullptr || brush == nullptr || path == nullptr) return InvalidParameter;
-  return fill(graphics, brush, Call::FillPath, path->data);
+  return fill(graphics, brush, Call::FillPath, [&]() -> const PathData& { return path->data; });
 }
 
 Status GdipDrawLine(GpGraphics* graphics, GpPen* pen, REAL x1, REAL y1, REAL x2, REAL y2) {
@@ -233,18 +240,15 @@ Status GdipDrawLine(GpGraphics* graphics, GpPen* pen, REAL x1, REAL y1, REAL x2,
       !finite(y2))
     return InvalidParameter;
   GpPointF pts[2] = {{x1, y1}, {x2, y2}};
-  return stroke(graphics, pen, Call::DrawLine, openPath(pts, 2, kPointLine));
+  return stroke(graphics, pen, Call::DrawLine, [&] { return openPath(pts, 2, kPointLine); });
 }
 
 Status GdipDrawLines(GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count) {
   if (graphics == nullptr || pen == nullptr || points == nullptr || count < 2 ||
       !finitePoints(points, count))
     return InvalidParameter;
-  try {
-    return stroke(graphics, pen, Call::DrawLines, openPath(points, count, kPointLine));
-  } catch (const std::bad_alloc&) {
-    return OutOfMemory;
-  }
+  return stroke(graphics, pen, Call::DrawLines,
+                [&] { return openPath(points, count, kPointLine); });
 }
 
 Status GdipDrawArc(GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width, REAL height,
@@ -252,26 +256,26 @@ Status GdipDrawArc(GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width,
   if (graphics == nullptr || pen == nullptr || !finite(x) || !finite(y) || !finite(width) ||
       !finite(height) || !finite(startAngle) || !finite(sweepAngle) || width <= 0 || height <= 0)
     return InvalidParameter;
-  PathData d;
-  appendArcBeziers(d, x, y, width, height, startAngle, sweepAngle);
-  return stroke(graphics, pen, Call::DrawArc, d);
+  return stroke(graphics, pen, Call::DrawArc, [&] {
+    PathData d;
+    appendArcBeziers(d, x, y, width, height, startAngle, sweepAngle);
+    return d;
+  });
 }
 
 Status GdipDrawBeziers(GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count) {
   if (graphics == nullptr || pen == nullptr || points == nullptr || count < 4 ||
       (count - 1) % 3 != 0 || !finitePoints(points, count))
     return InvalidParameter;
-  try {
-    return stroke(graphics, pen, Call::DrawBeziers, openPath(points, count, kPointBezier));
-  } catch (const std::bad_alloc&) {
-    return OutOfMemory;
-  }
+  return stroke(graphics, pen, Call::DrawBeziers,
+                [&] { return openPath(points, count, kPointBezier); });
 }
 
 Status GdipDrawRectangleI(GpGraphics* graphics, GpPen* pen, INT x, INT y, INT width, INT height) {
   if (graphics == nullptr || pen == nullptr) return InvalidParameter;
   if (width <= 0 || height <= 0) return Ok;  // an empty rectangle draws nothing
-  return stroke(graphics, pen, Call::DrawRectangle, rectanglePath(x, y, width, height));
+  return stroke(graphics, pen, Call::DrawRectangle,
+                [&] { return rectanglePath(x, y, width, height); });
 }
 
 Status GdipFillRectangle(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width,
@@ -280,14 +284,16 @@ Status GdipFillRectangle(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, R
       !finite(height))
     return InvalidParameter;
   if (width <= 0 || height <= 0) return Ok;
-  return fill(graphics, brush, Call::FillRectangle, rectanglePath(x, y, width, height));
+  return fill(graphics, brush, Call::FillRectangle,
+              [&] { return rectanglePath(x, y, width, height); });
 }
 
 Status GdipFillRectangleI(GpGraphics* graphics, GpBrush* brush, INT x, INT y, INT width,
                           INT height) {
   if (graphics == nullptr || brush == nullptr) return InvalidParameter;
   if (width <= 0 || height <= 0) return Ok;
-  return fill(graphics, brush, Call::FillRectangle, rectanglePath(x, y, width, height));
+  return fill(graphics, brush, Call::FillRectangle,
+              [&] { return rectanglePath(x, y, width, height); });
 }
 
 }  // extern "C"
