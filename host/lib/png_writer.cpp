@@ -3,6 +3,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -26,9 +27,37 @@ void onWarning(png_structp, png_const_charp) {}
 constexpr double kMetresPerInch = 0.0254;
 constexpr std::size_t kMaxPaletteColours = 256;
 
-const std::uint32_t* rowOf(const PremultipliedPixels& p, std::int32_t y) {
-  return reinterpret_cast<const std::uint32_t*>(p.data + p.stride * y);
+// s laid over d (both premultiplied), each channel s + d * (255 - alpha of
+// s) / 255 rounded as pixman rounds it, so that the result is the one
+// playback over a background gives.
+std::uint32_t over(std::uint32_t s, std::uint32_t d) {
+  const std::uint32_t ia = 255 - (s >> 24);
+  std::uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    std::uint32_t t = (d >> shift & 0xff) * ia + 0x80;
+    t = ((t >> 8) + t) >> 8;
+    out |= std::min<std::uint32_t>(255, (s >> shift & 0xff) + t) << shift;
+  }
+  return out;
 }
+
+// The picture's rows as written: its own, or laid over the colour under it
+// into one row of scratch.
+class Rows {
+ public:
+  explicit Rows(const PremultipliedPixels& p)
+      : p_(p), laid_(p.under != 0 ? static_cast<std::size_t>(p.width) : 0) {}
+  const std::uint32_t* operator[](std::int32_t y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(p_.data + p_.stride * y);
+    if (p_.under == 0) return row;
+    for (std::int32_t x = 0; x < p_.width; ++x) laid_[x] = over(row[x], p_.under);
+    return laid_.data();
+  }
+
+ private:
+  const PremultipliedPixels& p_;
+  std::vector<std::uint32_t> laid_;
+};
 
 // The distinct premultiplied pixels of a picture, up to a palette's worth,
 // in an open-addressed table that stays a quarter full at most.
@@ -69,10 +98,10 @@ struct Analysis {
 
 // One pass over the pixels: are they all opaque, all grey, how many
 // colours? It stops as soon as the answer can only be RGBA.
-void analyse(const PremultipliedPixels& p, Analysis& a) {
+void analyse(const PremultipliedPixels& p, Rows& rows, Analysis& a) {
   bool fewColours = true, grey = true;
   for (std::int32_t y = 0; y < p.height && (fewColours || a.opaque); ++y) {
-    const std::uint32_t* row = rowOf(p, y);
+    const std::uint32_t* row = rows[y];
     std::uint32_t last = ~row[0];
     for (std::int32_t x = 0; x < p.width; ++x) {
       const std::uint32_t v = row[x];
@@ -216,13 +245,14 @@ bool writePng(std::FILE* out, const PremultipliedPixels& pixels, const PngSettin
   png_infop info = png_create_info_struct(png);
   // Declared before setjmp so their storage survives a longjmp back here.
   Analysis analysis;
+  Rows rows(pixels);
   std::vector<png_byte> row(std::size_t(pixels.width) * 4);
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
     if (error.empty()) error = "out of memory";
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  analyse(pixels, analysis);
+  analyse(pixels, rows, analysis);
   png_init_io(png, out);
   setHeader(png, info, pixels, analysis);
   chooseCompression(png, analysis.kind, settings.level);
@@ -232,7 +262,7 @@ bool writePng(std::FILE* out, const PremultipliedPixels& pixels, const PngSettin
   }
   png_write_info(png, info);
   for (std::int32_t y = 0; y < pixels.height; ++y) {
-    encodeRow(rowOf(pixels, y), pixels.width, analysis, row.data());
+    encodeRow(rows[y], pixels.width, analysis, row.data());
     png_write_row(png, row.data());
   }
   png_write_end(png, info);

@@ -19,6 +19,9 @@ struct PremultipliedPixels {
   std::ptrdiff_t stride = 0;
   std::int32_t width = 0;
   std::int32_t height = 0;
+  // An opaque colour the pixels are written laid over, a row at a time and
+  // rounded as cairo lays an image over a background; 0 for none.
+  std::uint32_t under = 0;
 };
 
 struct PngSettings {

@@ -127,13 +127,16 @@ bool writeLayer(const Layer& layer, OutputFormat format, std::FILE* out,
   RenderStop drawingStop = RenderStop::None;
   const platform::graphics::PlaybackStop playbackStopper =
       playbackStop(options.limits, &drawingStop);
-  if (format == OutputFormat::Png && options.background >> 24 == 0) {
+  const std::uint32_t backgroundAlpha = options.background >> 24;
+  if (format == OutputFormat::Png && (backgroundAlpha == 0 || backgroundAlpha == 0xFF)) {
     // A picture that is one bitmap at its own pixels is written from the
-    // bitmap's rows: playback would only copy them into a raster.
+    // bitmap's rows, laid over an opaque background as they are written:
+    // playback would only copy them into a raster.
     if (const auto bitmap = platform::graphics::bitmapShownAsIs(layer.nativePicture(), width,
                                                                 height, dest)) {
       const PremultipliedPixels pixels{reinterpret_cast<const unsigned char*>(bitmap->pixels.get()),
-                                       static_cast<std::ptrdiff_t>(width) * 4, width, height};
+                                       static_cast<std::ptrdiff_t>(width) * 4, width, height,
+                                       backgroundAlpha == 0 ? 0 : options.background};
       return writePng(out, pixels, {options.dpi, options.pngLevel}, error);
     }
   }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The PNG writer picks the smallest exact pixel kind and every kind reads
 // back as the straight colours of the premultiplied input.
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -44,11 +45,14 @@ struct Surface {
   }
 };
 
-std::vector<unsigned char> encode(const Surface& s, PngSettings settings = {}) {
+std::vector<unsigned char> encode(const Surface& s, PngSettings settings = {},
+                                  std::uint32_t under = 0) {
   std::FILE* f = std::tmpfile();
   EXPECT_NE(f, nullptr);
   std::string error;
-  EXPECT_TRUE(host::writePng(f, s.view(), settings, error)) << error;
+  PremultipliedPixels pixels = s.view();
+  pixels.under = under;
+  EXPECT_TRUE(host::writePng(f, pixels, settings, error)) << error;
   std::vector<unsigned char> bytes(static_cast<std::size_t>(std::ftell(f)));
   std::rewind(f);
   EXPECT_EQ(std::fread(bytes.data(), 1, bytes.size(), f), bytes.size());
@@ -127,6 +131,48 @@ TEST(PngWriter, PicksTheSmallestExactKindAndReadsBack) {
         }
       }
     }
+  }
+}
+
+// Laid over an opaque colour while written, the pixels come out exactly as
+// cairo lays the same image over that background.
+TEST(PngWriter, LaysThePixelsOverAColourAsCairoDoes) {
+  // Every alpha, with colours that differ per row.
+  const Surface s(256, 4, [](int x, int y) {
+    const std::uint32_t colours[4] = {0xFFFFFF, 0xFF0000, 0x12A4C8, 0x000000};
+    return std::uint32_t(x) << 24 | colours[y];
+  });
+  for (std::uint32_t background : {0xFFFFFFFFu, 0xFF000000u, 0xFF336699u}) {
+    SCOPED_TRACE(::testing::Message() << std::hex << background);
+    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, s.width, s.height);
+    cairo_t* cr = cairo_create(target);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgb(cr, (background >> 16 & 0xff) / 255.0, (background >> 8 & 0xff) / 255.0,
+                         (background & 0xff) / 255.0);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_surface_t* image = cairo_image_surface_create_for_data(
+        const_cast<unsigned char*>(s.view().data), CAIRO_FORMAT_ARGB32, s.width, s.height,
+        static_cast<int>(s.view().stride));
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(image);
+    cairo_surface_flush(target);
+
+    int w = 0, h = 0;
+    const std::vector<std::uint32_t> written = decode(encode(s, {}, background), w, h);
+    ASSERT_EQ(written.size(), std::size_t(s.width) * s.height);
+    const unsigned char* data = cairo_image_surface_get_data(target);
+    const int stride = cairo_image_surface_get_stride(target);
+    int differ = 0;
+    for (int y = 0; y < s.height; ++y)
+      for (int x = 0; x < s.width; ++x) {
+        const auto laid = reinterpret_cast<const std::uint32_t*>(data + y * stride)[x];
+        differ += written[std::size_t(y) * s.width + x] != laid;
+      }
+    EXPECT_EQ(differ, 0);
+    cairo_surface_destroy(target);
   }
 }
 
