@@ -35,11 +35,11 @@ WPG2::WPG2(VStream* source, ProgressCallback callback, std::uintptr_t user,
 
 WPG2::~WPG2() = default;
 
-bool WPG2::readHeader() {
-  header.recordClass = stream->readByte();
-  header.recordType = stream->readByte();
-  header.extension = readVarValue(*stream);
-  header.dataLength = readVarValue(*stream);
+bool WPG2::readHeader(RecordHeader& h) {
+  h.recordClass = stream->readByte();
+  h.recordType = stream->readByte();
+  h.extension = readVarValue(*stream);
+  h.dataLength = readVarValue(*stream);
   return !stream->eof();
 }
 
@@ -62,11 +62,7 @@ void WPG2::skipMembers() {
   while (pending != 0) {
     --pending;
     RecordHeader member;
-    member.recordClass = stream->readByte();
-    member.recordType = stream->readByte();
-    member.extension = readVarValue(*stream);
-    member.dataLength = readVarValue(*stream);
-    if (stream->eof()) return;
+    if (!readHeader(member)) return;
     if (!stream->seek(static_cast<std::int32_t>(member.dataLength), VStream::kFromCurrent)) return;
     pending += member.extension;
   }

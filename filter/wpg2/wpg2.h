@@ -155,8 +155,11 @@ class WPG2 : public WPGLoader {
   using Figure = std::function<Status(GpPath* path)>;
 
   // ---- framing (wpg2.cpp)
-  // Reads class, type, extension and data length into header; false at the end of the stream.
-  bool readHeader();
+  // Reads a record's class, type, extension and data length into h (the
+  // dispatched record's header, or a member's being skipped); false at the
+  // end of the stream.
+  bool readHeader(RecordHeader& h);
+  bool readHeader() { return readHeader(header); }
   // Coordinates at the picture's precision.
   std::int32_t readCoordinate() { return readCoordinate(*stream, precision); }
   std::uint32_t readUnsignedCoordinate() { return readUnsignedCoordinate(*stream, precision); }
