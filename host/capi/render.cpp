@@ -9,7 +9,7 @@
 #include <new>
 
 #include "host/capi/picture.h"
-#include "host/lib/limits.h"
+#include "host/limits.h"
 #include "host/lib/render.h"
 #include "platform/graphics/limits.h"
 #include "platform/graphics/playback.h"

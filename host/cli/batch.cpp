@@ -14,7 +14,7 @@
 #include "host/cli/common.h"
 #include "host/cli/progress_bar.h"
 #include "host/cli/worker_pool.h"
-#include "host/lib/limits.h"
+#include "host/limits.h"
 #include "host/lib/outcome.h"
 
 namespace host::cli {

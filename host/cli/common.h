@@ -12,7 +12,7 @@
 #include "host/lib/filter_host.h"
 #include "host/lib/input_bytes.h"
 #include "host/lib/layer.h"
-#include "host/lib/limits.h"
+#include "host/limits.h"
 #include "host/lib/output_file.h"
 
 namespace host::cli {

@@ -12,7 +12,7 @@
 #include "host/cli/gallery_page.h"
 #include "host/cli/progress_bar.h"
 #include "host/cli/sizing.h"
-#include "host/lib/limits.h"
+#include "host/limits.h"
 #include "host/lib/outcome.h"
 #include "host/lib/render.h"
 

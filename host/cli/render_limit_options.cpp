@@ -8,7 +8,7 @@
 
 #include "host/cli/common.h"
 #include "host/cli/progress_bar.h"
-#include "host/lib/limits.h"
+#include "host/limits.h"
 
 namespace host::cli {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "host/cli/common.h"
 #include "host/lib/css_color.h"
-#include "host/lib/limits.h"
+#include "host/limits.h"
 #include "host/lib/outcome.h"
 
 namespace host::cli {

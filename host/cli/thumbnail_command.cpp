@@ -5,7 +5,7 @@
 #include "host/cli/common.h"
 #include "host/cli/render_limit_options.h"
 #include "host/cli/sizing.h"
-#include "host/lib/limits.h"
+#include "host/limits.h"
 #include "host/lib/outcome.h"
 #include "host/lib/render.h"
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "host/lib/limits.h"
+#include "host/limits.h"
 #include "host/lib/outcome.h"
 #include "host/lib/output_file.h"
 

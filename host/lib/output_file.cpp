@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/lib/limits.h"
+#include "host/limits.h"
 
 namespace host {
 namespace {

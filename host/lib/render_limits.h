@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "host/lib/limits.h"
+#include "host/limits.h"
 
 namespace host {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "host/lib/limits.h"
+#include "host/limits.h"
 
 namespace host {
 

@@ -7,7 +7,7 @@
 
 #include <png.h>
 
-#include "host/lib/limits.h"
+#include "host/limits.h"
 
 namespace host {
 namespace {
