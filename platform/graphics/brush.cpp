@@ -27,6 +27,14 @@ bool sameArrays(const std::vector<T>& a, const std::vector<T>& b) {
          (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
 }
 
+bool samePaths(PathView a, PathView b) {
+  return a.fillMode == b.fillMode && a.points.size() == b.points.size() &&
+         a.types.size() == b.types.size() &&
+         (a.points.empty() ||
+          (std::memcmp(a.points.data(), b.points.data(), a.points.size_bytes()) == 0 &&
+           std::memcmp(a.types.data(), b.types.data(), a.types.size_bytes()) == 0));
+}
+
 }  // namespace
 
 bool sameDetails(const BrushDetails& a, const BrushDetails& b) {
@@ -35,8 +43,7 @@ bool sameDetails(const BrushDetails& a, const BrushDetails& b) {
          sameBits(a.rect.Width, b.rect.Width) && sameBits(a.rect.Height, b.rect.Height) &&
          a.color2 == b.color2 && a.mode == b.mode && a.angled == b.angled &&
          sameBits(a.angle, b.angle) && a.angleScalable == b.angleScalable && a.wrap == b.wrap &&
-         a.path.fillMode == b.path.fillMode && sameArrays(a.path.points, b.path.points) &&
-         sameArrays(a.path.types, b.path.types) && sameBits(a.center.X, b.center.X) &&
+         samePaths(a.path, b.path) && sameBits(a.center.X, b.center.X) &&
          sameBits(a.center.Y, b.center.Y) && sameArrays(a.surround, b.surround);
 }
 
@@ -67,7 +74,7 @@ Status make(BrushData&& data, BrushDetails&& details, Kind** out) {
 }
 
 // The centre of a path gradient: the centroid (mean) of the path's points.
-GpPointF centroid(const PathData& path) {
+GpPointF centroid(PathView path) {
   double sx = 0, sy = 0;
   for (GpPointF p : path.points) sx += p.X, sy += p.Y;
   double n = static_cast<double>(path.points.size());
@@ -159,7 +166,7 @@ Status GdipCreatePathGradientFromPath(const GpPath* path, GpPathGradient** brush
     BrushData d;
     BrushDetails x;
     d.kind = BrushKind::PathGradient;
-    x.path = path->data;
+    x.path = SharedPath(path->data);
     x.center = centroid(x.path);
     // Both default to opaque white until the caller sets them.
     d.color = 0xffffffff;
@@ -179,7 +186,7 @@ Status GdipSetPathGradientCenterColor(GpPathGradient* brush, ARGB color) {
 Status GdipGetPathGradientPointCount(GpPathGradient* brush, INT* count) {
   if (brush == nullptr || count == nullptr || brush->data.kind != BrushKind::PathGradient)
     return InvalidParameter;
-  *count = static_cast<INT>(brush->data.details().path.points.size());
+  *count = static_cast<INT>(brush->data.details().path.view().points.size());
   return Ok;
 }
 
@@ -188,7 +195,7 @@ Status GdipSetPathGradientSurroundColorsWithCount(GpPathGradient* brush, const A
   if (brush == nullptr || colors == nullptr || count == nullptr ||
       brush->data.kind != BrushKind::PathGradient)
     return InvalidParameter;
-  const INT points = static_cast<INT>(brush->data.details().path.points.size());
+  const INT points = static_cast<INT>(brush->data.details().path.view().points.size());
   if (*count < 1 || *count > points) return InvalidParameter;
   try {
     // Operations recorded with the brush keep the details they were drawn with.

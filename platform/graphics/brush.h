@@ -34,8 +34,9 @@ struct BrushDetails {
 
   // Path gradient: the boundary path, its centre and colours (the brush's
   // color is the centre colour); surround has one colour per boundary point
-  // (the last one given repeats to the end).
-  PathData path;
+  // (the last one given repeats to the end). The path is a recorded one, so
+  // a figure filled with the gradient of its own path holds that path once.
+  SharedPath path;
   GpPointF center{};
   std::vector<ARGB> surround;
 };

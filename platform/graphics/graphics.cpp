@@ -101,8 +101,12 @@ Status fill(GpGraphics* g, const GpBrush* brush, Call call, PathOf pathOf) {
   try {
     const PathData& path = pathOf();
     if (path.points.empty()) return Ok;
+    BrushData recorded = recordedBrush(*g, brush->data);
+    // A figure filled with the gradient of its own path holds that path once.
+    const SharedPath& own = recorded.details().path;
+    if (!g->lastPath.holds(path) && own.holds(path)) g->lastPath = own;
     return graphicsEmit(*g, FillOp{call, graphicsState(*g), recordedPath(*g, path),
-                                   recordedBrush(*g, brush->data)});
+                                   std::move(recorded)});
   } catch (const std::bad_alloc&) {
     return OutOfMemory;
   }

@@ -35,8 +35,8 @@ SharedState graphicsState(GpGraphics& g);
 SharedState graphicsState(GpGraphics& g, const RenderState& state);
 RenderState currentState(const GpGraphics& g);
 
-// path and pen as an operation holds them, shared with the operation drawn
-// before when bit for bit the same. Throw std::bad_alloc.
+// A path, pen or brush as an operation holds it, shared with what the
+// operation drawn before held when bit for bit the same. Throw std::bad_alloc.
 SharedPath recordedPath(GpGraphics& g, const PathData& path);
 std::shared_ptr<const PenData> recordedPen(GpGraphics& g, const PenData& pen);
 BrushData recordedBrush(GpGraphics& g, const BrushData& brush);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <span>
 
 namespace platform::graphics {
 namespace {
@@ -15,7 +16,7 @@ namespace {
 class NearestPoint {
  public:
   // An index of points, or of none when only one colour is given.
-  NearestPoint(const std::vector<GpPointF>& points, bool build) : points_(points) {
+  NearestPoint(std::span<const GpPointF> points, bool build) : points_(points) {
     x0_ = y0_ = std::numeric_limits<double>::infinity();
     if (!build) return;
     double x1 = -x0_, y1 = -y0_;
@@ -88,7 +89,7 @@ class NearestPoint {
     }
   }
 
-  const std::vector<GpPointF>& points_;
+  std::span<const GpPointF> points_;
   double x0_, y0_, cell_ = 1;
   int columns_ = 0, rows_ = 0;
   std::vector<std::uint32_t> start_;  // points of cell c: order_[start_[c] .. start_[c+1])
@@ -109,7 +110,7 @@ std::vector<FanTriangle> pathGradientFan(const BrushData& b, double tolerance) {
   std::vector<FanTriangle> fan;
   const bool oneColour = d.surround.size() <= 1;
   const ARGB only = d.surround.empty() ? b.color : d.surround[0];
-  const NearestPoint search(d.path.points, !oneColour);
+  const NearestPoint search(d.path.view().points, !oneColour);
   auto surroundAt = [&](GpPointF q) {
     if (oneColour) return only;
     return d.surround[std::min(search.nearest(q), d.surround.size() - 1)];

@@ -84,7 +84,7 @@ class Estimate {
   double fill(const FillOp& f, const Affine& m) const {
     const double area = boundsArea(f.path.view().points, m);
     if (f.brush.kind != BrushKind::PathGradient) return area;
-    const std::size_t points = f.brush.details().path.points.size();
+    const std::size_t points = f.brush.details().path.view().points.size();
     return area * static_cast<double>(std::max<std::size_t>(1, points));
   }
 

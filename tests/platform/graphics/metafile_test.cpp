@@ -456,6 +456,10 @@ TEST(Metafile, OperationsShareOnlyWhatIsUnchanged) {
     EXPECT_EQ(fill.path.view().points.data(), stroke.path.view().points.data());
     EXPECT_EQ(fill.state, stroke.state);
     EXPECT_EQ(stroke.pen == std::get<StrokeOp>(ops[1]).pen, c.samePen);
+    // The first fill's path is the one its gradient was made from.
+    const auto& firstFill = std::get<FillOp>(ops[0]);
+    EXPECT_EQ(firstFill.path.view().points.data(),
+              firstFill.brush.details().path.view().points.data());
   }
 }
 

@@ -192,7 +192,7 @@ TEST(PathGradient, RasterMatchesCairosMeshWithinAntialiasing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     BrushDetails d;
-    d.path = c.path;
+    d.path = SharedPath(c.path);
     double sx = 0, sy = 0;
     for (const GpPointF& p : c.path.points) sx += p.X, sy += p.Y;
     d.center = {static_cast<REAL>(sx / c.path.points.size()), static_cast<REAL>(sy / c.path.points.size())};
@@ -228,7 +228,7 @@ TEST(PathGradient, SurroundColoursFollowTheNearestPathPoint) {
   for (int n : {6, 3000}) {
     SCOPED_TRACE(n);
     BrushDetails d;
-    d.path = star(n, 40, 38);
+    d.path = SharedPath(star(n, 40, 38));
     d.center = {48, 48};
     d.surround = rainbow(n);
     d.surround.pop_back();  // the last entry given serves the last two points
@@ -243,7 +243,7 @@ TEST(PathGradient, SurroundColoursFollowTheNearestPathPoint) {
   }
   // A repeated point keeps the first one's colour.
   BrushDetails d;
-  d.path = polygon({{0, 0}, {10, 0}, {10, 10}, {0, 0}});
+  d.path = SharedPath(polygon({{0, 0}, {10, 0}, {10, 10}, {0, 0}}));
   d.surround = {0xff000001, 0xff000002, 0xff000003, 0xff000004};
   const std::vector<FanTriangle> fan = pathGradientFan(pathGradient(std::move(d)), 0.25);
   ASSERT_EQ(fan.size(), 4u);
