@@ -113,8 +113,9 @@ if [ -n "$bitmaps" ]; then
   for side in 4000 8000; do
     file=$bitmaps/bitmap-$side.wpg
     [ -f "$file" ] || { echo "missing: $file" >&2; continue; }
+    # The 8000 x 8000 output is above pixwright's default pixel limit.
     compare "bitmap-$side.wpg" \
-      "$(q "$pixwright") convert --dpi 400 $(q "$file") $(q "$work/ours.png")" \
+      "$(q "$pixwright") convert --dpi 400 --max-pixels $((side * side)) $(q "$file") $(q "$work/ours.png")" \
       "convert $(q "$file") $(q "$work/theirs.png")"
   done
 fi
