@@ -52,29 +52,45 @@ timed() {
   echo "$(((end - start) / 1000)) $failed"
 }
 
-# compare LABEL OURS THEIRS: interleaved rounds, then one line of results.
+# compare LABEL OURS THEIRS [START]: interleaved rounds, then one line of
+# results. START, when given, is timed in the same rounds: a command that
+# only starts pixwright, so the line also says the highest ratio any
+# conversion could reach (other / START, the ratio of a conversion that
+# took no time beyond the process start).
 compare() {
-  local label=$1 ours=$2 theirs=$3 round a b
+  local label=$1 ours=$2 theirs=$3 start=${4:-} round a b c
   local samples=()
   for ((round = 0; round < rounds; round++)); do
+    c="0 0"
     if ((round % 2 == 0)); then
       a=$(timed "$ours"); b=$(timed "$theirs")
+      [ -z "$start" ] || c=$(timed "$start")
     else
+      [ -z "$start" ] || c=$(timed "$start")
       b=$(timed "$theirs"); a=$(timed "$ours")
     fi
-    samples+=("$a $b")
+    samples+=("$a $b $c")
   done
   printf '%s\n' "${samples[@]}" | awk -v label="$label" '
     function median(v, n,   i, j, t) {
       for (i = 2; i <= n; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
       return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
     }
-    { n++; ours[n] = $1; theirs[n] = $3; ratio[n] = $3 / $1; failedOurs += $2; failedTheirs += $4
+    { n++; ours[n] = $1; theirs[n] = $3; start[n] = $5; ratio[n] = $3 / $1; failedOurs += $2; failedTheirs += $4
       if (n == 1 || ratio[n] < lo) lo = ratio[n]; if (n == 1 || ratio[n] > hi) hi = ratio[n] }
-    END { printf "%-44s %6.2fx  [%5.2f - %5.2f]  pixwright %8.1f ms  other %8.1f ms%s%s\n",
+    END { s = median(start, n)
+          printf "%-44s %6.2fx  [%5.2f - %5.2f]  pixwright %8.1f ms  other %8.1f ms%s%s%s\n",
                  label, median(ratio, n), lo, hi, median(ours, n) / 1000, median(theirs, n) / 1000,
+                 (s > 0 ? sprintf("  (start %.1f ms: at most %.2fx)", s / 1000, median(theirs, n) / s) : ""),
                  failedOurs ? "  (pixwright FAILED " failedOurs "x)" : "",
                  failedTheirs ? "  (other FAILED " failedTheirs "x)" : "" }'
+}
+
+# The median of the ratios of the result lines read from standard input.
+median_ratio() {
+  awk '{ sub(/x$/, "", $2); v[++n] = $2 }
+       END { for (i = 2; i <= n; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+             if (n) printf "%-44s %6.2fx\n", "median of the " n " above", n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2 }'
 }
 
 q() { printf '%q' "$1"; }
@@ -92,15 +108,18 @@ echo "== PNG, the ${#vectors[@]} largest vector pictures: wpg2svg | rsvg-convert
 for file in "${vectors[@]}"; do
   compare "$(basename "$file")" \
     "$(q "$pixwright") convert $(q "$file") $(q "$work/ours.png")" \
-    "wpg2svg $(q "$file") | rsvg-convert -o $(q "$work/theirs.png")"
-done
+    "wpg2svg $(q "$file") | rsvg-convert -o $(q "$work/theirs.png")" \
+    "$(q "$pixwright") --version"
+done | tee "$work/png-lines"
+median_ratio < "$work/png-lines"
 
 echo "== SVG, the same pictures: wpg2svg"
 for file in "${vectors[@]}"; do
   compare "$(basename "$file")" \
     "$(q "$pixwright") convert $(q "$file") $(q "$work/ours.svg")" \
     "wpg2svg $(q "$file") > $(q "$work/theirs.svg")"
-done
+done | tee "$work/svg-lines"
+median_ratio < "$work/svg-lines"
 
 echo "== PNG, every file of the folder as one batch (pixwright with one job)"
 # A fresh folder each round: a batch leaves the files it finds in place.
