@@ -197,8 +197,8 @@ std::string opLine(const Op& op) {
                         " brush=", brush(t.brush), " ", transform(t.state->transform)});
           },
           [](const ImageOp& i) {
-            return cat({"drawImage image=", imageSource(i.source), " src=", rect(i.src),
-                        " dest=", rect(i.dest), " ", transform(i.state->transform)});
+            return cat({"drawImage image=", imageSource(i.source), " src=", rect(i.src()),
+                        " dest=", rect(i.dest()), " ", transform(i.state->transform)});
           },
           [](const ClearOp& c) { return cat({"clear ", color(c.color)}); },
       },

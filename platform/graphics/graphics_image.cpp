@@ -30,10 +30,9 @@ Status drawImage(GpGraphics* g, GpImage* image, GpRectF dest, GpRectF src) {
   if (src.Width == 0 || src.Height == 0) return InvalidParameter;
   if (dest.Width == 0 || dest.Height == 0) return Ok;  // nothing to cover
   ImageOp op;
-  op.src = src;
-  op.dest = dest;
   try {
     op.state = graphicsState(*g);
+    op.rectangles = std::make_shared<const ImageOp::Rectangles>(ImageOp::Rectangles{src, dest});
     if (GpBitmap* b = asBitmap(image)) {
       auto snapshot = snapshotBitmap(*b);
       if (!snapshot) return OutOfMemory;

@@ -231,7 +231,7 @@ bool opBounds(const Op& op, double& x0, double& y0, double& x1, double& y1) {
             return true;
           },
           [&](const ImageOp& i) {
-            mapRect(i.state->transform, i.dest, x0, y0, x1, y1);
+            mapRect(i.state->transform, i.dest(), x0, y0, x1, y1);
             return true;
           },
           [](const ClearOp&) { return false; },

@@ -227,10 +227,10 @@ void playOp(cairo_t* cr, const Op& op, const cairo_matrix_t& base, int depth, Co
             cairo_fill(cr);
           },
           [&](const ImageOp& i) {
-            if (!enter(cr, *i.state, base) || !mapSourceToDest(cr, i.src, i.dest)) return;
+            if (!enter(cr, *i.state, base) || !mapSourceToDest(cr, i.src(), i.dest())) return;
             std::visit(Overloaded{
                            [&](const std::shared_ptr<const BitmapSnapshot>& b) {
-                             paintBitmap(cr, *b, i.src, filterFor(i.state->interpolation));
+                             paintBitmap(cr, *b, i.src(), filterFor(i.state->interpolation));
                            },
                            [&](const std::shared_ptr<const MetafileContent>& m) {
                              if (depth >= kMaxPictureNesting) return;

@@ -89,8 +89,16 @@ using ImageSource =
 struct ImageOp {
   SharedState state;
   ImageSource source;  // never null
-  GpRectF src{};   // in the image's own coordinates (a metafile's bounds space)
-  GpRectF dest{};  // world units; negative sizes mirror
+  // Held apart, as images are few, so that an image operation is no larger
+  // than a fill and every entry of the list is smaller.
+  struct Rectangles {
+    GpRectF src;   // in the image's own coordinates (a metafile's bounds space)
+    GpRectF dest;  // world units; negative sizes mirror
+  };
+  std::shared_ptr<const Rectangles> rectangles;  // never null
+
+  const GpRectF& src() const { return rectangles->src; }
+  const GpRectF& dest() const { return rectangles->dest; }
 };
 
 struct ClearOp {

@@ -107,15 +107,15 @@ class Estimate {
   }
 
   void image(const ImageOp& i, const Affine& m, int depth) {
-    if (i.src.Width == 0 || i.src.Height == 0) return;
+    if (i.src().Width == 0 || i.src().Height == 0) return;
     std::visit(Overloaded{
                    [&](const std::shared_ptr<const BitmapSnapshot>& b) {
-                     bitmap(double(b->width) * b->height, rectArea(i.dest, m));
+                     bitmap(double(b->width) * b->height, rectArea(i.dest(), m));
                    },
                    [&](const std::shared_ptr<const MetafileContent>& inner) {
                      // As deep as playback goes, and no deeper.
                      if (depth >= kMaxPictureNesting) return;
-                     content(*inner, m.after(rectToRect(i.src, i.dest)), depth + 1);
+                     content(*inner, m.after(rectToRect(i.src(), i.dest())), depth + 1);
                    },
                },
                i.source);

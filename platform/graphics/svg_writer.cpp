@@ -186,10 +186,10 @@ class ContentWriter {
     if (!toDevice(*i.state, base, m)) return;
     std::visit(Overloaded{
                    [&](const std::shared_ptr<const BitmapSnapshot>& bitmap) {
-                     doc_.writeBitmap(*bitmap, i.src, i.dest, i.state->interpolation, m);
+                     doc_.writeBitmap(*bitmap, i.src(), i.dest(), i.state->interpolation, m);
                    },
                    [&](const std::shared_ptr<const MetafileContent>& metafile) {
-                     picture(*metafile, i.src, i.dest, m, depth);
+                     picture(*metafile, i.src(), i.dest(), m, depth);
                    },
                },
                i.source);
