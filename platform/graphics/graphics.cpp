@@ -3,10 +3,12 @@
 #include "platform/graphics/graphics.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "platform/graphics/matrix.h"
+#include "platform/system/shared_pages.h"
 
 namespace platform::graphics {
 
@@ -51,6 +53,19 @@ std::shared_ptr<const PenData> recordedPen(GpGraphics& g, const PenData& pen) {
   return g.lastPen;
 }
 
+namespace {
+
+// Whether a bitmap's rows lie (in part) in pages their caller made read-only.
+bool inSealedPages(const GpBitmap& b) {
+  if (b.scan0 == nullptr || b.height <= 0) return false;
+  const std::int64_t rows = std::int64_t{b.height} - 1;
+  const std::int64_t span = std::llabs(std::int64_t{b.stride}) * rows + minimumStride(b.format, b.width);
+  const BYTE* first = b.stride < 0 ? b.scan0 + std::int64_t{b.stride} * rows : b.scan0;
+  return system::inReadOnlyPages(first, static_cast<std::size_t>(span));
+}
+
+}  // namespace
+
 Status graphicsEmit(GpGraphics& g, Op&& op) {
   if (g.recording) {
     double x0, y0, x1, y1;
@@ -63,7 +78,12 @@ Status graphicsEmit(GpGraphics& g, Op&& op) {
     if (measured) g.recording->addBounds(x0, y0, x1, y1);
     return Ok;
   }
-  if (g.bitmap != nullptr) drawOpOnBitmap(*g.bitmap, op);
+  if (g.bitmap != nullptr) {
+    // A bitmap over pages its caller sealed (to hand them to a recording)
+    // cannot be drawn on until the caller takes them back.
+    if (inSealedPages(*g.bitmap)) return WrongState;
+    drawOpOnBitmap(*g.bitmap, op);
+  }
   return Ok;
 }
 

@@ -104,6 +104,21 @@ std::shared_ptr<const SharedPages> holdReadOnlyPages(const void* data, std::size
   return it->second.pages;
 }
 
+bool inReadOnlyPages(const void* data, std::size_t bytes) {
+  const auto address = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t end = bytes > UINTPTR_MAX - address ? UINTPTR_MAX : address + bytes;
+  std::lock_guard<std::mutex> lock(blocks().mutex);
+  auto& all = blocks().byAddress;
+  // The block that starts at or before data, then every one that starts
+  // before its end.
+  auto it = all.upper_bound(address);
+  if (it != all.begin()) --it;
+  for (; it != all.end() && it->first < end; ++it) {
+    if (it->second.readOnly && it->first + it->second.pages->length() > address) return true;
+  }
+  return false;
+}
+
 }  // namespace platform::system
 
 extern "C" {

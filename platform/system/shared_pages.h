@@ -39,4 +39,8 @@ class SharedPages {
 std::shared_ptr<const SharedPages> holdReadOnlyPages(const void* data, std::size_t bytes,
                                                      std::size_t& offset);
 
+// Whether any of [data, data + bytes) lies in a block of VirtualAlloc that
+// its caller made read-only: writing there would fault.
+bool inReadOnlyPages(const void* data, std::size_t bytes);
+
 }  // namespace platform::system

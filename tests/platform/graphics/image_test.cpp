@@ -275,6 +275,42 @@ TEST(Image, ContextOverBitmapDrawsIntoItsMemory) {
   EXPECT_EQ(GdipGetImageGraphicsContext(eightBit.image(), &g), InvalidParameter);
 }
 
+// Pages their caller sealed read-only (to hand them to a recording) refuse
+// drawing instead of faulting, whichever way the rows run, until the caller
+// takes them back.
+TEST(Image, ContextOverSealedPagesRefusesToDrawUntilTheyAreWritable) {
+  struct Case {
+    const char* name;
+    int strideSign;
+  };
+  for (const Case c : {Case{"rows downwards", 1}, Case{"rows upwards", -1}}) {
+    SCOPED_TRACE(c.name);
+    constexpr int kSide = 4;
+    auto* block = static_cast<std::uint32_t*>(
+        VirtualAlloc(nullptr, kSide * kSide * 4, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    ASSERT_NE(block, nullptr);
+    BYTE* top = reinterpret_cast<BYTE*>(c.strideSign > 0 ? block : block + kSide * (kSide - 1));
+    BitmapOwner bitmap;
+    ASSERT_EQ(GdipCreateBitmapFromScan0(kSide, kSide, c.strideSign * kSide * 4,
+                                        PixelFormat32bppARGB, top, &bitmap.raw),
+              Ok);
+    GpGraphics* g = nullptr;
+    ASSERT_EQ(GdipGetImageGraphicsContext(bitmap.image(), &g), Ok);
+    Brush red = makeSolid(0xffff0000);
+    DWORD old = 0;
+    ASSERT_EQ(VirtualProtect(block, kSide * kSide * 4, PAGE_READONLY, &old), 1);
+    EXPECT_EQ(GdipFillRectangleI(g, red.get(), 0, 0, kSide, kSide), WrongState);
+    ASSERT_EQ(VirtualProtect(block, kSide * kSide * 4, PAGE_READWRITE, &old), 1);
+    EXPECT_EQ(GdipFillRectangleI(g, red.get(), 0, 0, kSide, kSide), Ok);
+    EXPECT_TRUE(Near(block[0], 0xffff0000));
+    EXPECT_TRUE(Near(block[kSide * kSide - 1], 0xffff0000));
+    GdipDeleteGraphics(g);
+    GdipDisposeImage(bitmap.image());
+    bitmap.raw = nullptr;
+    VirtualFree(block, 0, MEM_RELEASE);
+  }
+}
+
 TEST(Image, CloneOwnsItsPixels) {
   std::uint8_t memory[4] = {1, 0, 0, 0};
   BitmapOwner bitmap;
