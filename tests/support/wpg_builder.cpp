@@ -205,11 +205,7 @@ Bytes wpg1BitmapType2(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::in
   i16(b, y1);
   i16(b, x2);
   i16(b, y2);
-  u16(b, width);
-  u16(b, height);
-  u16(b, depth);
-  zeros(b, 4);
-  bytes(b, coded);
+  bytes(b, wpg1Bitmap(width, height, depth, coded));
   return b;
 }
 
