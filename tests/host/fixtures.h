@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/pixels.h"
 #include "tests/support/wpg_builder.h"
 
 namespace hosttest {
@@ -75,7 +76,7 @@ inline Bytes textBytes(const std::string& s) { return Bytes(s.begin(), s.end());
 struct Picture {
   std::uint32_t width = 0, height = 0;
   std::vector<std::uint32_t> pixels;
-  std::uint32_t at(std::uint32_t x, std::uint32_t y) const { return pixels[y * width + x]; }
+  std::uint32_t at(std::uint32_t x, std::uint32_t y) const { return wpgtest::pixelAt(pixels, width, x, y); }
 };
 
 inline Picture readPng(const std::string& path) {

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,14 +27,22 @@ inline bool near(std::uint32_t a, std::uint32_t b, int tolerance = 8) {
   return colorDistance(a, b) <= tolerance;
 }
 
+// The pixel at (x, y) of rows of width pixels, top row first. A point off
+// the raster throws, so a wrong size fails the test instead of reading past
+// the block.
+inline std::uint32_t pixelAt(std::span<const std::uint32_t> pixels, long width, long x, long y) {
+  if (x < 0 || y < 0 || x >= width) throw std::out_of_range("pixel outside the raster");
+  const auto i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                 static_cast<std::size_t>(x);
+  if (i >= pixels.size()) throw std::out_of_range("pixel outside the raster");
+  return pixels[i];
+}
+
 // A rendered raster of straight ARGB pixels, rows top first.
 struct Raster {
   int width = 0, height = 0;
   std::vector<std::uint32_t> pixels;
-  std::uint32_t at(int x, int y) const {
-    return pixels.at(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                     static_cast<std::size_t>(x));
-  }
+  std::uint32_t at(int x, int y) const { return pixelAt(pixels, width, x, y); }
 };
 
 // Each channel of actual within tolerance of expected.

@@ -15,6 +15,7 @@
 #include "platform/graphics/path_gradient_fan.h"
 #include "platform/graphics/path_gradient_paint.h"
 #include "platform/graphics/premultiply.h"
+#include "tests/support/pixels.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ std::vector<ARGB> rainbow(std::size_t n, ARGB alpha = 0xff000000u) {
 
 struct Raster {
   std::vector<std::uint32_t> pixels;  // premultiplied
-  std::uint32_t at(int x, int y) const { return pixels[std::size_t(y) * kSide + x]; }
+  std::uint32_t at(int x, int y) const { return wpgtest::pixelAt(pixels, kSide, x, y); }
 };
 
 BrushData pathGradient(BrushDetails&& details, ARGB centre = 0xffffffff) {

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: MIT
+// pixwright gallery: the files it writes and the page that shows them.
+// (The page in a real browser: gallery_browser_test.sh.)
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/host/fixtures.h"
+#include "tests/host/cli/run_command.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using hosttest::runPixwright;
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST(Gallery, ShowsEveryPictureWithItsLinksOrItsError) {
+  const std::string in = wpgtest::tempDir() + "/gallery-in";
+  const std::string out = wpgtest::tempDir() + "/gallery-out";
+  fs::remove_all(in);
+  fs::remove_all(out);
+  fs::create_directories(in + "/ANIMALS");
+  const hosttest::Bytes good = hosttest::cornerSquares();
+  wpgtest::writeTempFile(good, "gallery-in/ANIMALS/CAT.WPG");
+  wpgtest::writeTempFile(hosttest::Bytes(good.begin(), good.begin() + 30), "gallery-in/BROKEN.WPG");
+  wpgtest::writeTempFile(good, "gallery-in/<b>&\"x\".wpg");
+  wpgtest::writeTempFile(hosttest::textBytes("notes"), "gallery-in/NOTES.WPG");
+
+  auto r = runPixwright({"gallery", "-q", "-o", out, "-r", in});
+  EXPECT_EQ(r.exitCode, 3) << r.err;  // BROKEN.WPG is damaged
+  EXPECT_TRUE(contains(r.err, in + "/BROKEN.WPG: is a damaged WPG picture")) << r.err;
+  const std::string page = hosttest::readFile(out + "/index.html");
+  ASSERT_FALSE(page.empty());
+  EXPECT_FALSE(contains(page, "<script"));
+  EXPECT_TRUE(contains(page, "<h2>ANIMALS</h2>")) << page;
+  EXPECT_TRUE(contains(page, "3 pictures, 1 with errors")) << page;
+  EXPECT_FALSE(contains(page, "NOTES")) << "not a picture, so not shown";
+  // Each link leads to a file that is there, relative to the page.
+  for (const char* link : {"href=\"full/ANIMALS/CAT.png\"", "href=\"full/ANIMALS/CAT.svg\"",
+                           "src=\"thumbs/ANIMALS/CAT.png\"", "WPG 1.0, 2.00 x 1.00 in, 192 x 96 px"}) {
+    EXPECT_TRUE(contains(page, link)) << link;
+  }
+  EXPECT_EQ(hosttest::readPng(out + "/full/ANIMALS/CAT.png").width, 192u);
+  EXPECT_EQ(hosttest::readPng(out + "/thumbs/ANIMALS/CAT.png").width, 200u);
+  EXPECT_EQ(hosttest::readFile(out + "/full/ANIMALS/CAT.svg").rfind("<?xml", 0), 0u);
+  // Names are text, never markup, and links are percent-encoded.
+  EXPECT_TRUE(contains(page, "&lt;b&gt;&amp;&quot;x&quot;.wpg")) << page;
+  EXPECT_TRUE(contains(page, "href=\"full/%3Cb%3E%26%22x%22.png\"")) << page;
+  EXPECT_TRUE(fs::exists(out + "/full/<b>&\"x\".png"));
+  EXPECT_TRUE(contains(page, "<div class=\"error\">is a damaged WPG picture</div>")) << page;
+
+  // A second run keeps what is there unless told otherwise.
+  r = runPixwright({"gallery", "-q", "-o", out, "-r", in});
+  EXPECT_EQ(r.exitCode, 5);
+  EXPECT_TRUE(contains(r.err, out + "/index.html exists")) << r.err;
+  EXPECT_EQ(hosttest::readFile(out + "/index.html"), page);
+  r = runPixwright({"gallery", "-q", "-o", out, "-r", "--skip-existing", in});
+  EXPECT_EQ(r.exitCode, 3) << r.err;
+  EXPECT_EQ(hosttest::readFile(out + "/index.html"), page) << "kept pictures are still shown";
+}
+
+}  // namespace

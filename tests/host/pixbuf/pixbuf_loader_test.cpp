@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: MIT
+// The gdk-pixbuf loader as GTK programs reach it: through the loader cache
+// of the build tree (GDK_PIXBUF_MODULE_FILE), by file name and by signature,
+// at the picture's own size and at a requested one; and gdk-pixbuf's
+// thumbnailer.
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/host/fixtures.h"
+#include "tests/host/pixbuf/build_tree_environment.h"
+
+namespace {
+
+std::string example(const char* name) {
+  return std::string(std::getenv("OWPG_SOURCE_DIR")) + "/examples/" + name;
+}
+
+// A pixbuf or the error that stopped it, released at the end of the test.
+struct Loaded {
+  explicit Loaded(GdkPixbuf* p, GError* e) : pixbuf(p), error(e) {}
+  ~Loaded() {
+    if (pixbuf != nullptr) g_object_unref(pixbuf);
+    if (error != nullptr) g_error_free(error);
+  }
+  std::string message() const { return error != nullptr ? error->message : ""; }
+  // Straight 0xAARRGGBB at (x, y).
+  std::uint32_t at(int x, int y) const {
+    const guchar* p = gdk_pixbuf_get_pixels(pixbuf) + y * gdk_pixbuf_get_rowstride(pixbuf) + x * 4;
+    return std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
+  }
+  GdkPixbuf* pixbuf;
+  GError* error;
+};
+
+Loaded load(const std::string& path) {
+  GError* error = nullptr;
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(path.c_str(), &error);
+  return Loaded(pixbuf, error);
+}
+
+Loaded loadAtSize(const std::string& path, int width, int height) {
+  GError* error = nullptr;
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file_at_size(path.c_str(), width, height, &error);
+  return Loaded(pixbuf, error);
+}
+
+TEST(PixbufLoader, IsRegisteredForTheWpgTypeAndExtension) {
+  bool found = false;
+  GSList* formats = gdk_pixbuf_get_formats();
+  for (GSList* f = formats; f != nullptr; f = f->next) {
+    auto* format = static_cast<GdkPixbufFormat*>(f->data);
+    gchar* name = gdk_pixbuf_format_get_name(format);
+    if (std::string(name) == "wpg") {
+      found = true;
+      gchar** types = gdk_pixbuf_format_get_mime_types(format);
+      gchar** extensions = gdk_pixbuf_format_get_extensions(format);
+      EXPECT_STREQ(types[0], "application/x-wpg");
+      EXPECT_STREQ(extensions[0], "wpg");
+      EXPECT_TRUE(gdk_pixbuf_format_is_scalable(format));
+      g_strfreev(types);
+      g_strfreev(extensions);
+    }
+    g_free(name);
+  }
+  g_slist_free(formats);
+  EXPECT_TRUE(found) << "no wpg loader in " << std::getenv("GDK_PIXBUF_MODULE_FILE");
+}
+
+TEST(PixbufLoader, LoadsBothExamplesAtTheirOwnSize) {
+  for (const char* name : {"shapes-v1.wpg", "shapes-v2.wpg"}) {
+    const Loaded l = load(example(name));
+    ASSERT_NE(l.pixbuf, nullptr) << name << ": " << l.message();
+    gint width = 0, height = 0;
+    GdkPixbufFormat* format = gdk_pixbuf_get_file_info(example(name).c_str(), &width, &height);
+    ASSERT_NE(format, nullptr) << name;
+    gchar* formatName = gdk_pixbuf_format_get_name(format);
+    EXPECT_STREQ(formatName, "wpg");
+    g_free(formatName);
+    EXPECT_EQ(gdk_pixbuf_get_width(l.pixbuf), width) << name;
+    EXPECT_EQ(gdk_pixbuf_get_height(l.pixbuf), height) << name;
+    EXPECT_TRUE(gdk_pixbuf_get_has_alpha(l.pixbuf));
+    int opaque = 0, coloured = 0;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const std::uint32_t p = l.at(x, y);
+        opaque += (p >> 24) == 0xFF;
+        const int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+        coloured += (p >> 24) == 0xFF && (r != g || g != b);
+      }
+    }
+    EXPECT_GT(opaque, width * height / 10) << name;
+    EXPECT_GT(coloured, width * height / 20) << name;
+  }
+}
+
+TEST(PixbufLoader, DrawsTheVectorsAtTheRequestedSize) {
+  // 1/6-inch squares in two corners of a 2 x 1 inch page: at 600 x 300 the
+  // squares are 50 pixels wide and their edges sharp, which an enlarged
+  // 192 x 96 bitmap could not give.
+  const std::string path = wpgtest::writeTempFile(hosttest::cornerSquares(), "squares.wpg");
+  const Loaded l = loadAtSize(path, 600, 600);
+  ASSERT_NE(l.pixbuf, nullptr) << l.message();
+  ASSERT_EQ(gdk_pixbuf_get_width(l.pixbuf), 600);
+  ASSERT_EQ(gdk_pixbuf_get_height(l.pixbuf), 300);  // proportions kept
+  EXPECT_EQ(l.at(10, 290), 0xFF000000u);
+  EXPECT_EQ(l.at(48, 251), 0xFF000000u);
+  EXPECT_EQ(l.at(51, 248) >> 24, 0u);
+  EXPECT_EQ(l.at(551, 48), 0xFF000000u);
+  EXPECT_EQ(l.at(548, 51) >> 24, 0u);
+  EXPECT_EQ(l.at(300, 150) >> 24, 0u);
+  // Across an edge at most one pixel is partly covered.
+  int partial = 0;
+  for (int x = 30; x < 70; ++x) {
+    const std::uint32_t alpha = l.at(x, 275) >> 24;
+    partial += alpha != 0 && alpha != 0xFF;
+  }
+  EXPECT_LE(partial, 1);
+}
+
+TEST(PixbufLoader, FindsPicturesByTheirSignatureAndRefusesImpostors) {
+  // Named as something else, a WPG picture is still found by its bytes.
+  const std::string unnamed = wpgtest::writeTempFile(hosttest::cornerSquares(), "picture.dat");
+  const Loaded found = load(unnamed);
+  ASSERT_NE(found.pixbuf, nullptr) << found.message();
+  EXPECT_EQ(gdk_pixbuf_get_width(found.pixbuf), 192);
+
+  struct Case {
+    const char* name;
+    wpgtest::Bytes bytes;
+  };
+  wpgtest::Bytes damaged = hosttest::cornerSquares();
+  damaged.resize(20);
+  for (const Case& c : {Case{"text", hosttest::textBytes("not a picture at all")},
+                        Case{"damaged", damaged}, Case{"version 3", hosttest::cornerSquares(3)}}) {
+    const Loaded l = load(wpgtest::writeTempFile(c.bytes, "bad.wpg"));
+    EXPECT_EQ(l.pixbuf, nullptr) << c.name;
+    EXPECT_NE(l.error, nullptr) << c.name;
+  }
+}
+
+TEST(PixbufLoader, GdkPixbufThumbnailerMakesAThumbnail) {
+  const std::string out = wpgtest::tempDir() + "/thumbnail.png";
+  // OWPG_SYSTEM_PROGRAM_ENV: what a sanitizer build needs to load its
+  // loader into a program of the system.
+  const std::string command =
+      "env " OWPG_SYSTEM_PROGRAM_ENV " gdk-pixbuf-thumbnailer -s 128 '" + example("shapes-v2.wpg") + "' '" + out + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const Loaded thumbnail = load(out);
+  ASSERT_NE(thumbnail.pixbuf, nullptr) << thumbnail.message();
+  EXPECT_EQ(std::max(gdk_pixbuf_get_width(thumbnail.pixbuf), gdk_pixbuf_get_height(thumbnail.pixbuf)),
+            128);
+}
+
+}  // namespace
