@@ -97,10 +97,11 @@ struct Analysis {
 };
 
 // One pass over the pixels: are they all opaque, all grey, how many
-// colours? It stops as soon as the answer can only be RGBA.
+// colours? It stops as soon as the answer can only be RGBA: translucent,
+// many colours and one of them not grey.
 void analyse(const PremultipliedPixels& p, Rows& rows, Analysis& a) {
   bool fewColours = true, grey = true;
-  for (std::int32_t y = 0; y < p.height && (fewColours || a.opaque); ++y) {
+  for (std::int32_t y = 0; y < p.height && (fewColours || a.opaque || grey); ++y) {
     const std::uint32_t* row = rows[y];
     std::uint32_t last = ~row[0];
     for (std::int32_t x = 0; x < p.width; ++x) {

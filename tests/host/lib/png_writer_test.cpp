@@ -102,6 +102,14 @@ TEST(PngWriter, PicksTheSmallestExactKindAndReadsBack) {
        [](int x, int y) { return (std::uint32_t(x * 5 + y) % 256) << 24 | 0x404040u; }, kGreyAlpha, 8},
       {"many opaque colours", [](int x, int y) { return 0xff000000u | std::uint32_t(x * 2713 + y * 97); },
        kRgb, 8},
+      // Transparency and more greys than a palette holds come first; the
+      // colour on the last row must still be seen.
+      {"greys with alpha, then one colour",
+       [](int x, int y) {
+         const std::uint32_t grey = std::uint32_t(x + y * 37) % 256 * 0x010101u;
+         return y == 10 && x == 36 ? 0xffd80000u : (std::uint32_t(x * 5 + y) % 255 + 1) << 24 | grey;
+       },
+       kRgba, 8},
       {"many colours with alpha",
        [](int x, int y) { return std::uint32_t(x * 3 + 1) << 24 | (std::uint32_t(x * 2713 + y * 97) & 0xffffff); },
        kRgba, 8},
