@@ -2,22 +2,27 @@
 # SPDX-License-Identifier: MIT
 # Whole-process comparisons of pixwright with other programs that read WPG
 # pictures, run as black boxes: wpg2svg (libwpg-tools) for SVG, wpg2svg piped
-# into rsvg-convert (librsvg2-bin) for PNG, and ImageMagick's convert for the
-# large bitmaps. Runs are interleaved (each round runs every command once,
-# the two sides of a pair in alternating order), so a change in the
-# machine's load falls on both sides alike. Prints, per comparison, the
-# median of the per-round ratios (other / pixwright: above 1 means pixwright
-# is faster) with their lowest and highest, and both median times.
+# into rsvg-convert (librsvg2-bin) for PNG and PDF, and ImageMagick's convert
+# for the large bitmaps. The other programs are called by their full path in
+# /usr/bin, never whatever comes first on PATH. Runs are interleaved (each
+# round runs every command once, the two sides of a pair in alternating
+# order), so a change in the machine's load falls on both sides alike.
+# Prints, per comparison, the median of the per-round ratios (other /
+# pixwright: above 1 means pixwright is faster) with their lowest and
+# highest, and both median times.
 #
 # Usage: bench/peers/run.sh [-r ROUNDS] [-n LARGEST] PIXWRIGHT CORPUS_DIR [BITMAP_DIR]
 #   PIXWRIGHT   the pixwright binary to time
-#   CORPUS_DIR  a folder of .wpg files: its LARGEST (default 20) largest
-#               vector pictures are compared one by one, and all its files
-#               as one batch
+#   CORPUS_DIR  a folder of WPG files, taken with its subfolders by their
+#               extension in any case (.wpg, .WPG): its LARGEST (default 20)
+#               largest vector pictures are compared one by one to PNG, SVG
+#               and PDF, the file of median size to PNG, the smallest with
+#               pixwright info, and all its files as one batch
 #   BITMAP_DIR  optional: a folder holding bitmap-4000.wpg and
 #               bitmap-8000.wpg (make_peer_bitmaps writes them), converted
 #               at their own size next to ImageMagick
-# Needs: bash, awk, date with %N, wpg2svg, rsvg-convert, convert.
+# Needs: bash, awk, find, date with %N, /usr/bin/wpg2svg, /usr/bin/rsvg-convert,
+# /usr/bin/convert (only with BITMAP_DIR).
 set -euo pipefail
 
 rounds=5
@@ -35,9 +40,13 @@ if [ $# -lt 2 ]; then
   exit 2
 fi
 pixwright=$1 corpus=$2 bitmaps=${3:-}
-for tool in wpg2svg rsvg-convert convert awk; do
-  command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
+wpg2svg=/usr/bin/wpg2svg rsvg=/usr/bin/rsvg-convert magick=/usr/bin/convert
+needed=("$wpg2svg" "$rsvg")
+[ -z "$bitmaps" ] || needed+=("$magick")
+for tool in "${needed[@]}"; do
+  [ -x "$tool" ] || { echo "missing: $tool" >&2; exit 2; }
 done
+command -v awk >/dev/null || { echo "missing: awk" >&2; exit 2; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -97,18 +106,25 @@ q() { printf '%q' "$1"; }
 
 echo "rounds: $rounds; ratio = other / pixwright (median [lowest - highest])"
 
+# Every picture of the folder, largest first (names may hold spaces).
+find "$corpus" -type f -iname '*.wpg' -printf '%s %p\n' | sort -rn > "$work/by-size"
+all=()
+while IFS= read -r line; do all+=("${line#* }"); done < "$work/by-size"
+[ ${#all[@]} -gt 0 ] || { echo "no .wpg files in $corpus" >&2; exit 2; }
+printf '%s\n' "${all[@]}" > "$work/all"
+
 # Vector pictures: those whose dump draws no image.
 vectors=()
-while IFS= read -r file; do
+for file in "${all[@]}"; do
+  ((${#vectors[@]} < largest)) || break
   if ! "$pixwright" dump "$file" 2>/dev/null | grep -qi "^ *drawImage"; then vectors+=("$file"); fi
-done < <(find "$corpus" -maxdepth 1 -name '*.wpg' -printf '%s %p\n' | sort -rn | cut -d' ' -f2-)
-vectors=("${vectors[@]:0:$largest}")
+done
 
 echo "== PNG, the ${#vectors[@]} largest vector pictures: wpg2svg | rsvg-convert"
 for file in "${vectors[@]}"; do
   compare "$(basename "$file")" \
     "$(q "$pixwright") convert $(q "$file") $(q "$work/ours.png")" \
-    "wpg2svg $(q "$file") | rsvg-convert -o $(q "$work/theirs.png")" \
+    "$wpg2svg $(q "$file") | $rsvg -o $(q "$work/theirs.png")" \
     "$(q "$pixwright") --version"
 done | tee "$work/png-lines"
 median_ratio < "$work/png-lines"
@@ -117,15 +133,36 @@ echo "== SVG, the same pictures: wpg2svg"
 for file in "${vectors[@]}"; do
   compare "$(basename "$file")" \
     "$(q "$pixwright") convert $(q "$file") $(q "$work/ours.svg")" \
-    "wpg2svg $(q "$file") > $(q "$work/theirs.svg")"
+    "$wpg2svg $(q "$file") > $(q "$work/theirs.svg")"
 done | tee "$work/svg-lines"
 median_ratio < "$work/svg-lines"
 
+echo "== PDF, the same pictures: wpg2svg | rsvg-convert -f pdf"
+for file in "${vectors[@]}"; do
+  compare "$(basename "$file")" \
+    "$(q "$pixwright") convert $(q "$file") $(q "$work/ours.pdf")" \
+    "$wpg2svg $(q "$file") | $rsvg -f pdf -o $(q "$work/theirs.pdf")"
+done | tee "$work/pdf-lines"
+median_ratio < "$work/pdf-lines"
+
+typical=${all[$((${#all[@]} / 2))]}
+echo "== PNG, the file of median size ($(stat -c %s "$typical") bytes): wpg2svg | rsvg-convert"
+compare "$(basename "$typical")" \
+  "$(q "$pixwright") convert $(q "$typical") $(q "$work/ours.png")" \
+  "$wpg2svg $(q "$typical") | $rsvg -o $(q "$work/theirs.png")" \
+  "$(q "$pixwright") --version"
+
+tiny=${all[$((${#all[@]} - 1))]}
+echo "== pixwright info on the smallest file ($(stat -c %s "$tiny") bytes) against wpg2svg's whole conversion"
+compare "$(basename "$tiny")" \
+  "$(q "$pixwright") info $(q "$tiny")" \
+  "$wpg2svg $(q "$tiny") > $(q "$work/theirs.svg")"
+
 echo "== PNG, every file of the folder as one batch (pixwright with one job)"
 # A fresh folder each round: a batch leaves the files it finds in place.
-compare "batch of $(find "$corpus" -maxdepth 1 -name '*.wpg' | wc -l) files" \
-  "rm -rf $(q "$work/batch") && mkdir $(q "$work/batch") && $(q "$pixwright") convert -q -j 1 -o $(q "$work/batch") --format png $(q "$corpus")/*.wpg" \
-  "for f in $(q "$corpus")/*.wpg; do wpg2svg \"\$f\" | rsvg-convert -o $(q "$work/theirs.png"); done"
+compare "batch of ${#all[@]} files" \
+  "rm -rf $(q "$work/batch") && mkdir $(q "$work/batch") && $(q "$pixwright") convert -q -j 1 -r -o $(q "$work/batch") --format png $(q "$corpus")" \
+  "while IFS= read -r f; do $wpg2svg \"\$f\" | $rsvg -o $(q "$work/theirs.png"); done < $(q "$work/all")"
 
 if [ -n "$bitmaps" ]; then
   echo "== PNG, large 8-bit bitmaps at their own size: ImageMagick convert"
@@ -135,6 +172,6 @@ if [ -n "$bitmaps" ]; then
     # The 8000 x 8000 output is above pixwright's default pixel limit.
     compare "bitmap-$side.wpg" \
       "$(q "$pixwright") convert --dpi 400 --max-pixels $((side * side)) $(q "$file") $(q "$work/ours.png")" \
-      "convert $(q "$file") $(q "$work/theirs.png")"
+      "$magick $(q "$file") $(q "$work/theirs.png")"
   done
 fi
