@@ -58,8 +58,9 @@ TEST(WorkerPool, AWorkerThatDiesFailsItsItemAndAFreshOneTakesTheRest) {
       12, 2,
       [](std::size_t i) {
         std::fprintf(stderr, "before %zu\n", i);
-        if (i == 2) ::raise(SIGSEGV);
-        if (i == 5) ::abort();
+        // Signals no sanitizer runtime catches, so the worker dies of them.
+        if (i == 2) ::raise(SIGKILL);
+        if (i == 5) ::raise(SIGTERM);
         if (i == 8) ::_exit(4);  // ends its process without an answer
         return 0;
       },
@@ -69,7 +70,7 @@ TEST(WorkerPool, AWorkerThatDiesFailsItsItemAndAFreshOneTakesTheRest) {
   for (const auto& [i, r] : ended) {
     // What a dying worker wrote is still its item's.
     EXPECT_EQ(r.errors, "before " + std::to_string(i) + "\n") << i;
-    const int signal = i == 2 ? SIGSEGV : i == 5 ? SIGABRT : 0;
+    const int signal = i == 2 ? SIGKILL : i == 5 ? SIGTERM : 0;
     EXPECT_EQ(r.signal, signal) << i;
     EXPECT_EQ(r.exitCode, signal != 0 ? host::kExitFailed : i == 8 ? 4 : 0) << i;
   }
