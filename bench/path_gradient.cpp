@@ -10,7 +10,7 @@
 
 #include "bench/baseline.h"
 #include "platform/graphics/objects.h"
-#include "platform/graphics/playback.h"
+#include "platform/playback/playback.h"
 #include "platform/system/windows.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "bench/baseline.h"
 #include "platform/graphics/objects.h"
-#include "platform/graphics/playback.h"
 #include "platform/graphics/record.h"
+#include "platform/playback/playback.h"
 #include "platform/system/windows.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "filter/boundary/requests.h"
-#include "platform/graphics/playback.h"
+#include "platform/playback/playback.h"
 #include "tests/support/wpg_builder.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "bench/figure_files.h"
 #include "filter/boundary/requests.h"
-#include "platform/graphics/playback.h"
+#include "platform/playback/playback.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "bench/figure_files.h"
 #include "filter/boundary/requests.h"
 #include "host/lib/png_writer.h"
-#include "platform/graphics/playback.h"
-#include "platform/graphics/svg_writer.h"
+#include "platform/playback/playback.h"
+#include "platform/svg/svg_writer.h"
 #include "tests/support/wpg_builder.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // file can produce written as SVG (text as text and as outlines by turns),
 // into a sink that only counts.
 #include "fuzz/load_target.h"
-#include "platform/graphics/svg_writer.h"
+#include "platform/svg/svg_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (!fuzzing::usableInput(size)) return 0;

@@ -56,7 +56,7 @@ inline constexpr std::int64_t kDefaultMaxOutputPixels = 50'000'000;
 static_assert(kDefaultMaxOutputPixels <= platform::graphics::kMaxPixels);
 
 // The largest estimated rasterising work by default (units of
-// platform/graphics/render_budget.h, about a pixel visited each): the
+// platform/playback/render_budget.h, about a pixel visited each): the
 // pictures we keep for checking need at most 3 * 10^7 at their own size
 // and 3 * 10^8 at 300 dpi, and a billion takes about 3 to 15 seconds on one
 // core, depending on how much of it is strokes.

@@ -12,8 +12,8 @@
 #include "host/limits.h"
 #include "host/lib/render.h"
 #include "platform/graphics/limits.h"
-#include "platform/graphics/playback.h"
-#include "platform/graphics/render_budget.h"
+#include "platform/playback/playback.h"
+#include "platform/playback/render_budget.h"
 
 namespace host::capi {
 namespace {

@@ -15,11 +15,11 @@
 
 #include "host/lib/output_file.h"
 #include "host/lib/png_writer.h"
-#include "platform/graphics/bitmap_as_is.h"
 #include "platform/graphics/limits.h"
-#include "platform/graphics/playback.h"
-#include "platform/graphics/render_budget.h"
-#include "platform/graphics/svg_writer.h"
+#include "platform/playback/bitmap_as_is.h"
+#include "platform/playback/playback.h"
+#include "platform/playback/render_budget.h"
+#include "platform/svg/svg_writer.h"
 
 namespace host {
 namespace {

@@ -3,12 +3,10 @@
 #include "platform/graphics/graphics.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "platform/graphics/matrix.h"
-#include "platform/system/shared_pages.h"
 
 namespace platform::graphics {
 
@@ -53,19 +51,6 @@ std::shared_ptr<const PenData> recordedPen(GpGraphics& g, const PenData& pen) {
   return g.lastPen;
 }
 
-namespace {
-
-// Whether a bitmap's rows lie (in part) in pages their caller made read-only.
-bool inSealedPages(const GpBitmap& b) {
-  if (b.scan0 == nullptr || b.height <= 0) return false;
-  const std::int64_t rows = std::int64_t{b.height} - 1;
-  const std::int64_t span = std::llabs(std::int64_t{b.stride}) * rows + minimumStride(b.format, b.width);
-  const BYTE* first = b.stride < 0 ? b.scan0 + std::int64_t{b.stride} * rows : b.scan0;
-  return system::inReadOnlyPages(first, static_cast<std::size_t>(span));
-}
-
-}  // namespace
-
 Status graphicsEmit(GpGraphics& g, Op&& op) {
   if (g.recording) {
     double x0, y0, x1, y1;
@@ -78,12 +63,16 @@ Status graphicsEmit(GpGraphics& g, Op&& op) {
     if (measured) g.recording->addBounds(x0, y0, x1, y1);
     return Ok;
   }
-  if (g.bitmap != nullptr) {
-    // A bitmap over pages its caller sealed (to hand them to a recording)
-    // cannot be drawn on until the caller takes them back.
-    if (inSealedPages(*g.bitmap)) return WrongState;
-    drawOpOnBitmap(*g.bitmap, op);
-  }
+  return g.target != nullptr ? g.target->draw(op) : Ok;
+}
+
+Status beginRecording(GpGraphics& g, GpMetafile& m) {
+  if (m.content->recording || m.content->finished)
+    return m.content->recording ? ObjectBusy : InvalidParameter;
+  m.content->recording = true;
+  g.recording = m.content;
+  g.dpiX = m.content->dpiX;
+  g.dpiY = m.content->dpiY;
   return Ok;
 }
 
@@ -153,37 +142,6 @@ PathData openPath(const GpPointF* points, INT count, std::uint8_t type) {
 }  // namespace
 
 extern "C" {
-
-Status GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics) {
-  if (image == nullptr || graphics == nullptr) return InvalidParameter;
-  *graphics = nullptr;
-  auto* g = new (std::nothrow) GpGraphics;
-  if (g == nullptr) return OutOfMemory;
-  if (GpMetafile* m = asMetafile(image)) {
-    // A metafile is recorded once, by one context.
-    if (m->content->recording || m->content->finished) {
-      delete g;
-      return m->content->recording ? ObjectBusy : InvalidParameter;
-    }
-    m->content->recording = true;
-    g->recording = m->content;
-    g->dpiX = m->content->dpiX;
-    g->dpiY = m->content->dpiY;
-  } else {
-    GpBitmap* b = asBitmap(image);
-    if (b->format != PixelFormat24bppRGB && b->format != PixelFormat32bppRGB &&
-        b->format != PixelFormat32bppARGB && b->format != PixelFormat32bppPARGB) {
-      // Indexed pixels cannot take antialiased drawing.
-      delete g;
-      return InvalidParameter;
-    }
-    g->bitmap = b;
-    g->dpiX = b->dpiX;
-    g->dpiY = b->dpiY;
-  }
-  *graphics = g;
-  return Ok;
-}
 
 Status GdipDeleteGraphics(GpGraphics* graphics) {
   if (graphics == nullptr) return InvalidParameter;

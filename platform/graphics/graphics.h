@@ -1,17 +1,30 @@
 // SPDX-License-Identifier: MIT
 // The graphics context handle. A context records into a metafile or draws
-// at once into a bitmap; either way each call becomes one operation that
-// graphicsEmit hands to the target.
+// each operation at once on a target; either way each call becomes one
+// operation that graphicsEmit hands on. Drawing at once is playback's, above
+// this layer: it opens contexts over bitmaps (GdipGetImageGraphicsContext)
+// and gives them their target.
 #pragma once
 
 #include <memory>
 
 #include "platform/graphics/image.h"
 
+namespace platform::graphics {
+
+// Where a context that does not record draws each operation.
+class DrawingTarget {
+ public:
+  virtual ~DrawingTarget() = default;
+  virtual Status draw(const Op& op) = 0;
+};
+
+}  // namespace platform::graphics
+
 struct GpGraphics {
   // Exactly one target.
   std::shared_ptr<platform::graphics::MetafileContent> recording;
-  GpBitmap* bitmap = nullptr;
+  std::unique_ptr<platform::graphics::DrawingTarget> target;
 
   platform::graphics::Affine world;
   InterpolationMode interpolation = InterpolationModeDefault;
@@ -41,10 +54,12 @@ SharedPath recordedPath(GpGraphics& g, const PathData& path);
 std::shared_ptr<const PenData> recordedPen(GpGraphics& g, const PenData& pen);
 BrushData recordedBrush(GpGraphics& g, const BrushData& brush);
 
-// Records or draws one operation. OutOfMemory when a recording cannot grow.
+// Records or draws one operation. OutOfMemory when a recording cannot grow;
+// otherwise what the target answers.
 Status graphicsEmit(GpGraphics& g, Op&& op);
 
-// Draws one operation onto a 32-bit bitmap's pixels.
-void drawOpOnBitmap(GpBitmap& bitmap, const Op& op);
+// Starts the one recording of m: ObjectBusy while another context records
+// it, InvalidParameter once it is recorded.
+Status beginRecording(GpGraphics& g, GpMetafile& m);
 
 }  // namespace platform::graphics

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "platform/graphics/dump.h"
-#include "platform/graphics/playback.h"
+#include "platform/playback/playback.h"
 
 namespace wpgtest {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/graphics/playback.h"
+#include "platform/playback/playback.h"
 
 namespace {
 

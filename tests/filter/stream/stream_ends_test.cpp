@@ -5,8 +5,8 @@
 
 #include "filter/stream/vmem_stream.h"
 #include "filter/stream/vstdio_file_stream.h"
-#include "tests/support/wpg_builder.h"
 #include "tests/filter/stream/stream_end_cases.h"
+#include "tests/support/wpg_builder.h"
 
 namespace {
 

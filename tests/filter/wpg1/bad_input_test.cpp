@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/corrupt_input_table.h"
 #include "tests/filter/wpg1/wpg1_fixture.h"
+#include "tests/support/corrupt_input_table.h"
 
 namespace wpg1test {
 namespace {

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "platform/graphics/dump.h"
-#include "platform/graphics/playback.h"
+#include "platform/playback/playback.h"
 
 namespace wpg1test {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/corrupt_input_table.h"
 #include "tests/filter/wpg2/wpg2_fixture.h"
+#include "tests/support/corrupt_input_table.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "filter/boundary/host_records.h"
-#include "platform/system/windows.h"
 #include "filter/interpreter/record_framing.h"
+#include "platform/system/windows.h"
 #include "tests/filter/wpg2/wpg2_fixture.h"
 
 namespace {

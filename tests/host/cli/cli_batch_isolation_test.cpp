@@ -8,9 +8,9 @@
 
 #include <set>
 
+#include "tests/host/cli/run_command.h"
 #include "tests/host/fixtures.h"
 #include "tests/host/folder_contents.h"
-#include "tests/host/cli/run_command.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <regex>
 #include <set>
 
-#include "tests/host/fixtures.h"
 #include "tests/host/cli/run_command.h"
+#include "tests/host/fixtures.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <csignal>
 #include <thread>
 
+#include "tests/host/cli/run_command.h"
 #include "tests/host/fixtures.h"
 #include "tests/host/folder_contents.h"
-#include "tests/host/cli/run_command.h"
 
 extern char** environ;
 

@@ -10,8 +10,8 @@
 #include <chrono>
 #include <random>
 
-#include "tests/host/fixtures.h"
 #include "tests/host/cli/run_command.h"
+#include "tests/host/fixtures.h"
 
 namespace {
 

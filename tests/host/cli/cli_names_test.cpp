@@ -5,8 +5,8 @@
 
 #include <fstream>
 
-#include "tests/host/fixtures.h"
 #include "tests/host/cli/run_command.h"
+#include "tests/host/fixtures.h"
 
 namespace {
 

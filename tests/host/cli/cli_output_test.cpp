@@ -12,9 +12,9 @@
 #include <chrono>
 #include <fstream>
 
+#include "tests/host/cli/run_command.h"
 #include "tests/host/fixtures.h"
 #include "tests/host/folder_contents.h"
-#include "tests/host/cli/run_command.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // as any CSS colour; info naming both sizes.
 #include <gtest/gtest.h>
 
-#include "tests/host/fixtures.h"
 #include "tests/host/cli/run_command.h"
+#include "tests/host/fixtures.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <sys/stat.h>
 
-#include "tests/host/fixtures.h"
 #include "tests/host/cli/run_command.h"
+#include "tests/host/fixtures.h"
 
 namespace {
 
@@ -286,7 +286,7 @@ TEST(Cli, WorksFromTheInstalledLayout) {
        {"/" OWPG_INSTALL_LIBDIR "/pixwright/filters/owpg.so", "/share/man/man1/pixwright.1",
         "/share/thumbnailers/pixwright.thumbnailer", "/share/bash-completion/completions/pixwright", "/share/mime/packages/pixwright-wpg.xml",
         "/include/owpg/filter/boundary/host_records.h", "/include/owpg/filter/draw/raster_image.h",
-        "/include/owpg/platform/graphics/playback.h", "/" OWPG_INSTALL_LIBDIR "/pkgconfig/owpg.pc"}) {
+        "/include/owpg/platform/playback/playback.h", "/" OWPG_INSTALL_LIBDIR "/pkgconfig/owpg.pc"}) {
     struct stat st {};
     EXPECT_EQ(::stat((prefix + path).c_str(), &st), 0) << path;
   }

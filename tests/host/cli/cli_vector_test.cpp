@@ -10,9 +10,9 @@
 #include <cstring>
 #include <string>
 
-#include "tests/support/wpg_builder.h"
 #include "tests/host/cli/run_command.h"
 #include "tests/platform/graphics/svg_support.h"
+#include "tests/support/wpg_builder.h"
 
 namespace {
 

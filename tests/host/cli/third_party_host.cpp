@@ -8,7 +8,7 @@
 #include "filter/boundary/host_records.h"
 #include "filter/boundary/result_codes.h"
 #include "filter/stream/vstream.h"
-#include "platform/graphics/playback.h"
+#include "platform/playback/playback.h"
 
 using LoadImageData = glib::ResultCode (*)(const char*, glib::HostContext*);
 

@@ -10,7 +10,7 @@
 
 #include "host/lib/filter_host.h"
 #include "host/lib/render.h"
-#include "platform/graphics/render_budget.h"
+#include "platform/playback/render_budget.h"
 #include "tests/host/fixtures.h"
 
 namespace {

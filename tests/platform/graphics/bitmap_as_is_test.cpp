@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics/bitmap_as_is.h"
+#include "platform/playback/bitmap_as_is.h"
 #include "tests/platform/graphics/picture_helpers.h"
 
 namespace {

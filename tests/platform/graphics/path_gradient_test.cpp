@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/graphics/path_gradient_fan.h"
-#include "platform/graphics/path_gradient_paint.h"
 #include "platform/graphics/premultiply.h"
+#include "platform/playback/path_gradient_paint.h"
 #include "tests/support/pixels.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/graphics/objects.h"
-#include "platform/graphics/playback.h"
+#include "platform/playback/playback.h"
 #include "platform/system/windows.h"
 #include "tests/support/pixels.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/graphics/limits.h"
-#include "platform/graphics/render_budget.h"
+#include "platform/playback/render_budget.h"
 #include "tests/platform/graphics/picture_helpers.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/graphics/svg_writer.h"
+#include "platform/svg/svg_writer.h"
 #include "tests/support/wpg_builder.h"
 #include "tests/platform/graphics/picture_helpers.h"
 

@@ -4,7 +4,7 @@
 // and embedded pictures.
 #include <array>
 
-#include "platform/graphics/xml_writer.h"
+#include "platform/svg/xml_writer.h"
 #include "tests/platform/graphics/svg_support.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <numbers>
 
 #include "platform/graphics/hatch.h"
-#include "platform/graphics/paint.h"
-#include "platform/graphics/path_gradient_paint.h"
 #include "platform/graphics/premultiply.h"
+#include "platform/playback/paint.h"
+#include "platform/playback/path_gradient_paint.h"
 
 namespace platform::graphics {
 namespace {
@@ -140,11 +140,6 @@ void setBrushSource(cairo_t* cr, const BrushData& b) {
       return;
     }
   }
-}
-
-bool penNeedsOwnCaps(const PenData& pen) {
-  if (!penDashPattern(pen).empty()) return false;  // dash ends take the dash cap
-  return pen.startCap != pen.endCap || pen.startCap == LineCapTriangle;
 }
 
 void setPenStroke(cairo_t* cr, const PenData& pen) {

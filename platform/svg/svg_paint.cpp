@@ -10,7 +10,7 @@
 
 #include "platform/graphics/hatch.h"
 #include "platform/graphics/path_gradient_fan.h"
-#include "platform/graphics/svg_document.h"
+#include "platform/svg/svg_document.h"
 
 namespace platform::graphics::svg {
 namespace {

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/graphics/svg_document.h"
+#include "platform/svg/svg_document.h"
 
 namespace platform::graphics::svg {
 namespace {

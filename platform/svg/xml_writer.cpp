@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/graphics/xml_writer.h"
+#include "platform/svg/xml_writer.h"
 
 #include <cstdint>
 

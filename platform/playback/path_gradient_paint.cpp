@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/graphics/path_gradient_paint.h"
+#include "platform/playback/path_gradient_paint.h"
 
 #include <algorithm>
 #include <cmath>

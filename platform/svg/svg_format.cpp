@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/graphics/svg_document.h"
+#include "platform/svg/svg_document.h"
 
 namespace platform::graphics::svg {
 

@@ -2,17 +2,17 @@
 // The SVG document and its walk over the recorded operations: one visitor
 // case per kind of operation, each placing its element where playback draws
 // it (the operation's transform after the picture's mapping to the output).
-#include "platform/graphics/svg_writer.h"
+#include "platform/svg/svg_writer.h"
 
 #include <cmath>
+#include <numbers>
 #include <variant>
 
 #include "platform/graphics/image.h"
 #include "platform/graphics/limits.h"
 #include "platform/graphics/overloaded.h"
-#include "platform/graphics/paint.h"
-#include "platform/graphics/stroke_caps.h"
-#include "platform/graphics/svg_document.h"
+#include "platform/graphics/stroke.h"
+#include "platform/svg/svg_document.h"
 
 namespace platform::graphics {
 namespace {
@@ -20,6 +20,24 @@ namespace {
 using svg::appendNumber;
 using svg::Document;
 using svg::Paint;
+
+// Cap shapes added to cr's current path, which round caps' arcs then follow
+// as finely as under playback.
+class CairoCapOutline final : public CapOutline {
+ public:
+  explicit CairoCapOutline(cairo_t* cr) : cr_(cr) {}
+  void moveTo(double x, double y) override { cairo_move_to(cr_, x, y); }
+  void lineTo(double x, double y) override { cairo_line_to(cr_, x, y); }
+  void close() override { cairo_close_path(cr_); }
+  void circle(double cx, double cy, double r) override {
+    cairo_new_sub_path(cr_);
+    cairo_arc(cr_, cx, cy, r, 0, 2 * std::numbers::pi);
+    cairo_close_path(cr_);
+  }
+
+ private:
+  cairo_t* cr_;
+};
 
 class ContentWriter {
  public:
@@ -143,7 +161,8 @@ class ContentWriter {
     cairo_matrix_t matrix;
     cairo_matrix_init(&matrix, m.m11, m.m12, m.m21, m.m22, m.dx, m.dy);
     cairo_set_matrix(cr, &matrix);
-    appendFigureCaps(cr, s.path, *s.pen, width);
+    CairoCapOutline caps(cr);
+    appendFigureCaps(caps, s.path, *s.pen, width);
     if (fold) cairo_identity_matrix(cr);
     cairo_path_t* path = cairo_copy_path(cr);
     std::string d;

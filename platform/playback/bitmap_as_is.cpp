@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/graphics/bitmap_as_is.h"
+#include "platform/playback/bitmap_as_is.h"
 
 #include <cmath>
 #include <variant>

@@ -15,7 +15,7 @@
 #include "platform/graphics/brush.h"
 #include "platform/graphics/pen.h"
 #include "platform/graphics/record.h"
-#include "platform/graphics/svg_writer.h"
+#include "platform/svg/svg_writer.h"
 
 namespace platform::graphics::svg {
 

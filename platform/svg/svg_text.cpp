@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/graphics/svg_document.h"
 #include "platform/graphics/text/text_run.h"
+#include "platform/svg/svg_document.h"
 
 namespace platform::graphics::svg {
 namespace {

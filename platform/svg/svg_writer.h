@@ -10,7 +10,7 @@
 #pragma once
 
 #include "platform/graphics/api/flat.h"
-#include "platform/graphics/xml_writer.h"
+#include "platform/svg/xml_writer.h"
 
 namespace platform::graphics {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/graphics/render_budget.h"
+#include "platform/playback/render_budget.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // its own save/restore pair with its recorded transform after the base
 // matrix that maps the picture into its destination; anything that cannot be
 // drawn (a flat transform, an empty path) is skipped.
-#include "platform/graphics/playback.h"
+#include "platform/playback/playback.h"
 
 #include <algorithm>
 #include <climits>
@@ -13,12 +13,12 @@
 #include <new>
 #include <variant>
 
-#include "platform/graphics/graphics.h"
+#include "platform/graphics/image.h"
 #include "platform/graphics/limits.h"
 #include "platform/graphics/overloaded.h"
-#include "platform/graphics/paint.h"
-#include "platform/graphics/stroke_caps.h"
 #include "platform/graphics/premultiply.h"
+#include "platform/playback/draw_on_bitmap.h"
+#include "platform/playback/paint.h"
 
 namespace platform::graphics {
 namespace {
@@ -145,7 +145,8 @@ void strokeWithOwnCaps(cairo_t* cr, const StrokeOp& s) {
   cairo_push_group(cr);
   setSourceArgb(cr, s.pen->color | 0xff000000u);
   cairo_stroke(cr);
-  appendFigureCaps(cr, s.path, *s.pen, width);
+  CairoCapOutline caps(cr);
+  appendFigureCaps(caps, s.path, *s.pen, width);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   cairo_fill(cr);
   cairo_pop_group_to_source(cr);
