@@ -139,7 +139,35 @@ void WPG2::handleRectangle() {
   const REAL y = std::min(a.Y, b.Y);
   const REAL width = std::fabs(b.X - a.X);
   const REAL height = std::fabs(b.Y - a.Y);
-  paintPath(flags, [=](GpPath* path) { return GdipAddPathRectangle(path, x, y, width, height); });
+
+  // The corner radii follow the corners when the record holds them (every
+  // rectangle of the clip-art collection does: grid lines of its
+  // backgrounds end on the rounded edge); older records stop at the corners.
+  const std::uint64_t radiiSize = precision == 1 ? 8 : 4;
+  double rx = 0, ry = 0;
+  if (stream->tell() + radiiSize <= recordDataEnd) {
+    const std::uint32_t ux = readUnsignedCoordinate();
+    const std::uint32_t uy = readUnsignedCoordinate();
+    // The radii scale with the object as its axes do.
+    rx = ux * std::hypot(transform.sx.value(), transform.ky.value());
+    ry = uy * std::hypot(transform.kx.value(), transform.sy.value());
+  }
+  rx = std::min<double>(rx, width / 2);
+  ry = std::min<double>(ry, height / 2);
+  if (!(rx > 0 && ry > 0)) {
+    paintPath(flags, [=](GpPath* path) { return GdipAddPathRectangle(path, x, y, width, height); });
+    return;
+  }
+  const auto w = static_cast<REAL>(2 * rx), h = static_cast<REAL>(2 * ry);
+  paintPath(flags, [=](GpPath* path) {
+    // The way a plain rectangle runs: along the edge of smallest y first.
+    Status status = GdipAddPathArc(path, x, y, w, h, 180, 90);
+    if (status == Ok) status = GdipAddPathArc(path, x + width - w, y, w, h, 270, 90);
+    if (status == Ok) status = GdipAddPathArc(path, x + width - w, y + height - h, w, h, 0, 90);
+    if (status == Ok) status = GdipAddPathArc(path, x, y + height - h, w, h, 90, 90);
+    if (status == Ok) status = GdipClosePathFigure(path);
+    return status;
+  });
 }
 
 void WPG2::handleArc() {

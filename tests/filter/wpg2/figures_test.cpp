@@ -264,6 +264,52 @@ TEST(Wpg2Figures, RectangleFromEitherCorner) {
   }
 }
 
+// Two words after the corners round them: an x and a y radius, scaled with
+// the object, no more than half the side.
+TEST(Wpg2Figures, RectangleWithCornerRadii) {
+  const struct {
+    const char* name;
+    Bytes block;  // the attribute block
+    int rx, ry;
+    bool cornerFilled;  // the pixel just inside each corner
+  } cases[] = {
+      {"radii 10 and 6", flagsOnly(kFill), 10, 6, false},
+      {"radii 0: square", flagsOnly(kFill), 0, 0, true},
+      {"radii beyond the sides: a half round each end", flagsOnly(kFill), 500, 500, false},
+      // Scale 0.5 in x: the rectangle (20, 20)-(80, 60) becomes (10, 20)-(40, 60).
+      {"scaled with the object", cat({word(kFill | 0x0008), word(0x8000), word(0), word(0), word(1)}), 20, 6,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Picture p;
+    p.background(0xFFFFFFFF, 0, 0, 100, 100);
+    p.brushColor(0xFFC00000);
+    const bool scaled = c.block.size() > 2;
+    p.rec(WPG2::kRectangle, cat({c.block, points({{scaled ? 20 : 10, 20}, {scaled ? 80 : 40, 60}}),
+                                 points({{c.rx, c.ry}})}));
+    auto run = load(p.bytes());
+    EXPECT_EQ(run->ops("fillPath").back().find(" C ") != std::string::npos, !c.cornerFilled);
+    const auto pixels = run->render(100, 100);
+    ASSERT_EQ(pixels.size(), 10000u);
+    // The page's y runs down: the rectangle covers rows 40 to 80, columns 10 to 40.
+    for (auto [x, y] : {Point{11, 41}, Point{38, 41}, Point{11, 78}, Point{38, 78}})
+      EXPECT_EQ(near(at(pixels, 100, x, y), 0xFFC00000), c.cornerFilled) << x << "," << y << " "
+                                                                          << hex(at(pixels, 100, x, y));
+    for (auto [x, y] : {Point{25, 60}, Point{25, 41}, Point{11, 60}})
+      EXPECT_TRUE(near(at(pixels, 100, x, y), 0xFFC00000)) << x << "," << y << " " << hex(at(pixels, 100, x, y));
+  }
+  // A radius of 10 by 6 meets the edges 10 and 6 units from the corner.
+  Picture p;
+  p.background(0xFFFFFFFF, 0, 0, 100, 100);
+  p.brushColor(0xFFC00000);
+  p.rec(WPG2::kRectangle, cat({flagsOnly(kFill), points({{10, 20}, {40, 60}, {10, 6}})}));
+  auto run = load(p.bytes());
+  const auto pixels = run->render(100, 100);
+  EXPECT_TRUE(near(at(pixels, 100, 21, 41), 0xFFC00000)) << hex(at(pixels, 100, 21, 41));
+  EXPECT_TRUE(near(at(pixels, 100, 11, 47), 0xFFC00000)) << hex(at(pixels, 100, 11, 47));
+}
+
 TEST(Wpg2Figures, FiguresInThirtyTwoBitPrecision) {
   wpgtest::Wpg2File f(wpgtest::prefix(2, 0));
   f.start(1200, 1200, 0, 0, 100, 100, 1);
