@@ -29,7 +29,7 @@ test=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev llvm
   poppler-utils python3 file
-  librsvg2-bin libxml2-utils chromium
+  librsvg2-bin libxml2-utils chromium parallel
   libgdk-pixbuf2.0-bin
   lintian dpkg-dev
 )

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The command line of one subcommand: options (long, "--name value" or
-// "--name=value", with one-letter aliases) and the operands after them.
+// The command line of one subcommand as getopt_long reads one: long options
+// ("--name value", "--name=value", or any unambiguous start of the name),
+// one-letter aliases that bundle ("-rq", "-rj4", "-s256"), and operands
+// anywhere, or after "--".
 #pragma once
 
 #include <map>
@@ -29,8 +31,9 @@ struct OptionSpec {
 
 class Arguments {
  public:
-  // Parses args against options; false with error set on an unknown option
-  // or a missing value. "--" ends the options; "-" alone is an operand.
+  // Parses args against options; false with error set on an unknown or
+  // ambiguous option or a missing value. "--" ends the options; "-" alone
+  // is an operand.
   bool parse(const std::vector<std::string>& args, const std::vector<OptionSpec>& options,
              std::string& error);
 
@@ -43,6 +46,10 @@ class Arguments {
   std::map<std::string, std::string> values_;
   std::vector<std::string> operands_;
 };
+
+// Of names, the one given was most likely meant as (a slip of a key or two),
+// or "" when none is close or two are as close.
+std::string nearestName(const std::string& given, const std::vector<std::string>& names);
 
 // A whole decimal number in [low, high], or nothing.
 std::optional<long> parseNumber(const std::string& text, long low, long high);

@@ -18,18 +18,36 @@
 
 namespace host::cli {
 
-// -r and --ext: how folder inputs are walked.
+// -r and --ext: how folder inputs are walked; --files-from, -0 and
+// --shard: which files are taken.
 std::vector<OptionSpec> walkOptions();
-// Reads them; false after a usage message.
-bool parseWalkOptions(const Arguments& args, const std::string& command, WalkOptions& walk);
 
-// -o, the walk options, --flatten, --overwrite, --skip-existing, --newer,
-// -j, -q, -v.
+struct InputSelection {
+  WalkOptions walk;
+  std::string fileList;  // --files-from: "" none, "-" standard input
+  bool nul = false;      // -0: the list's names end in NUL bytes
+  long shardIndex = 0;   // --shard I/N; 0 takes every file
+  long shardCount = 0;
+};
+
+// Reads them; false after a usage message.
+bool parseWalkOptions(const Arguments& args, const std::string& command, InputSelection& selection);
+
+// The operands and the listed names, expanded (folders walked) and the
+// shard taken. Folders that cannot be listed and a list that cannot be
+// read are reported and raise worst to kExitUnreadable.
+std::vector<InputFile> selectInputs(const std::vector<std::string>& operands,
+                                    const InputSelection& selection, int& worst);
+
+// -o, the walk options, --base, --flatten, --overwrite, --skip-existing,
+// --newer, --report, -j, -q, -v.
 std::vector<OptionSpec> batchOptions();
 
 struct BatchSettings {
-  WalkOptions walk;
-  PlanOptions plan;  // extension left to the command
+  InputSelection inputs;
+  std::string base;    // --base: outputs mirror the inputs' paths below it
+  std::string report;  // --report: "" none, "-" standard output
+  PlanOptions plan;    // extension left to the command
   int jobs = 1;
   bool quiet = false;
   bool verbose = false;
@@ -38,20 +56,27 @@ struct BatchSettings {
 // Reads the batch options; false after a usage message. Creates no folder.
 bool parseBatchSettings(const Arguments& args, const std::string& command, BatchSettings& settings);
 
-// The number of cores this process may run on.
+// The number of cores this process may use: its affinity mask, and at most
+// the CPU quota of its control group (cpu.max) when one is set.
 int availableCores();
+// The quota of the cgroup (version 2) at cgroupPath below root, or of a
+// folder above it, in whole CPUs rounded up; 0 when none is set. procSelfCgroup
+// is the text of /proc/self/cgroup.
+int cgroupCpuLimit(const std::string& root, const std::string& procSelfCgroup);
 
 struct BatchEntry {
   InputFile input;
   PlannedOutput output;
+  // False for a file found in a folder that is no WPG picture, or a broken
+  // link: skipped and counted, and shown nowhere else.
+  bool picture = true;
 };
 
 // Expands operands and plans their outputs. Files found in folders that
-// are not WPG pictures by content are left out (counted in skippedNotWpg);
-// folders that cannot be read are reported and raise worst.
+// are not WPG pictures by content and broken links come back as skipped
+// entries; folders that cannot be read are reported and raise worst.
 std::vector<BatchEntry> prepareBatch(FilterHost& host, const std::vector<std::string>& operands,
-                                     const BatchSettings& settings, std::size_t& skippedNotWpg,
-                                     int& worst);
+                                     const BatchSettings& settings, int& worst);
 
 // What every output of the batch is written with: none may replace any of
 // the inputs, and one that appeared since the plan is kept unless the
@@ -60,6 +85,8 @@ OutputOptions batchOutputOptions(const std::vector<BatchEntry>& entries, const B
 
 // Creates folder and its parents; false after a message.
 bool makeFolders(const std::string& folder);
+// The same, for a job: kExitOk, or after a message kExitDiskFull or kExitFailed.
+int makeOutputFolders(const std::string& folder);
 
 struct JobResult {
   int exitCode = 0;
@@ -70,9 +97,10 @@ struct JobResult {
 // Runs job (in a worker; its answer is an exit code) for every entry whose
 // plan says Write, with the bar on a terminal, reporting planned skips and
 // failures; done (when given) hears every entry's result in this process.
-// Prints the summary unless quiet; returns the worst exit code.
+// A full disk stops the batch. Prints the summary on standard error unless
+// quiet, writes the --report; returns the worst exit code.
 int runBatch(const std::vector<BatchEntry>& entries, const BatchSettings& settings,
-             std::size_t skippedNotWpg, const std::function<int(std::size_t)>& job,
+             const std::function<int(std::size_t)>& job,
              const std::function<void(std::size_t, const JobResult&)>& done = {});
 
 }  // namespace host::cli

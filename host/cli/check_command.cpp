@@ -5,6 +5,7 @@
 
 #include "host/cli/commands.h"
 #include "host/cli/common.h"
+#include "host/cli/exit_status.h"
 #include "host/lib/outcome.h"
 
 namespace host::cli {
@@ -19,7 +20,7 @@ int runCheck(const Arguments& args) {
   for (const auto& operand : args.operands()) {
     if (operand == "-") return usageError("check", "reads files, not standard input");
     const Report report = host->check(operand);
-    worst = worse(worst, report.outcome);
+    worst = worseOutcome(worst, report.outcome);
     if (report.ok()) {
       if (args.has("quiet")) {
       } else if (report.majorVersion >= 0) {
@@ -34,7 +35,7 @@ int runCheck(const Arguments& args) {
       printFailure(operand, report);
     }
   }
-  return exitCodeOf(worst);
+  return exitStatusOf(worst);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 
+#include "host/cli/exit_status.h"
 #include "host/cli/progress_bar.h"
 #include "host/lib/outcome.h"
 #include "platform/system/windows.h"
@@ -42,7 +43,9 @@ int finishStandardStreams(int code) {
 
 int usageError(const std::string& command, const std::string& text) {
   printError((command.empty() ? "" : command + ": ") + text);
-  std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgramName);
+  // The help of the command at hand, which lists what it takes.
+  std::fprintf(stderr, "Try '%s%s --help' for more information.\n", kProgramName,
+               command.empty() ? "" : (" " + command).c_str());
   return kExitUsage;
 }
 
@@ -96,7 +99,7 @@ int loadOperand(FilterHost& host, const std::string& operand, LoadedOperand& loa
   }
   if (!report.ok()) {
     printFailure(operand, report);
-    return exitCodeOf(report.outcome);
+    return exitStatusOf(report.outcome);
   }
   printWarnings(operand, report);
   return kExitOk;
@@ -144,6 +147,15 @@ void appendEscape(std::string& out, unsigned char c) {
 }
 
 }  // namespace
+
+bool isUtf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = utf8SequenceAt(text, i);
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
 
 std::string jsonString(const std::string& text) {
   std::string out = "\"";

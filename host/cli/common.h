@@ -69,5 +69,7 @@ int loadOperand(FilterHost& host, const std::string& operand, LoadedOperand& loa
 // as it is; a byte that is not part of any (a file name in another
 // encoding) is written as the \u escape of its value, as Latin-1 reads it.
 std::string jsonString(const std::string& text);
+// True when text is well-formed UTF-8 throughout.
+bool isUtf8(const std::string& text);
 
 }  // namespace host::cli

@@ -7,6 +7,7 @@
 #include "host/cli/batch.h"
 #include "host/cli/commands.h"
 #include "host/cli/common.h"
+#include "host/cli/exit_status.h"
 #include "host/cli/progress_bar.h"
 #include "host/cli/render_limit_options.h"
 #include "host/cli/sizing.h"
@@ -23,14 +24,15 @@ struct ConvertSettings {
   SizeRequest size;
 };
 
-// Loads source and writes it to output; prints what went wrong.
-Outcome convertOne(FilterHost& host, const Source& source, OutputFile& output,
-                   const ConvertSettings& settings, bool drawProgress) {
+// Loads source and writes it to output; prints what went wrong and
+// returns the exit status.
+int convertOne(FilterHost& host, const Source& source, OutputFile& output,
+               const ConvertSettings& settings, bool drawProgress) {
   std::string error;
   // Before the load: a destination that cannot be written costs no work.
   if (!output.open(error)) {
     printError(source.name + ": " + error);
-    return Outcome::Failed;
+    return exitStatusOf(output);
   }
   std::unique_ptr<Layer> layer;
   Report report;
@@ -42,7 +44,7 @@ Outcome convertOne(FilterHost& host, const Source& source, OutputFile& output,
   if (report.ok() && interrupted()) report = {Outcome::Cancelled, "was cancelled"};
   if (!report.ok()) {
     printFailure(source.name, report);
-    return report.outcome;
+    return exitStatusOf(report.outcome);
   }
   printWarnings(source.name, report);
   RenderOptions render = settings.render;
@@ -52,9 +54,9 @@ Outcome convertOne(FilterHost& host, const Source& source, OutputFile& output,
   // Ctrl-C while the picture is written: the destination stays as it was.
   if (!renderLayer(*layer, settings.format, output, render, error, [] { return !interrupted(); })) {
     printError(source.name + ": " + error + limitHint(stop));
-    return stop == RenderStop::Cancelled || interrupted() ? Outcome::Cancelled : Outcome::Failed;
+    return exitStatusOf(stop, output);
   }
-  return Outcome::Ok;
+  return kExitOk;
 }
 
 std::string folderOf(const std::string& path) {
@@ -83,17 +85,19 @@ int convertSingle(const Arguments& args, ConvertSettings& settings, bool formatG
   Report report;
   if (!sourceFor(*host, operands[0], input, source, report)) {
     printFailure(operands[0], report);
-    return exitCodeOf(report.outcome);
+    return exitStatusOf(report.outcome);
   }
   watchInterrupts();
   const bool drawProgress = !args.has("quiet") && ProgressBar::terminalAttached();
   OutputFile output(operands[1], outputOptionsFor(operands[0]));
-  return exitCodeOf(convertOne(*host, source, output, settings, drawProgress));
+  return convertOne(*host, source, output, settings, drawProgress);
 }
 
 int convertBatch(const Arguments& args, const ConvertSettings& settings, BatchSettings batch) {
   const auto& operands = args.operands();
-  if (operands.empty()) return usageError("convert", "no input files given");
+  if (operands.empty() && batch.inputs.fileList.empty()) {
+    return usageError("convert", "no input files given");
+  }
   for (const auto& operand : operands) {
     if (operand == "-") return usageError("convert", "standard input cannot be one of many inputs");
   }
@@ -101,15 +105,14 @@ int convertBatch(const Arguments& args, const ConvertSettings& settings, BatchSe
   auto host = openHost(args);
   if (!host) return kExitFailed;
   if (!makeFolders(batch.plan.folder)) return kExitFailed;
-  std::size_t notWpg = 0;
   int worst = kExitOk;
-  const auto entries = prepareBatch(*host, operands, batch, notWpg, worst);
+  const auto entries = prepareBatch(*host, operands, batch, worst);
   const OutputOptions outputOptions = batchOutputOptions(entries, batch);
-  const int ran = runBatch(entries, batch, notWpg, [&](std::size_t i) {
+  const int ran = runBatch(entries, batch, [&](std::size_t i) {
     const auto& entry = entries[i];
-    if (!makeFolders(folderOf(entry.output.path))) return kExitFailed;
+    if (const int made = makeOutputFolders(folderOf(entry.output.path)); made != kExitOk) return made;
     OutputFile output(entry.output.path, outputOptions);
-    return exitCodeOf(convertOne(*host, Source::file(entry.input.path), output, settings, false));
+    return convertOne(*host, Source::file(entry.input.path), output, settings, false);
   });
   return std::max(worst, ran);
 }

@@ -9,6 +9,7 @@
 #include "host/cli/batch.h"
 #include "host/cli/commands.h"
 #include "host/cli/common.h"
+#include "host/cli/exit_status.h"
 #include "host/cli/gallery_page.h"
 #include "host/cli/progress_bar.h"
 #include "host/cli/sizing.h"
@@ -82,7 +83,7 @@ int renderGalleryItem(FilterHost& host, const std::string& input, const std::str
   if (report.ok() && interrupted()) report = {Outcome::Cancelled, "was cancelled"};
   if (!report.ok()) {
     printFailure(input, report);
-    return exitCodeOf(report.outcome);
+    return exitStatusOf(report.outcome);
   }
   SizeRequest full;
   SizeRequest thumb;
@@ -96,14 +97,20 @@ int renderGalleryItem(FilterHost& host, const std::string& input, const std::str
                  {paths.thumbnail, OutputFormat::Png, thumb}};
   for (const auto& out : outputs) {
     const std::string path = folder + "/" + out.path;
-    if (!makeFolders(folderOf(path))) return kExitFailed;
+    if (const int made = makeOutputFolders(folderOf(path)); made != kExitOk) return made;
     RenderOptions render = settings.render;
     sizeOutput(host, source, *layer, out.size, render);
+    RenderStop stop = RenderStop::None;
+    render.stoppedBy = &stop;
     std::string error;
     OutputFile output(path, outputOptions);
-    if (!output.open(error) || !renderLayer(*layer, out.format, output, render, error)) {
+    if (!output.open(error)) {
       printError(input + ": " + error);
-      return kExitFailed;
+      return exitStatusOf(output);
+    }
+    if (!renderLayer(*layer, out.format, output, render, error)) {
+      printError(input + ": " + error);
+      return exitStatusOf(stop, output);
     }
   }
   return kExitOk;
@@ -134,7 +141,9 @@ int runGallery(const Arguments& args) {
   if (!parseBatchSettings(args, "gallery", batch)) return kExitUsage;
   const auto folderOption = args.value("output");
   if (!folderOption) return usageError("gallery", "needs -o DIR, the folder the gallery is written to");
-  if (args.operands().empty()) return usageError("gallery", "no input files given");
+  if (args.operands().empty() && batch.inputs.fileList.empty()) {
+    return usageError("gallery", "no input files given");
+  }
   std::string folder = *folderOption;
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   batch.plan.folder = folder + "/" + kFullFolder;
@@ -146,14 +155,14 @@ int runGallery(const Arguments& args) {
   const std::string indexPath = folder + "/index.html";
   if (batch.plan.existing == Existing::Refuse && FileIdentity::ofPath(indexPath)) {
     printError(indexPath + " exists (--overwrite replaces it, --skip-existing adds to it)");
-    return kExitFailed;
+    return kExitExists;
   }
-  std::size_t notWpg = 0;
   int worst = kExitOk;
-  const auto entries = prepareBatch(*host, args.operands(), batch, notWpg, worst);
+  const auto entries = prepareBatch(*host, args.operands(), batch, worst);
   std::vector<GalleryItem> items(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const auto& entry = entries[i];
+    if (!entry.picture) continue;
     GalleryItem& item = items[i];
     item.name = entry.input.relative;
     const auto slash = item.name.rfind('/');
@@ -166,7 +175,7 @@ int runGallery(const Arguments& args) {
   }
   const OutputOptions outputOptions = batchOutputOptions(entries, batch);
   const int ran = runBatch(
-      entries, batch, notWpg,
+      entries, batch,
       [&](std::size_t i) {
         return renderGalleryItem(*host, entries[i].input.path, folder,
                                  pathsOf(entries[i].output.path, folder), settings, outputOptions);
@@ -198,7 +207,11 @@ int runGallery(const Arguments& args) {
   // Entries interrupted before they ran have no picture and no error.
   std::string title = "Pictures in";
   for (const auto& operand : args.operands()) title += " " + operand;
-  const std::string page = galleryPage(title, items);
+  std::vector<GalleryItem> shown;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].picture) shown.push_back(std::move(items[i]));
+  }
+  const std::string page = galleryPage(title, shown);
   OutputOptions indexOptions = outputOptions;
   indexOptions.existing = ExistingOutput::Replace;  // refused above unless asked for
   OutputFile index(indexPath, indexOptions);

@@ -5,6 +5,7 @@
 
 #include "host/cli/commands.h"
 #include "host/cli/common.h"
+#include "host/cli/exit_status.h"
 
 namespace host::cli {
 namespace {
@@ -25,13 +26,11 @@ void printOption(const OptionSpec& option) {
 }
 
 void printExitStatus() {
-  std::fputs(
-      "Exit status: 0 success, 1 usage error, 2 a file cannot be read, 3 not a WPG\n"
-      "picture or damaged, 4 a WPG picture of a kind the filter does not read\n"
-      "(encrypted, or a version other than 1 and 2), 5 the output could not be\n"
-      "made (or would overwrite another file), 130 interrupted. With many files,\n"
-      "the worst status is returned.\n",
-      stdout);
+  std::fputs("Exit status:\n", stdout);
+  for (const auto& status : exitStatuses()) std::printf("  %3d  %s\n", status.code, status.meaning);
+  std::fputs("With many files, every file is tried (a full disk stops a batch) and the\n"
+             "highest status is returned; --report gives each file's.\n",
+             stdout);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "host/cli/commands.h"
 #include "host/cli/common.h"
 #include "host/cli/batch.h"
+#include "host/cli/batch_report.h"
+#include "host/cli/exit_status.h"
 #include "host/lib/outcome.h"
 
 namespace host::cli {
@@ -65,8 +67,9 @@ void printText(const std::string& file, const FileInfo& info, const Drawn& drawn
 std::string jsonObject(const std::string& file, const Report& report, const FileInfo& info,
                        const Drawn& drawn) {
   std::string out = "{\"file\": " + jsonString(file);
+  if (!isUtf8(file)) out += ", \"fileBase64\": " + jsonString(base64(file));
   if (!report.ok()) {
-    return out + ", \"ok\": false, \"exitCode\": " + std::to_string(exitCodeOf(report.outcome)) +
+    return out + ", \"ok\": false, \"exitCode\": " + std::to_string(exitStatusOf(report.outcome)) +
            ", \"error\": " + jsonString(report.message) + "}";
   }
   out += ", \"ok\": true";
@@ -92,20 +95,26 @@ std::string jsonObject(const std::string& file, const Report& report, const File
 int runInfo(const Arguments& args) {
   if (args.operands().empty()) return usageError("info", "no file given");
   if (!applyDpi(args, "info")) return kExitUsage;
-  WalkOptions walk;
-  if (!parseWalkOptions(args, "info", walk)) return kExitUsage;
+  InputSelection selection;
+  if (!parseWalkOptions(args, "info", selection)) return kExitUsage;
+  const bool json = args.has("json");
+  const bool lines = args.has("json-lines");
+  if (json && lines) return usageError("info", "give one of --json and --json-lines");
   auto host = openHost(args);
   if (!host) return kExitFailed;
 
-  std::vector<WalkProblem> problems;
-  const auto inputs = collectInputs(args.operands(), walk, problems);
-  Outcome worst = problems.empty() ? Outcome::Ok : Outcome::Unreadable;
-  for (const auto& problem : problems) printError(problem.path + ": " + problem.message);
-  const bool json = args.has("json");
+  int listed = kExitOk;
+  const auto inputs = selectInputs(args.operands(), selection, listed);
+  Outcome worst = listed == kExitOk ? Outcome::Ok : Outcome::Unreadable;
   InputBytes input;
   if (json) std::printf("[");
   bool first = true;
+  std::size_t shown = 0, failed = 0;
   for (const auto& file : inputs) {
+    if (!file.brokenLink.empty()) {
+      printError(file.path + ": skipped: " + file.brokenLink);
+      continue;
+    }
     Source source;
     Report report;
     FileInfo info;
@@ -114,9 +123,16 @@ int runInfo(const Arguments& args) {
     if (file.found && report.outcome == Outcome::NotWpg) continue;
     Drawn drawn;
     if (report.ok()) drawn = measureDrawn(*host, source, info);
-    worst = worse(worst, worse(report.outcome, drawn.report.outcome));
+    worst = worseOutcome(worst, worseOutcome(report.outcome, drawn.report.outcome));
+    ++shown;
+    if (!report.ok() || !drawn.report.ok()) ++failed;
     if (json) {
       std::printf("%s\n  %s", first ? "" : ",", jsonObject(file.path, report, info, drawn).c_str());
+    } else if (lines) {
+      // A line each, written as it is known: a consumer reads a million
+      // files' worth as they come.
+      std::printf("%s\n", jsonObject(file.path, report, info, drawn).c_str());
+      std::fflush(stdout);
     } else if (report.ok()) {
       printText(file.path, info, drawn);
     }
@@ -125,7 +141,11 @@ int runInfo(const Arguments& args) {
     first = false;
   }
   if (json) std::printf("\n]\n");
-  return exitCodeOf(worst);
+  if (lines) {
+    std::printf("{\"summary\": {\"files\": %zu, \"failed\": %zu, \"exitCode\": %d}}\n", shown, failed,
+                exitStatusOf(worst));
+  }
+  return exitStatusOf(worst);
 }
 
 }  // namespace
@@ -138,7 +158,8 @@ const Command& infoCommand() {
     c.summary =
         "Show each picture's version, the page it declares (inches and pixels), the\n"
         "size of what it draws (what convert writes) and its file size.";
-    c.options = {{"json", 0, false, "", "the same fields as a JSON array"}};
+    c.options = {{"json", 0, false, "", "the same fields as a JSON array"},
+                 {"json-lines", 0, false, "", "an object a line as each file is read, and a summary"}};
     for (auto& o : walkOptions()) c.options.push_back(o);
     c.options.push_back(kDpiOption);
     c.options.push_back(kFilterOption);

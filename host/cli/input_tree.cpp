@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <cctype>
 #include <filesystem>
 #include <system_error>
@@ -60,9 +63,18 @@ void walk(const std::string& folder, const std::string& relative, const WalkOpti
     }
     struct stat target {};
     // A link to a file counts as the file; links to folders are not followed.
-    if (::stat(path.c_str(), &target) != 0 || !S_ISREG(target.st_mode)) continue;
+    if (::stat(path.c_str(), &target) != 0) {
+      const int reason = errno;
+      if (S_ISLNK(own.st_mode) && hasExtension(name, options.extensions)) {
+        InputFile broken{path, below, true, false, {}};
+        broken.brokenLink = reason == ELOOP ? "a link that loops" : "a link that leads nowhere";
+        out.push_back(std::move(broken));
+      }
+      continue;
+    }
+    if (!S_ISREG(target.st_mode)) continue;
     if (!hasExtension(name, options.extensions)) continue;
-    out.push_back({path, below, true});
+    out.push_back({path, below, true, false, {}});
   }
 }
 
@@ -99,10 +111,82 @@ std::vector<InputFile> collectInputs(const std::vector<std::string>& operands,
       walk(operand, "", options, out, problems);
     } else {
       // Anything else is tried as named: its failure is the user's to see.
-      out.push_back({operand, baseName(operand), false});
+      out.push_back({operand, baseName(operand), false, false, {}});
     }
   }
   return out;
+}
+
+bool readFileList(const std::string& path, bool nul, std::vector<std::string>& names,
+                  std::string& error) {
+  std::FILE* file = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    error = "cannot read the file list " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  const int separator = nul ? '\0' : '\n';
+  std::string name;
+  for (int c; (c = std::getc(file)) != EOF;) {
+    if (c != separator) {
+      name += static_cast<char>(c);
+      continue;
+    }
+    if (!name.empty()) names.push_back(std::move(name));
+    name.clear();
+  }
+  const bool failed = std::ferror(file) != 0;
+  const int reason = errno;
+  if (file != stdin) std::fclose(file);
+  if (failed) {
+    error = "cannot read the file list " + (path == "-" ? std::string("on standard input") : path) +
+            ": " + std::strerror(reason);
+    return false;
+  }
+  if (!name.empty()) names.push_back(std::move(name));
+  return true;
+}
+
+std::vector<std::size_t> placeBelowBase(std::vector<InputFile>& inputs, const std::string& base) {
+  std::error_code ec;
+  // Compared by name, not through links: the tree written is the one named.
+  const fs::path root = fs::absolute(base, ec).lexically_normal();
+  std::vector<std::size_t> outside;
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    const fs::path path = fs::absolute(inputs[i].path, ec).lexically_normal();
+    const std::string below = path.lexically_relative(root).string();
+    if (ec || below.empty() || below == "." || below == ".." || below.rfind("../", 0) == 0) {
+      outside.push_back(i);
+      continue;
+    }
+    inputs[i].relative = below;
+    inputs[i].belowBase = true;
+  }
+  return outside;
+}
+
+std::optional<std::pair<long, long>> parseShard(const std::string& text) {
+  const auto slash = text.find('/');
+  if (slash == std::string::npos) return std::nullopt;
+  const std::string first = text.substr(0, slash), second = text.substr(slash + 1);
+  const auto digits = [](const std::string& t) {
+    return !t.empty() && t.size() <= 9 &&
+           std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!digits(first) || !digits(second)) return std::nullopt;
+  const long index = std::stol(first), count = std::stol(second);
+  if (index < 1 || index > count) return std::nullopt;
+  return std::pair{index, count};
+}
+
+void keepShard(std::vector<InputFile>& inputs, long index, long count) {
+  std::stable_sort(inputs.begin(), inputs.end(),
+                   [](const InputFile& a, const InputFile& b) { return a.path < b.path; });
+  std::vector<InputFile> kept;
+  for (std::size_t i = static_cast<std::size_t>(index - 1); i < inputs.size();
+       i += static_cast<std::size_t>(count)) {
+    kept.push_back(std::move(inputs[i]));
+  }
+  inputs = std::move(kept);
 }
 
 }  // namespace host::cli

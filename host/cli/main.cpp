@@ -9,6 +9,15 @@
 
 namespace {
 
+int unknownCommand(const std::string& name) {
+  using namespace host::cli;
+  std::vector<std::string> names;
+  for (const Command* command : commands()) names.push_back(command->name);
+  const std::string near = nearestName(name, names);
+  return usageError("", "unknown command '" + name + "'" +
+                            (near.empty() ? "" : " (did you mean '" + near + "'?)"));
+}
+
 int run(int argc, char** argv) {
   using namespace host::cli;
   if (argc < 2) {
@@ -28,7 +37,7 @@ int run(int argc, char** argv) {
       return host::kExitOk;
     }
     const Command* command = findCommand(args[0]);
-    if (command == nullptr) return usageError("", "unknown command '" + args[0] + "'");
+    if (command == nullptr) return unknownCommand(args[0]);
     printCommandHelp(*command);
     return host::kExitOk;
   }
@@ -37,7 +46,7 @@ int run(int argc, char** argv) {
     return host::kExitOk;
   }
   const Command* command = findCommand(name);
-  if (command == nullptr) return usageError("", "unknown command '" + name + "'");
+  if (command == nullptr) return unknownCommand(name);
   // The command's parser sees --help, so after "--" it is a file name.
   return runCommand(*command, args);
 }

@@ -24,7 +24,7 @@ std::string stemOf(const std::string& name) {
 std::string relativeOutput(const InputFile& input, Flatten flatten) {
   // Files named one by one are told apart by the whole path they were given as.
   std::string rel = input.relative;
-  if (flatten == Flatten::Path && !input.found) {
+  if (flatten == Flatten::Path && !input.found && !input.belowBase) {
     rel = input.path;
     while (rel.rfind("./", 0) == 0) rel.erase(0, 2);
     while (!rel.empty() && rel[0] == '/') rel.erase(0, 1);
@@ -88,8 +88,12 @@ std::vector<PlannedOutput> planOutputs(const std::vector<InputFile>& inputs, con
     if (const auto [it, fresh] = writer.emplace(out.path, i); !fresh) {
       out.action = Action::Fail;
       out.tally = "name clash";
-      out.reason = "would be written to " + out.path + " as well as " + inputs[it->second].path +
-                   " (--flatten=path or --flatten=number names them apart)";
+      // --flatten=path is only offered where it gives the two different names.
+      const InputFile& first = inputs[it->second];
+      const bool pathParts = relativeOutput(first, Flatten::Path) != relativeOutput(inputs[i], Flatten::Path);
+      out.reason = "clashes with " + first.path + ": both would be written to " + out.path +
+                   (pathParts ? " (--flatten=path or --flatten=number names them apart)"
+                              : " (--flatten=number names them apart)");
       continue;
     }
     const auto existingId = FileIdentity::ofPath(out.path);

@@ -13,11 +13,11 @@ namespace {
 
 volatile std::sig_atomic_t interruptSeen = 0;
 
-void onInterrupt(int) {
-  interruptSeen = 1;
-  // The next Ctrl-C is not caught: a filter that stops asking would
+void onInterrupt(int signal) {
+  if (interruptSeen == 0) interruptSeen = signal;
+  // The next one is not caught: a filter that stops asking would
   // otherwise leave the user no way out.
-  std::signal(SIGINT, SIG_DFL);
+  std::signal(signal, SIG_DFL);
 }
 
 constexpr int kBarWidth = 30;
@@ -28,10 +28,14 @@ void watchInterrupts() {
   struct sigaction action {};
   action.sa_handler = onInterrupt;
   sigemptyset(&action.sa_mask);
+  // A scheduler's SIGTERM ends the work as Ctrl-C does.
   sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
 }
 
 bool interrupted() { return interruptSeen != 0; }
+
+int interruptSignal() { return interruptSeen; }
 
 ProgressBar::ProgressBar(std::string label, bool draw) : label_(std::move(label)), draw_(draw) {
   // The file's own name: a long path would wrap the line on a narrow terminal.

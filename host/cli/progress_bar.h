@@ -35,9 +35,11 @@ class ProgressBar final : public ProgressSink {
   int lastPercent_ = -1;
 };
 
-// Installs a SIGINT handler that only records the interrupt while a load
-// runs; a second Ctrl-C ends the process as usual.
+// Installs SIGINT and SIGTERM handlers that only record the interrupt
+// while a load runs; a second signal ends the process as usual.
 void watchInterrupts();
 bool interrupted();
+// The signal that interrupted (SIGINT or SIGTERM), or 0.
+int interruptSignal();
 
 }  // namespace host::cli

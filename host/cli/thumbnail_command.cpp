@@ -3,6 +3,7 @@
 // thumbnailers (the picture scaled to fit a SIZE x SIZE square).
 #include "host/cli/commands.h"
 #include "host/cli/common.h"
+#include "host/cli/exit_status.h"
 #include "host/cli/render_limit_options.h"
 #include "host/cli/sizing.h"
 #include "host/limits.h"
@@ -45,7 +46,7 @@ int runThumbnail(const Arguments& args) {
   OutputFile output(out, outputOptionsFor(in));
   if (!output.open(error)) {
     printError(in + ": " + error);
-    return kExitFailed;
+    return exitStatusOf(output);
   }
   LoadedOperand loaded;
   if (const int code = loadOperand(*host, in, loaded); code != kExitOk) return code;
@@ -56,7 +57,7 @@ int runThumbnail(const Arguments& args) {
   render.stoppedBy = &stop;
   if (!renderLayer(*loaded.layer, format, output, render, error)) {
     printError(in + ": " + error + limitHint(stop));
-    return stop == RenderStop::Cancelled ? exitCodeOf(Outcome::Cancelled) : kExitFailed;
+    return exitStatusOf(stop, output);
   }
   return kExitOk;
 }

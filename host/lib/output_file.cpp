@@ -127,7 +127,7 @@ bool OutputFile::open(std::string& error) {
   } else if (errno == ENOENT) {
     target_ = followLinks(path_);
   } else {
-    return fail(OutputFailure::System, std::strerror(errno), error);
+    return failSystem(errno, error);
   }
   return openTemporary(error);
 }
@@ -136,7 +136,7 @@ bool OutputFile::openInPlace(const std::string& target, std::string& error) {
   // Non-blocking, so a FIFO that nothing reads fails at once instead of
   // waiting for a reader; the writes themselves block as usual.
   const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return fail(OutputFailure::System, systemReason(errno), error);
+  if (fd < 0) return failSystem(errno, error);
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   inPlace_ = true;
@@ -162,7 +162,7 @@ bool OutputFile::openTemporary(std::string& error) {
       if (errno != EEXIST) break;
     }
   }
-  if (fd < 0) return fail(OutputFailure::System, systemReason(errno), error);
+  if (fd < 0) return failSystem(errno, error);
   if (replacing_) ::fchmod(fd, replacedMode_);
   return attach(fd, true, error);
 }
@@ -192,7 +192,7 @@ bool OutputFile::attach(int fd, bool owned, std::string& error) {
   if (file_ == nullptr) {
     const int code = errno;
     abandon();
-    return fail(OutputFailure::System, systemReason(code), error);
+    return failSystem(code, error);
   }
   // Large writes: fewer system calls for a large picture.
   std::setvbuf(file_, nullptr, _IOFBF, kBufferSize);
@@ -210,7 +210,7 @@ bool OutputFile::commit(std::string& error) {
     }
     ownsFd_ = false;
     closeStream();
-    return ok || fail(OutputFailure::System, systemReason(code), error);
+    return ok || failSystem(code, error);
   }
   // A file that replaces another reaches the disk before the old one goes.
   if (ok && replacing_ && ::fsync(fd_) != 0) {
@@ -219,7 +219,7 @@ bool OutputFile::commit(std::string& error) {
   }
   if (!ok) {
     abandon();
-    return fail(OutputFailure::System, systemReason(code), error);
+    return failSystem(code, error);
   }
   ok = place(error);
   if (!ok) abandon();
@@ -245,7 +245,7 @@ bool OutputFile::place(std::string& error) {
         break;
       }
     }
-    if (temporary_.empty()) return fail(OutputFailure::System, systemReason(errno), error);
+    if (temporary_.empty()) return failSystem(errno, error);
   }
   if (keep) {
     // link, unlike rename, refuses a name that is taken.
@@ -255,7 +255,7 @@ bool OutputFile::place(std::string& error) {
     return true;
   }
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-    return fail(OutputFailure::System, systemReason(errno), error);
+    return failSystem(errno, error);
   }
   temporary_.clear();
   return true;
@@ -263,7 +263,13 @@ bool OutputFile::place(std::string& error) {
 
 bool OutputFile::failToName(int code, std::string& error) {
   if (code == EEXIST) return fail(OutputFailure::Exists, "it exists", error);
-  return fail(OutputFailure::System, systemReason(code), error);
+  return failSystem(code, error);
+}
+
+bool OutputFile::failSystem(int code, std::string& error) {
+  // Told apart: a full disk fails every output after it, so a batch stops.
+  const bool full = code == ENOSPC || code == EDQUOT;
+  return fail(full ? OutputFailure::NoSpace : OutputFailure::System, systemReason(code), error);
 }
 
 void OutputFile::closeStream() {

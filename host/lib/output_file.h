@@ -46,6 +46,7 @@ enum class OutputFailure {
   Exists,       // ExistingOutput::Keep and a file is there
   Folder,       // the destination is a folder
   System,       // the system refused (the message gives its reason)
+  NoSpace,      // the disk is full, or the quota spent
 };
 
 struct OutputOptions {
@@ -88,6 +89,7 @@ class OutputFile {
   bool openTemporary(std::string& error);
   bool place(std::string& error);
   bool failToName(int code, std::string& error);
+  bool failSystem(int code, std::string& error);
   void closeStream();
 
   std::string path_;
