@@ -120,9 +120,12 @@ bool ReportFile::close() {
   if ((std::fflush(file_) != 0 || std::ferror(file_) != 0) && error_ == 0) error_ = errno != 0 ? errno : EIO;
   if (file_ != stdout && std::fclose(file_) != 0 && error_ == 0) error_ = errno;
   file_ = nullptr;
-  if (error_ != 0) {
-    printError("cannot write the report " + (path_ == "-" ? std::string("to standard output") : path_) +
-               ": " + std::strerror(error_));
+  if (error_ != 0 && path_ == "-") {
+    // Told here, where the reason is known, and so not again at exit.
+    printError(std::string("cannot write standard output: ") + std::strerror(error_));
+    std::clearerr(stdout);
+  } else if (error_ != 0) {
+    printError("cannot write the report " + path_ + ": " + std::strerror(error_));
   }
   return error_ == 0;
 }

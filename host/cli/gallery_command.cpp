@@ -181,6 +181,7 @@ int runGallery(const Arguments& args) {
                                  pathsOf(entries[i].output.path, folder), settings, outputOptions);
       },
       [&](std::size_t i, const JobResult& result) {
+        if (!entries[i].picture) return;
         GalleryItem& item = items[i];
         const auto& entry = entries[i];
         const GalleryPaths paths = pathsOf(entry.output.path, folder);

@@ -68,7 +68,7 @@ TEST(Batch, MirrorsAFolderTreeAndRecognisesPicturesByContent) {
   for (const char* left : {"/ANIMALS/FAKE.png", "/README.png", "/ANIMALS/DOG.png"}) {
     EXPECT_FALSE(exists(out + left)) << left;
   }
-  EXPECT_TRUE(contains(r.out, "3 converted, 1 skipped (1 not WPG), 0 failed")) << r.out;
+  EXPECT_TRUE(contains(r.err, "3 converted, 1 skipped (1 not WPG), 0 failed")) << r.err;
 
   // Without -r only the folder's own files; --ext picks other names, in any case.
   const std::string flat = freshDir("tree-flat");
@@ -86,7 +86,7 @@ TEST(Batch, MirrorsAFolderTreeAndRecognisesPicturesByContent) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(exists(all + "/ANIMALS/DOG.png"));
   EXPECT_TRUE(exists(all + "/ANIMALS/CAT.png"));
-  EXPECT_TRUE(contains(r.out, "4 converted, 2 skipped (2 not WPG)")) << r.out;
+  EXPECT_TRUE(contains(r.err, "4 converted, 2 skipped (2 not WPG)")) << r.err;
 }
 
 TEST(Batch, NamesThatClashAreErrorsUnlessFlattenNamesThemApart) {
@@ -101,7 +101,7 @@ TEST(Batch, NamesThatClashAreErrorsUnlessFlattenNamesThemApart) {
     int code;
     std::vector<std::string> written;
   } cases[] = {
-      {{}, 5, {"CAT.png", "DOG.png"}},
+      {{}, 7, {"CAT.png", "DOG.png"}},
       {{"--flatten=number"}, 0, {"CAT.png", "CAT-2.png", "DOG.png"}},
       {{"--flatten", "path"}, 0, {}},  // named after the whole input path
   };
@@ -116,11 +116,11 @@ TEST(Batch, NamesThatClashAreErrorsUnlessFlattenNamesThemApart) {
     for (const auto& name : c.written) EXPECT_TRUE(exists(out + "/" + name)) << label << " " << name;
     if (c.code != 0) {
       // The second CAT is refused by name, the first is kept, DOG still converted.
-      EXPECT_TRUE(contains(r.err, inputs[1] + ": would be written to " + out + "/CAT.png as well as " +
-                                      inputs[0]))
+      EXPECT_TRUE(contains(r.err, inputs[1] + ": clashes with " + inputs[0] + ": both would be written to " +
+                                      out + "/CAT.png (--flatten=path or --flatten=number names them apart)"))
           << r.err;
       EXPECT_EQ(hosttest::readPng(out + "/CAT.png").at(2, 93), 0xFF000000u);
-      EXPECT_TRUE(contains(r.out, "2 converted, 0 skipped, 1 failed (1 name clash)")) << r.out;
+      EXPECT_TRUE(contains(r.err, "2 converted, 0 skipped, 1 failed (1 name clash)")) << r.err;
     }
     if (c.flatten.size() == 2) {
       std::size_t files = 0;
@@ -140,10 +140,12 @@ TEST(Batch, NamesThatClashAreErrorsUnlessFlattenNamesThemApart) {
   put(tree + "/y/CAT.WPG", hosttest::cornerSquares());
   const std::string out = freshDir("clash-tree-out");
   const auto r = runPixwright({"convert", "-o", out, "-r", tree});
-  EXPECT_EQ(r.exitCode, 5) << r.err;
+  EXPECT_EQ(r.exitCode, 7) << r.err;
   EXPECT_TRUE(exists(out + "/x/CAT.png"));
   EXPECT_TRUE(exists(out + "/y/CAT.png"));
-  EXPECT_TRUE(contains(r.out, "1 failed (1 name clash)")) << r.out;
+  EXPECT_TRUE(contains(r.err, "1 failed (1 name clash)")) << r.err;
+  // --flatten=path would join the same folder to both: only numbering helps.
+  EXPECT_TRUE(contains(r.err, "/x/CAT.png (--flatten=number names them apart)\n")) << r.err;
 }
 
 TEST(Batch, AnExistingOutputIsReplacedOnlyWhenAsked) {
@@ -157,7 +159,7 @@ TEST(Batch, AnExistingOutputIsReplacedOnlyWhenAsked) {
     bool replaced;
     const char* summary;
   } cases[] = {
-      {{}, true, 5, false, "1 failed (1 exist)"},
+      {{}, true, 7, false, "1 failed (1 exist)"},
       {{"--overwrite"}, false, 0, true, "1 converted"},
       {{"--skip-existing"}, true, 0, false, "1 skipped (1 exist)"},
       {{"--newer"}, true, 0, true, "1 converted"},
@@ -177,7 +179,7 @@ TEST(Batch, AnExistingOutputIsReplacedOnlyWhenAsked) {
     const std::string label = (c.option.empty() ? "default" : c.option[0]) + (c.inputNewer ? " newer input" : "");
     EXPECT_EQ(r.exitCode, c.code) << label << ": " << r.err;
     EXPECT_EQ(hosttest::readFile(out + "/CAT.png") == stale, !c.replaced) << label;
-    EXPECT_TRUE(contains(r.out, c.summary)) << label << ": " << r.out;
+    EXPECT_TRUE(contains(r.err, c.summary)) << label << ": " << r.err;
   }
   EXPECT_EQ(runPixwright({"convert", "-o", in, "--overwrite", "--newer", in}).exitCode, 1);
 }
@@ -190,7 +192,7 @@ TEST(Batch, NeverWritesOverAnInput) {
 
   // The output named as the input.
   auto r = runPixwright({"convert", "-f", "png", picture, picture});
-  EXPECT_EQ(r.exitCode, 5) << r.err;
+  EXPECT_EQ(r.exitCode, 7) << r.err;
   EXPECT_EQ(hosttest::readFile(picture), original);
   put(picture, hosttest::cornerSquares());
 
@@ -198,7 +200,7 @@ TEST(Batch, NeverWritesOverAnInput) {
   const std::string out = freshDir("same-out");
   fs::create_symlink(picture, out + "/x.png");
   r = runPixwright({"convert", "-o", out, "--overwrite", picture});
-  EXPECT_EQ(r.exitCode, 5) << r.err;
+  EXPECT_EQ(r.exitCode, 7) << r.err;
   EXPECT_TRUE(contains(r.err, picture + ": cannot write " + out + "/x.png: it is also the input")) << r.err;
   EXPECT_EQ(hosttest::readFile(picture), original);
 
@@ -207,14 +209,14 @@ TEST(Batch, NeverWritesOverAnInput) {
   put(png + "/y.png", hosttest::cornerSquares());
   const std::string before = hosttest::readFile(png + "/y.png");
   r = runPixwright({"convert", "-o", png, "--ext", "png", "--overwrite", png});
-  EXPECT_EQ(r.exitCode, 5) << r.err;
+  EXPECT_EQ(r.exitCode, 7) << r.err;
   EXPECT_EQ(hosttest::readFile(png + "/y.png"), before);
 
   // The same file named twice is converted once, not a clash.
   const std::string twice = freshDir("twice-out");
   r = runPixwright({"convert", "-o", twice, dir, picture});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_TRUE(contains(r.out, "1 converted, 1 skipped (1 given twice)")) << r.out;
+  EXPECT_TRUE(contains(r.err, "1 converted, 1 skipped (1 given twice)")) << r.err;
 }
 
 TEST(Batch, PrintsOneSummaryNotALineAFile) {
@@ -231,15 +233,16 @@ TEST(Batch, PrintsOneSummaryNotALineAFile) {
     const auto r = runPixwright(args);
     const char* label = c.option != nullptr ? c.option : "default";
     ASSERT_EQ(r.exitCode, 0) << label << ": " << r.err;
-    EXPECT_EQ(contains(r.out, "pixwright: 3 converted, 1 skipped (1 not WPG), 0 failed in 0:0"), c.summary)
-        << label << ": " << r.out;
+    // The summary goes to standard error, so standard output holds only
+    // what -v asks for.
+    EXPECT_EQ(contains(r.err, "pixwright: 3 converted, 1 skipped (1 not WPG), 0 failed in 0:0"), c.summary)
+        << label << ": " << r.err;
     EXPECT_EQ(contains(r.out, in + "/ANIMALS/CAT.WPG -> " + out + "/ANIMALS/CAT.png\n"), c.fileLines)
         << label << ": " << r.out;
-    // Without --verbose, the summary is the one line.
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), c.summary ? 1 : 0) << label << ": " << r.err;
     if (!c.fileLines) {
-      EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), c.summary ? 1 : 0) << label << ": " << r.out;
+      EXPECT_EQ(r.out, "") << label;
     }
-    EXPECT_EQ(r.err, "") << label;
   }
 }
 

@@ -54,7 +54,7 @@ TEST(Gallery, ShowsEveryPictureWithItsLinksOrItsError) {
 
   // A second run keeps what is there unless told otherwise.
   r = runPixwright({"gallery", "-q", "-o", out, "-r", in});
-  EXPECT_EQ(r.exitCode, 5);
+  EXPECT_EQ(r.exitCode, 7);
   EXPECT_TRUE(contains(r.err, out + "/index.html exists")) << r.err;
   EXPECT_EQ(hosttest::readFile(out + "/index.html"), page);
   r = runPixwright({"gallery", "-q", "-o", out, "-r", "--skip-existing", in});

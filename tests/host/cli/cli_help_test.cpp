@@ -35,7 +35,7 @@ std::set<std::string> optionsOf(const std::string& help) {
   std::set<std::string> out;
   const std::string section = help.substr(help.find("Options:"));
   const std::string listing = section.substr(0, section.find("\n\n"));
-  const std::regex option("\n +(?:-[A-Za-z], )?--([a-z][a-z-]*)");
+  const std::regex option("\n +(?:-[A-Za-z0-9], )?--([a-z][a-z-]*)");
   for (std::sregex_iterator it(listing.begin(), listing.end(), option), end; it != end; ++it) {
     out.insert((*it)[1]);
   }

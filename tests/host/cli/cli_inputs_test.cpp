@@ -37,17 +37,18 @@ TEST(CliInputs, AFifoWithoutAWriterIsEmptyAtOnce) {
   const std::string empty = "pixwright: " + fifo + ": is empty (nothing was written to it)\n";
   const struct {
     std::vector<std::string> args;
+    int code;
     std::string out, err;
   } cases[] = {
-      {{"check", fifo}, fifo + ": not a WPG picture\n", ""},
-      {{"info", fifo}, "", empty},
-      {{"convert", fifo, dir + "/out.png"}, "", empty},
+      {{"check", fifo}, 6, fifo + ": not a WPG picture\n", ""},
+      {{"info", fifo}, 3, "", empty},
+      {{"convert", fifo, dir + "/out.png"}, 3, "", empty},
   };
   for (const auto& c : cases) {
     const auto start = Clock::now();
     const auto r = hosttest::runPixwright(c.args);
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(20)) << c.args[0];
-    EXPECT_EQ(r.exitCode, 3) << c.args[0];
+    EXPECT_EQ(r.exitCode, c.code) << c.args[0];
     EXPECT_EQ(r.out, c.out) << c.args[0];
     EXPECT_EQ(r.err, c.err) << c.args[0];
   }
@@ -129,7 +130,7 @@ TEST(CliInputs, StandardInputWithoutASignatureIsRefusedAfterItsFirstBytes) {
   const std::string out = wpgtest::tempDir() + "/zeros.png";
   std::uint64_t fed = 0;
   std::string err;
-  EXPECT_EQ(feedZeros(out, fed, err), 3);
+  EXPECT_EQ(feedZeros(out, fed, err), 6);
   EXPECT_EQ(err, "pixwright: standard input: is not a WPG picture\n");
   // What it took: its first chunk, and what the pipe held meanwhile.
   EXPECT_LT(fed, std::uint64_t{8} << 20);

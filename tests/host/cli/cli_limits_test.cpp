@@ -62,22 +62,22 @@ TEST(CliLimits, EachSlowInputEndsAtOnceWithTheLimitNamed) {
     const char* name;
     Bytes file;
     std::vector<std::string> options;
-    int code;
+    int code;  // 8: over a limit
     std::string errEnd;
   } cases[] = {
-      {"a rectangle over a large page", largePage(true), {"--dpi", "300"}, 5,
+      {"a rectangle over a large page", largePage(true), {"--dpi", "300"}, 8,
        "the picture would be 16384 x 16384 pixels, more than the output limit of 50000000 "
        "pixels (--max-pixels N raises the limit)\n"},
-      {"an empty large page", largePage(false), {"--dpi", "300"}, 5,
+      {"an empty large page", largePage(false), {"--dpi", "300"}, 8,
        "the picture would be 16383 x 16383 pixels, more than the output limit of 50000000 "
        "pixels (--max-pixels N raises the limit)\n"},
-      {"20 crossing polylines of 16000 points", crossingPolylines(20, 16000), {}, 5,
+      {"20 crossing polylines of 16000 points", crossingPolylines(20, 16000), {}, 8,
        ", more than the limit of 1000000000 (--max-work N raises the limit, 0 lifts it)\n"},
-      {"the same as a thumbnail", crossingPolylines(20, 16000), {"thumbnail"}, 5,
+      {"the same as a thumbnail", crossingPolylines(20, 16000), {"thumbnail"}, 8,
        ", more than the limit of 100000000 (--max-work N raises the limit, 0 lifts it)\n"},
       {"a polyline of 500 points", crossingPolylines(1, 500), {}, 0, ""},
       {"a small page at a raised limit", largePage(true), {"--max-pixels", "27478564"}, 0, ""},
-      {"a small page at a lowered limit", largePage(true), {"--max-pixels", "27478563"}, 5,
+      {"a small page at a lowered limit", largePage(true), {"--max-pixels", "27478563"}, 8,
        "the picture would be 5242 x 5242 pixels, more than the output limit of 27478563 pixels "
        "(--max-pixels N raises the limit)\n"},
   };

@@ -62,13 +62,13 @@ TEST(CliOutput, NeverWritesOverItsInput) {
   };
   for (const auto& c : cases) {
     const auto r = runPixwright(c.args);
-    EXPECT_EQ(r.exitCode, 5) << c.output;
+    EXPECT_EQ(r.exitCode, 7) << c.output;
     EXPECT_EQ(r.err, "pixwright: " + c.input + ": cannot write " + c.output + ": it is also the input\n");
     EXPECT_EQ(contentsOf(dir), before) << c.output;
   }
   // Standard output that is the input, opened for appending.
   const auto r = runPixwright({"convert", "--format", "png", same, "-"}, nullptr, {}, same.c_str());
-  EXPECT_EQ(r.exitCode, 5);
+  EXPECT_EQ(r.exitCode, 7);
   EXPECT_EQ(r.err, "pixwright: " + same + ": cannot write standard output: it is also the input\n");
   EXPECT_EQ(contentsOf(dir), before);
 
@@ -77,7 +77,7 @@ TEST(CliOutput, NeverWritesOverItsInput) {
   const std::string first = put(out, "first.wpg", picture);
   const std::string second = put(out, "second.png", picture);
   const auto batch = runPixwright({"convert", "-q", "-o", out, first, second});
-  EXPECT_EQ(batch.exitCode, 5);
+  EXPECT_EQ(batch.exitCode, 7);
   EXPECT_EQ(batch.err, "pixwright: " + second + ": cannot write " + out +
                            "/second.png: it is also the input\n");
   EXPECT_EQ(hosttest::readFile(second), picture);
@@ -100,7 +100,7 @@ TEST(CliOutput, AFailedConversionKeepsTheEarlierFileAndLeavesNoOther) {
     std::string file, errEnd;  // the message is "pixwright: <file>: ...<errEnd>"
   } cases[] = {
       {{"convert", damaged, out}, 3, damaged, "is a damaged WPG picture\n"},
-      {{"convert", "--dpi", "9600", huge, out}, 5, huge,
+      {{"convert", "--dpi", "9600", huge, out}, 8, huge,
        "pixels, more than the output limit of 50000000 pixels (--max-pixels N raises the limit)\n"},
   };
   for (const auto& c : cases) {
@@ -139,7 +139,7 @@ TEST(CliOutput, WritesDevicesAndLinksInPlaceAndNeverRemovesThem) {
   for (const std::string name : {"full.png", "node.png"}) {
     if (name == "node.png" && !ownNode) continue;
     const auto r = runPixwright({"convert", in, dir + "/" + name});
-    EXPECT_EQ(r.exitCode, 5) << name;
+    EXPECT_EQ(r.exitCode, 9) << name;
     EXPECT_EQ(r.err, "pixwright: " + in + ": cannot write " + dir + "/" + name +
                          ": No space left on device\n");
     EXPECT_EQ(contentsOf(dir), before) << name;
@@ -156,7 +156,7 @@ TEST(CliOutput, WritesDevicesAndLinksInPlaceAndNeverRemovesThem) {
 
   // "-" itself, when standard output is full.
   const auto full = runPixwright({"convert", "--format", "png", in, "-"}, nullptr, {}, "/dev/full");
-  EXPECT_EQ(full.exitCode, 5);
+  EXPECT_EQ(full.exitCode, 9);
   EXPECT_EQ(full.err, "pixwright: " + in + ": cannot write standard output: No space left on device\n");
 }
 

@@ -20,7 +20,7 @@ TEST(CliStandardStreams, AFullStandardOutputExitsWithFive) {
       {"info", "--json", good},
       {"check", good},
       {"dump", good},
-      {"convert", "-o", out, good},  // the list of written files
+      {"convert", "-q", "--report", "-", "-o", out, good},  // the report of each file
       {"--help"},
       {"--version"},
   };

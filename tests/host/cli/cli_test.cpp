@@ -194,7 +194,7 @@ TEST(Cli, RefusesRastersOverThePixelLimit) {
   const auto in = file(hosttest::hugeSquare(), "huge.wpg");
   const std::string out = wpgtest::tempDir() + "/huge.png";
   const auto r = runPixwright({"convert", "--dpi", "9600", in, out});
-  EXPECT_EQ(r.exitCode, 5);
+  EXPECT_EQ(r.exitCode, 8);
   EXPECT_TRUE(contains(r.err, "more than the output limit of 50000000 pixels (--max-pixels N raises the limit)")) << r.err;
   struct stat st {};
   EXPECT_NE(::stat(out.c_str(), &st), 0) << "no partial output";
@@ -253,7 +253,7 @@ TEST(Cli, CheckThumbnailAndDump) {
   const auto ok = good();
   const auto text = file(hosttest::textBytes("text"), "c.txt");
   auto r = runPixwright({"check", ok, text});
-  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_EQ(r.exitCode, 6);
   EXPECT_TRUE(contains(r.out, ok + ": WPG picture, version 1.0\n")) << r.out;
   EXPECT_TRUE(contains(r.out, text + ": not a WPG picture\n")) << r.out;
 
