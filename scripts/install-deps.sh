@@ -31,6 +31,7 @@ test=(
   poppler-utils python3 file
   librsvg2-bin libxml2-utils chromium parallel
   libgdk-pixbuf2.0-bin
+  python3-pytest python3-pil
   lintian dpkg-dev
 )
 # The 32-bit build of the i386 test stage (the plug-ins stay native there).

@@ -1,0 +1,135 @@
+# SPDX-License-Identifier: MIT
+"""The owpg package over the build tree's C API."""
+
+import os
+import subprocess
+import sys
+
+import pytest
+
+import owpg
+
+
+def pixel(pixels, x, y):
+    at = (y * pixels.width + x) * 4
+    return tuple(pixels.data[at:at + 4])
+
+
+def test_opens_from_path_and_from_bytes_alike(v2_example):
+    with owpg.open(v2_example) as by_path, owpg.open(v2_example.read_bytes()) as by_bytes:
+        assert by_path.info == by_bytes.info
+        assert by_path.info.major_version == 2
+        assert by_path.render(width=120).data == by_bytes.render(width=120).data
+        with owpg.open(str(v2_example)) as by_name, \
+                owpg.open(bytearray(v2_example.read_bytes())) as by_array:
+            assert by_name.size() == by_array.size() == by_path.size()
+
+
+@pytest.mark.parametrize("name,major", [("shapes-v1.wpg", 1), ("shapes-v2.wpg", 2)])
+def test_info_and_own_size(examples, name, major):
+    with owpg.open(examples / name) as picture:
+        info = picture.info
+        assert info.major_version == major
+        assert info.width_inches > 0 and info.height_inches > 0
+        assert picture.size() == (info.width_pixels, info.height_pixels)
+        pixels = picture.render()
+        assert (pixels.width, pixels.height) == (info.width_pixels, info.height_pixels)
+        assert len(pixels.data) == pixels.width * pixels.height * 4
+
+
+@pytest.mark.parametrize("request_", [{"width": 200}, {"height": 50}, {"width": 90, "height": 40},
+                                      {"dpi": 150}, {"dpi": 30}])
+def test_render_takes_the_library_sizes(v2_example, request_):
+    with owpg.open(v2_example) as picture:
+        expected = picture.size(**request_)
+        pixels = picture.render(**request_)
+        assert (pixels.width, pixels.height) == expected
+        assert len(pixels.data) == expected[0] * expected[1] * 4
+        for side in ("width", "height"):
+            if side in request_:
+                assert expected[side == "height"] == request_[side]
+
+
+# Places of the example whose colours tell the channels apart: a swap of any
+# two channels breaks one of them.
+@pytest.mark.parametrize("where,what,colour_test", [
+    ((0.25, 0.42), "the red roof", lambda r, g, b: r > 150 and r > 2 * g and r > 2 * b),
+    ((0.55, 0.30), "the blue sky", lambda r, g, b: b > r and b > g),
+    ((0.82, 0.17), "the orange sun", lambda r, g, b: r > g > b),
+])
+def test_pixels_are_straight_rgba(v2_example, where, what, colour_test):
+    with owpg.open(v2_example) as picture:
+        pixels = picture.render(width=400)
+        r, g, b, a = pixel(pixels, int(where[0] * pixels.width), int(where[1] * pixels.height))
+        assert a == 255, what
+        assert colour_test(r, g, b), f"{what}: {(r, g, b)}"
+
+
+def test_background_is_the_straight_pixels_composited_over_it(v2_example):
+    with owpg.open(v2_example) as picture:
+        clear = picture.render(width=100)
+        filled = picture.render(width=100, background=0xFF00FF00)
+    translucent = 0
+    for i in range(0, len(clear.data), 4):
+        r, g, b, a = clear.data[i:i + 4]
+        over = (r * a / 255, g * a / 255 + 255 * (1 - a / 255), b * a / 255)
+        assert filled.data[i + 3] == 255
+        assert all(abs(f - o) <= 2 for f, o in zip(filled.data[i:i + 3], over)), (i // 4, over)
+        translucent += a < 255
+    assert translucent > 0, "the example's edges are antialiased"
+
+
+def test_documents_keep_vectors(v2_example):
+    with owpg.open(v2_example) as picture:
+        svg = picture.svg(width=200)
+        assert b"<svg" in svg[:400] and b"<path" in svg
+        assert b'width="200' in svg[:1000]
+        pdf = picture.pdf()
+        assert pdf.startswith(b"%PDF-") and pdf.rstrip().endswith(b"%%EOF")
+
+
+def test_errors_carry_the_library_status_and_text(tmp_path, v2_example):
+    cases = [
+        (b"", owpg.DamagedError, ValueError),
+        (b"GIF89a" + bytes(100), owpg.NotWpgError, ValueError),
+        (v2_example.read_bytes()[:40], owpg.DamagedError, ValueError),
+        (tmp_path / "missing.wpg", owpg.UnreadableError, OSError),
+    ]
+    for source, error, builtin in cases:
+        with pytest.raises(error) as caught:
+            owpg.open(source)
+        assert isinstance(caught.value, builtin)
+        assert isinstance(caught.value, owpg.Error)
+        assert caught.value.status in (1, 2, 3)
+        assert str(caught.value), "the library's text"
+    with pytest.raises(owpg.UnreadableError, match="missing.wpg"):
+        owpg.open(tmp_path / "missing.wpg")
+
+
+def test_render_limits_and_closed_pictures(v2_example):
+    picture = owpg.open(v2_example)
+    with pytest.raises(owpg.TooLargeError):
+        picture.render(width=100000, height=100000)
+    with pytest.raises(owpg.LimitError):
+        picture.render(width=2000, max_work=1)
+    picture.close()
+    picture.close()
+    with pytest.raises(ValueError):
+        picture.info
+
+
+def test_is_wpg(v2_example):
+    head = v2_example.read_bytes()[:16]
+    assert owpg.is_wpg(head)
+    assert not owpg.is_wpg(b"\x89PNG\r\n\x1a\n" + bytes(8))
+    assert owpg.version().count(".") == 2
+
+
+def test_changes_no_global_state(v2_example):
+    code = ("import locale, os, signal; before = (locale.setlocale(locale.LC_ALL), dict(os.environ), "
+            "os.getcwd(), signal.getsignal(signal.SIGINT)); import owpg; "
+            "owpg.open(os.environ['PICTURE']).render(width=50); "
+            "after = (locale.setlocale(locale.LC_ALL), dict(os.environ), os.getcwd(), "
+            "signal.getsignal(signal.SIGINT)); assert before == after, (before, after)")
+    env = dict(os.environ, PICTURE=str(v2_example))
+    subprocess.run([sys.executable, "-c", code], env=env, check=True)
