@@ -31,7 +31,7 @@ test=(
   poppler-utils python3 file
   librsvg2-bin libxml2-utils chromium parallel
   libgdk-pixbuf2.0-bin
-  python3-pytest python3-pil
+  python3-pytest python3-pil imagemagick
   lintian dpkg-dev
 )
 # The 32-bit build of the i386 test stage (the plug-ins stay native there).
