@@ -17,6 +17,7 @@
 #include "platform/graphics/limits.h"
 #include "platform/graphics/overloaded.h"
 #include "platform/graphics/premultiply.h"
+#include "platform/graphics/text/run_drawing.h"
 #include "platform/playback/draw_on_bitmap.h"
 #include "platform/playback/paint.h"
 

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/graphics/text/text_run.h"
+#include "platform/graphics/text/run_drawing.h"
 #include "platform/svg/svg_document.h"
 
 namespace platform::graphics::svg {

@@ -10,7 +10,7 @@
 #include <new>
 
 #include "platform/graphics/text/reference_font.h"
-#include "platform/graphics/text/text_run.h"
+#include "platform/graphics/text/run_drawing.h"
 
 namespace platform::graphics::text {
 

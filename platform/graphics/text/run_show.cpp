@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/graphics/text/text_run.h"
+#include "platform/graphics/text/run_drawing.h"
 
 namespace platform::graphics::text {
 namespace {

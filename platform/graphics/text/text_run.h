@@ -8,14 +8,16 @@
 // surfaces.
 #pragma once
 
-#include <cairo.h>
-
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/graphics/api/flat.h"
+
+// cairo's font face, declared as cairo.h declares it: a run holds faces, but
+// what records runs draws nothing and includes no cairo.
+typedef struct _cairo_font_face cairo_font_face_t;
 
 namespace platform::graphics::text {
 
@@ -24,16 +26,14 @@ namespace platform::graphics::text {
 class FaceRef {
  public:
   FaceRef() = default;
-  explicit FaceRef(cairo_font_face_t* face) : face_(face ? cairo_font_face_reference(face) : nullptr) {}
+  explicit FaceRef(cairo_font_face_t* face);
   FaceRef(const FaceRef& other) : FaceRef(other.face_) {}
   FaceRef(FaceRef&& other) noexcept : face_(other.face_) { other.face_ = nullptr; }
   FaceRef& operator=(FaceRef other) noexcept {
     std::swap(face_, other.face_);
     return *this;
   }
-  ~FaceRef() {
-    if (face_ != nullptr) cairo_font_face_destroy(face_);
-  }
+  ~FaceRef();
   cairo_font_face_t* get() const { return face_; }
   friend bool operator==(const FaceRef& a, const FaceRef& b) { return a.face_ == b.face_; }
 
@@ -95,18 +95,6 @@ struct Run {
 // A negative layout width or height counts as none.
 Status layoutString(const WCHAR16* text, int length, const GpFont* font, const GpRectF& layout,
                     const GpStringFormat* format, float dpi, Run& out);
-
-// Adds the run's glyph outlines and bars to cr's current path, in cr's user
-// space (the caller sets the world transform first). Sets no font or source
-// on cr and never puts it in an error state. Fill with
-// CAIRO_FILL_RULE_WINDING: glyph contours may overlap.
-void appendRunPath(cairo_t* cr, const Run& run);
-
-// Shows the run on cr as text in cr's user space with cr's source: glyphs
-// of the run's faces at its em size with the characters they stand for, and
-// its bars filled. Vector surfaces keep it as text with the fonts embedded;
-// the shapes are those appendRunPath gives.
-void showRunText(cairo_t* cr, const Run& run);
 
 // The extent of the run's ink mapped through the affine transform
 // m = {m11, m12, m21, m22, dx, dy} (x' = m11*x + m21*y + dx,

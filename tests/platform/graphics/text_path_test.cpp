@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "platform/graphics/text/font.h"
-#include "platform/graphics/text/text_run.h"
+#include "platform/graphics/text/run_drawing.h"
 #include "tests/platform/graphics/text_test_support.h"
 
 namespace {
