@@ -11,7 +11,7 @@
 #include <string>
 
 #include "tests/host/cli/run_command.h"
-#include "tests/platform/graphics/svg_support.h"
+#include "tests/platform/svg/svg_support.h"
 #include "tests/support/wpg_builder.h"
 
 namespace {

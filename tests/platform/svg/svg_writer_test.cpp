@@ -5,7 +5,7 @@
 #include <array>
 
 #include "platform/svg/xml_writer.h"
-#include "tests/platform/graphics/svg_support.h"
+#include "tests/platform/svg/svg_support.h"
 
 namespace {
 

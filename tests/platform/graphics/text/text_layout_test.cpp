@@ -16,7 +16,7 @@
 #include "platform/graphics/text/flat_text.h"
 #include "platform/graphics/text/font.h"
 #include "platform/graphics/text/text_run.h"
-#include "tests/platform/graphics/text_test_support.h"
+#include "tests/platform/graphics/text/text_test_support.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "platform/graphics/text/font.h"
 #include "platform/graphics/text/run_drawing.h"
-#include "tests/platform/graphics/text_test_support.h"
+#include "tests/platform/graphics/text/text_test_support.h"
 
 namespace {
 

@@ -13,7 +13,7 @@ using wpgtest::MatchesGolden;
 
 // The path of the golden image called name.
 inline std::string golden(const std::string& name) {
-  return "tests/platform/graphics/golden/" + name + ".png";
+  return "tests/platform/playback/golden/" + name + ".png";
 }
 
 }  // namespace gfxtest

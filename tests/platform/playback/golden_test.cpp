@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Whole pictures that must not drift, against reviewed golden images.
-#include "tests/platform/graphics/golden.h"
+#include "tests/platform/playback/golden.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "tests/platform/graphics/svg_support.h"
+#include "tests/platform/svg/svg_support.h"
 
 namespace {
 
