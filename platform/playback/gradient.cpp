@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <numbers>
 
+#include "platform/graphics/gradient_geometry.h"
 #include "platform/graphics/hatch.h"
 #include "platform/graphics/premultiply.h"
 #include "platform/playback/paint.h"
@@ -19,40 +19,11 @@ void addStop(cairo_pattern_t* p, double offset, ARGB c) {
                                     (c & 0xff) / 255.0, (c >> 24) / 255.0);
 }
 
-// The gradient line of an angle (degrees clockwise from the x axis) over a
-// w x h box at the origin: through the box's centre, from the corner that
-// lies furthest back along the direction to the one furthest ahead, so the
-// two colours touch the box's corners.
-void angledLine(double w, double h, double degrees, double& x0, double& y0, double& x1,
-                double& y1) {
-  const double radians = degrees * (std::numbers::pi / 180.0);
-  const double dx = std::cos(radians), dy = std::sin(radians);
-  const double half = (std::fabs(dx) * w + std::fabs(dy) * h) / 2;
-  x0 = w / 2 - dx * half, y0 = h / 2 - dy * half;
-  x1 = w / 2 + dx * half, y1 = h / 2 + dy * half;
-}
-
-// The angle of each mode, taken over the unit square.
-double modeAngle(LinearGradientMode mode) {
-  switch (mode) {
-    case LinearGradientModeHorizontal: return 0;
-    case LinearGradientModeVertical: return 90;
-    case LinearGradientModeForwardDiagonal: return 45;
-    case LinearGradientModeBackwardDiagonal: return 135;
-  }
-  return 0;
-}
-
-// The linear gradient laid out over the unit square, then mapped onto the
-// brush rectangle, so the diagonal modes (and scalable angles) run corner to
-// corner of any shape; a plain angle is laid out over the rectangle itself.
+// The linear gradient as every output lays it out (gradient_geometry.h).
 cairo_pattern_t* linearPattern(const BrushData& b) {
   const BrushDetails& d = b.details();
-  const bool unitSquare = !d.angled || d.angleScalable;
-  double x0, y0, x1, y1;
-  angledLine(unitSquare ? 1 : d.rect.Width, unitSquare ? 1 : d.rect.Height,
-             d.angled ? d.angle : modeAngle(d.mode), x0, y0, x1, y1);
-  cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
+  const LinearGradientGeometry g = linearGradientGeometry(d);
+  cairo_pattern_t* p = cairo_pattern_create_linear(g.x0, g.y0, g.x1, g.y1);
   addStop(p, 0, b.color);
   addStop(p, 1, d.color2);
   switch (d.wrap) {
@@ -60,14 +31,11 @@ cairo_pattern_t* linearPattern(const BrushData& b) {
     case WrapModeClamp: cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD); break;
     default: cairo_pattern_set_extend(p, CAIRO_EXTEND_REFLECT); break;
   }
-  // Pattern space is the unit square or the rectangle at the origin: user -> pattern.
+  // cairo's pattern matrix maps user space to gradient space.
+  const Affine& t = g.toUser;
   cairo_matrix_t m;
-  if (unitSquare)
-    cairo_matrix_init_scale(&m, 1.0 / d.rect.Width, 1.0 / d.rect.Height);
-  else
-    cairo_matrix_init_identity(&m);
-  cairo_matrix_translate(&m, -d.rect.X, -d.rect.Y);
-  cairo_pattern_set_matrix(p, &m);
+  cairo_matrix_init(&m, t.m11, t.m12, t.m21, t.m22, t.dx, t.dy);
+  if (cairo_matrix_invert(&m) == CAIRO_STATUS_SUCCESS) cairo_pattern_set_matrix(p, &m);
   return p;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <unordered_map>
 
+#include "platform/graphics/gradient_geometry.h"
 #include "platform/graphics/hatch.h"
 #include "platform/graphics/path_gradient_fan.h"
 #include "platform/svg/svg_document.h"
@@ -133,26 +134,18 @@ std::string Document::hatchPattern(const BrushData& b) {
 
 std::string Document::linearGradient(const BrushData& b, const Affine& toDevice) {
   const BrushDetails& d = b.details();
-  double x1 = 0, y1 = 0, x2 = 1, y2 = 0;
-  switch (d.mode) {
-    case LinearGradientModeHorizontal: break;
-    case LinearGradientModeVertical: x2 = 0, y2 = 1; break;
-    case LinearGradientModeForwardDiagonal: x2 = 1, y2 = 1; break;
-    case LinearGradientModeBackwardDiagonal: x1 = 1, y1 = 0, x2 = 0, y2 = 1; break;
-  }
-  // The gradient is laid out over the unit square, mapped onto the brush
-  // rectangle, then to output pixels.
-  const Affine unitToRect{d.rect.Width, 0, 0, d.rect.Height, d.rect.X, d.rect.Y};
+  // Laid out as playback lays it (gradient_geometry.h), then to output pixels.
+  const LinearGradientGeometry g = linearGradientGeometry(d);
   std::string body = " gradientUnits=\"userSpaceOnUse\" x1=\"";
-  appendNumber(body, x1, 0);
+  appendNumber(body, g.x0, 6);
   body += "\" y1=\"";
-  appendNumber(body, y1, 0);
+  appendNumber(body, g.y0, 6);
   body += "\" x2=\"";
-  appendNumber(body, x2, 0);
+  appendNumber(body, g.x1, 6);
   body += "\" y2=\"";
-  appendNumber(body, y2, 0);
+  appendNumber(body, g.y1, 6);
   body += "\" gradientTransform=\"";
-  appendMatrix(body, toDevice.after(unitToRect));
+  appendMatrix(body, toDevice.after(g.toUser));
   body += '"';
   switch (d.wrap) {
     case WrapModeTile: body += " spreadMethod=\"repeat\""; break;

@@ -50,6 +50,9 @@ class LoadedPicture {
   std::vector<std::uint32_t> render(int width, int height, std::uint32_t background = 0xFFFFFFFF) {
     return recorded().render(width, height, background);
   }
+  std::vector<std::uint32_t> renderSvg(int width, int height, const std::string& name) {
+    return recorded().renderSvg(width, height, name);
+  }
   std::uint32_t at(int x, int y) { return recorded().at(x, y); }
 
  private:

@@ -2,11 +2,16 @@
 #include "tests/support/recorded_picture.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <utility>
 
 #include "platform/graphics/dump.h"
 #include "platform/playback/playback.h"
+#include "platform/svg/svg_writer.h"
+#include "tests/support/pixels.h"
+#include "tests/support/wpg_builder.h"
 
 namespace wpgtest {
 
@@ -58,6 +63,28 @@ std::vector<std::uint32_t> RecordedPicture::render(int width, int height,
                                                    std::uint32_t background) const {
   if (picture_ == nullptr) return {};
   return platform::graphics::renderToArgb(picture_->native(), width, height, background);
+}
+
+std::vector<std::uint32_t> RecordedPicture::renderSvg(int width, int height,
+                                                      const std::string& name) const {
+  if (picture_ == nullptr) return {};
+  std::string svg;
+  const bool written = platform::graphics::writeSvg(
+      picture_->native(), width, height, {}, [&svg](const char* data, std::size_t n) {
+        svg.append(data, n);
+        return true;
+      });
+  if (!written) return {};
+  const std::string in = tempDir() + "/" + name + ".svg";
+  const std::string out = tempDir() + "/" + name + ".svg.png";
+  std::ofstream(in, std::ios::binary) << svg;
+  std::remove(out.c_str());
+  const std::string command = "rsvg-convert -b white -w " + std::to_string(width) + " -h " +
+                              std::to_string(height) + " -o '" + out + "' '" + in + "'";
+  if (std::system(command.c_str()) != 0) return {};
+  Raster r = readPng(out);
+  if (r.width != width || r.height != height) return {};
+  return std::move(r.pixels);
 }
 
 std::uint32_t RecordedPicture::at(int x, int y) {

@@ -33,6 +33,10 @@ class RecordedPicture {
   std::vector<std::string> ops(const std::string& call);
   // The picture rendered into width x height over background (straight ARGB).
   std::vector<std::uint32_t> render(int width, int height, std::uint32_t background = 0xFFFFFFFF) const;
+  // The picture written as SVG at width x height and drawn by an independent
+  // renderer (rsvg-convert) over opaque white, as straight ARGB; empty when
+  // either step fails. name keeps the test's files apart.
+  std::vector<std::uint32_t> renderSvg(int width, int height, const std::string& name) const;
   // The pixel at picture coordinates (x, y) (the y axis already turned over)
   // of the picture rendered 1:1 over its bounds on white; 0 outside them.
   std::uint32_t at(int x, int y);

@@ -3,6 +3,7 @@
 // and brushes the figures are painted with.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -357,6 +358,47 @@ TEST(Wpg2Brushes, LinearGradientTurnsByTheRecordsAngle) {
     for (const Probe& q : {c.first, c.last})
       EXPECT_TRUE(near(at(pixels, 100, q.x, q.y), q.color, 12))
           << q.x << "," << q.y << ": " << hex(at(pixels, 100, q.x, q.y));
+  }
+}
+
+// The same turned gradient in PNG and in SVG (drawn by rsvg-convert): at
+// each edge's midpoint the share of the second colour that the angle puts
+// there, red the first colour and blue the second.
+TEST(Wpg2Brushes, GradientAnglesAlikeInPngAndSvg) {
+  const struct {
+    std::int16_t degrees;
+    double top, right, bottom, left;  // how far along from red to blue
+  } cases[] = {
+      {0, 0, 0.5, 1, 0.5},
+      {45, 0.25, 0.75, 0.75, 0.25},
+      {90, 0.5, 1, 0.5, 0},
+      // Red towards the lower right, 40 degrees below the x axis.
+      {230, 0.728, 0.228, 0.272, 0.772},
+  };
+  const auto mix = [](double t) {
+    const auto blue = static_cast<std::uint32_t>(std::lround(255 * t));
+    return 0xFF000000u | (255 - blue) << 16 | blue;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.degrees);
+    Picture p;
+    p.rec(WPG2::kBrushGradient, gradient(c.degrees));
+    p.rec(WPG2::kBrushColor, cat({{1, 2, 0}, kRed, kBlue}));
+    p.rectangle(kFill, {0, 0}, {100, 100});
+    auto run = load(p.bytes());
+    const std::string name = "gradient_angle_" + std::to_string(c.degrees);
+    const std::vector<std::uint32_t> outputs[] = {run->render(100, 100), run->renderSvg(100, 100, name)};
+    for (const auto& pixels : outputs) {
+      ASSERT_EQ(pixels.size(), 10000u);
+      const struct {
+        int x, y;
+        double t;
+      } probes[] = {{50, 1, c.top}, {98, 50, c.right}, {50, 98, c.bottom}, {1, 50, c.left}};
+      for (const auto& q : probes)
+        EXPECT_TRUE(near(at(pixels, 100, q.x, q.y), mix(q.t), 12))
+            << (&pixels == &outputs[0] ? "PNG " : "SVG ") << q.x << "," << q.y << ": "
+            << hex(at(pixels, 100, q.x, q.y)) << " for " << hex(mix(q.t));
+    }
   }
 }
 

@@ -57,6 +57,35 @@ void drawLinearGradients(GpGraphics* g) {
   }
 }
 
+// Angles over rectangles wider than tall, plain (taken in the rectangle)
+// and scalable (in the rectangle stretched to a square), under a turned and
+// stretched world transform too.
+void drawAngledLinearGradients(GpGraphics* g) {
+  const REAL angles[] = {30, 135, 230, 300};
+  for (int i = 0; i < 4; ++i) {
+    for (BOOL scalable : {0, 1}) {
+      const GpRect rect{8 + 48 * i, 8 + 36 * scalable, 40, 24};
+      GpLineGradient* raw = nullptr;
+      ASSERT_EQ(GdipCreateLineBrushFromRectWithAngleI(&rect, 0xffff0000, 0xff0000ff, angles[i],
+                                                      scalable, WrapModeTile, &raw),
+                Ok);
+      Brush b(asBrush(raw));
+      GdipFillRectangle(g, b.get(), rect.X - 4, rect.Y - 4, 48, 32);
+    }
+  }
+  GpMatrix* turn = nullptr;
+  ASSERT_EQ(GdipCreateMatrix2(1.2f, 0.4f, -0.3f, 0.9f, 60, 80, &turn), Ok);
+  GdipSetWorldTransform(g, turn);
+  GdipDeleteMatrix(turn);
+  const GpRect rect{0, 0, 70, 40};
+  GpLineGradient* raw = nullptr;
+  ASSERT_EQ(GdipCreateLineBrushFromRectWithAngleI(&rect, 0xff20a040, 0xfff0e000, 60, 0,
+                                                  WrapModeTile, &raw),
+            Ok);
+  Brush b(asBrush(raw));
+  GdipFillRectangle(g, b.get(), 0, 0, 70, 40);
+}
+
 void drawPathGradients(GpGraphics* g) {
   const ARGB centres[] = {0xffffffff, 0xffffc000};
   for (int i = 0; i < 2; ++i) {
@@ -173,6 +202,7 @@ struct Fixture {
 const Fixture kFixtures[] = {
     {"hatch", drawHatches, kShapes},
     {"linear_gradient", drawLinearGradients, kShapes},
+    {"angled_linear_gradient", drawAngledLinearGradients, kShapes},
     {"path_gradient", drawPathGradients, kFan},
     {"pens", drawPens, kShapes},
     {"bitmaps", drawBitmaps, kShapes},
