@@ -18,12 +18,12 @@ fi
 run=(
   libcairo2 libfontconfig1 libfreetype6 libpng16-16 libjpeg62-turbo
   fontconfig fonts-liberation fonts-liberation2
-  shared-mime-info libgdk-pixbuf-2.0-0 libqt6gui6
+  shared-mime-info libgdk-pixbuf-2.0-0 libqt6gui6 libqt5gui5
 )
 build=(
   build-essential g++ cmake pkg-config ninja-build
   libcairo2-dev libfontconfig-dev libfreetype-dev libpng-dev libjpeg62-turbo-dev
-  libgdk-pixbuf-2.0-dev qt6-base-dev
+  libgdk-pixbuf-2.0-dev qt6-base-dev qtbase5-dev
 )
 test=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev

@@ -66,6 +66,23 @@ TEST_F(QtPlugin, ReadsBothExamplesAtTheirOwnSize) {
   }
 }
 
+TEST_F(QtPlugin, ReadsBothExamplesAtARequestedSize) {
+  for (const char* name : {"shapes-v1.wpg", "shapes-v2.wpg"}) {
+    QImageReader reader(example(name));
+    reader.setScaledSize(QSize(200, 150));
+    const QImage image = reader.read();
+    ASSERT_EQ(image.size(), QSize(200, 150)) << name << ": " << reader.errorString().toStdString();
+    int coloured = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb p = image.pixel(x, y);
+        coloured += qAlpha(p) == 255 && (qRed(p) != qGreen(p) || qGreen(p) != qBlue(p));
+      }
+    }
+    EXPECT_GT(coloured, 200 * 150 / 20) << name;
+  }
+}
+
 TEST_F(QtPlugin, DrawsTheVectorsAtTheScaledSize) {
   // 1/6-inch squares in two corners of a 2 x 1 inch page: at 600 x 300 the
   // squares are 50 pixels wide, with edges an enlarged bitmap could not give.
