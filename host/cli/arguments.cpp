@@ -119,7 +119,7 @@ std::string nearestName(const std::string& given, const std::vector<std::string>
   }
   if (starts.size() == 1) return starts.front();
   std::string best;
-  int bestCost = static_cast<int>(given.size() / 3) + 1;
+  int bestCost = static_cast<int>(std::max<std::size_t>(2, given.size() / 3)) + 1;
   bool tie = false;
   for (const auto& name : names) {
     std::vector<int> row(name.size() + 1);

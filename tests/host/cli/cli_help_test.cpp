@@ -108,3 +108,61 @@ TEST(Help, CompletionOffersCommandsValuesAndFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Help, UsageErrorsNameTheCommandsHelpAndTheNearestCommand) {
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"conver", "a.wpg"}, "pixwright: unknown command 'conver' (did you mean 'convert'?)\n"
+                            "Try 'pixwright --help' for more information.\n"},
+      {{"help", "thumb"}, "pixwright: unknown command 'thumb' (did you mean 'thumbnail'?)\n"
+                          "Try 'pixwright --help' for more information.\n"},
+      {{"frobnicate"}, "pixwright: unknown command 'frobnicate'\nTry 'pixwright --help' for more information.\n"},
+      {{"convert", "--s", "x"}, "pixwright: convert: option --s is ambiguous: --stretch --shard --skip-existing\n"
+                                "Try 'pixwright convert --help' for more information.\n"},
+      {{"info", "--jsno", "x"}, "pixwright: info: unknown option --jsno (did you mean --json?)\n"
+                                "Try 'pixwright info --help' for more information.\n"},
+      {{"thumbnail", "-s"}, "pixwright: thumbnail: option -s needs a value\n"
+                            "Try 'pixwright thumbnail --help' for more information.\n"},
+  };
+  for (const auto& c : cases) {
+    const auto r = runPixwright(c.args);
+    EXPECT_EQ(r.exitCode, 1) << c.args[0];
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+  }
+  // Bundled flags and a start of a long option do what the whole would.
+  const std::string dir = wpgtest::tempDir() + "/bundled";
+  ASSERT_EQ(hosttest::runProgram({"mkdir", "-p", dir + "/in/SUB"}).exitCode, 0);
+  wpgtest::writeTempFile(hosttest::cornerSquares(), "bundled/in/SUB/CAT.WPG");
+  const auto r = runPixwright({"convert", "-rqj2", "--over", "-o", dir + "/out", dir + "/in"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(hosttest::readPng(dir + "/out/SUB/CAT.png").width, 192u);
+}
+
+TEST(Help, ExitStatusesAreTheSameInHelpAndTheManPage) {
+  const std::string help = runPixwright({"--help"}).out;
+  const std::string man = hosttest::readFile(PIXWRIGHT_MAN_PAGE);
+  const std::string section = man.substr(man.find(".SH EXIT STATUS"));
+  const std::string table = help.substr(help.find("Exit status:\n"));
+  const std::regex line("\n +([0-9]+)  ");
+  std::vector<std::string> helpCodes, manCodes;
+  for (std::sregex_iterator it(table.begin(), table.end(), line), end; it != end; ++it) {
+    helpCodes.push_back((*it)[1]);
+  }
+  const std::regex entry("\n\\.TP\n\\.B ([0-9]+)\n");
+  const std::string manTable = section.substr(0, section.find("\n.SH ", 1));
+  for (std::sregex_iterator it(manTable.begin(), manTable.end(), entry), end; it != end; ++it) {
+    manCodes.push_back((*it)[1]);
+  }
+  EXPECT_GE(helpCodes.size(), 12u);
+  EXPECT_EQ(helpCodes, manCodes);
+  // Every command's own help lists them too.
+  EXPECT_TRUE(contains(runPixwright({"convert", "--help"}).out, "    8  over a limit"));
+}
+
+}  // namespace

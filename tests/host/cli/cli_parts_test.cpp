@@ -5,12 +5,15 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <map>
+#include <set>
 #include <unistd.h>
 
 #include "host/cli/arguments.h"
 #include "host/cli/batch.h"
 #include "host/cli/batch_progress.h"
+#include "host/cli/batch_report.h"
 #include "host/cli/input_tree.h"
 #include "host/cli/common.h"
 #include "host/cli/progress_bar.h"
@@ -48,6 +51,56 @@ TEST(Arguments, ReadsEveryFormOfOption) {
     EXPECT_EQ(args.has("json"), c.json) << c.args[0];
     EXPECT_EQ(args.operands(), c.operands) << c.args[0];
   }
+}
+
+TEST(Arguments, BundlesShortOptionsAndTakesUnambiguousStartsOfLongOnes) {
+  const std::vector<OptionSpec> options = {{"recursive", 'r'}, {"quiet", 'q'}, {"jobs", 'j', true},
+                                           {"skip-existing", 0}, {"size", 's', true}, {"null", '0'}};
+  const struct {
+    std::vector<std::string> args;
+    std::set<std::string> flags;
+    std::string jobs, size;
+  } cases[] = {
+      {{"-rq"}, {"recursive", "quiet"}, "", ""},
+      {{"-rj4"}, {"recursive"}, "4", ""},
+      {{"-qj", "4", "-0"}, {"quiet", "null"}, "4", ""},
+      {{"--rec", "--sk"}, {"recursive", "skip-existing"}, "", ""},
+      {{"--si=7", "--jo", "2"}, {}, "2", "7"},
+      {{"-s", "-r"}, {}, "", "-r"},  // a value may start with a dash
+  };
+  for (const auto& c : cases) {
+    Arguments args;
+    std::string error;
+    ASSERT_TRUE(args.parse(c.args, options, error)) << c.args[0] << ": " << error;
+    for (const auto& o : options) {
+      if (!o.takesValue) {
+        EXPECT_EQ(args.has(o.name), c.flags.count(o.name) == 1) << c.args[0] << " " << o.name;
+      }
+    }
+    EXPECT_EQ(args.value("jobs").value_or(""), c.jobs) << c.args[0];
+    EXPECT_EQ(args.value("size").value_or(""), c.size) << c.args[0];
+  }
+  const struct {
+    std::vector<std::string> args;
+    const char* error;
+  } refused[] = {
+      {{"--s"}, "option --s is ambiguous: --skip-existing --size"},
+      {{"-rx"}, "unknown option -x"},
+      {{"-rj"}, "option -j needs a value"},
+      {{"--qu=1"}, "option --quiet takes no value"},
+      {{"--recursiv3"}, "unknown option --recursiv3 (did you mean --recursive?)"},
+  };
+  for (const auto& c : refused) {
+    Arguments args;
+    std::string error;
+    EXPECT_FALSE(args.parse(c.args, options, error)) << c.args[0];
+    EXPECT_EQ(error, c.error);
+  }
+  const std::vector<std::string> commands = {"info", "convert", "gallery", "check", "thumbnail", "dump"};
+  EXPECT_EQ(host::cli::nearestName("conver", commands), "convert");
+  EXPECT_EQ(host::cli::nearestName("thumb", commands), "thumbnail");
+  EXPECT_EQ(host::cli::nearestName("chekc", commands), "check");
+  EXPECT_EQ(host::cli::nearestName("resize", commands), "");
 }
 
 TEST(Arguments, RefusesWhatItDoesNotKnow) {
@@ -202,6 +255,53 @@ TEST(BatchSettings, JobsDefaultToTheCoresAndPoliciesExcludeEachOther) {
     }
   }
   EXPECT_GE(host::cli::availableCores(), 1);
+}
+
+TEST(BatchSettings, JobsFollowTheControlGroupsCpuQuota) {
+  std::string folder = (std::filesystem::temp_directory_path() / "owpg-cgroup-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const std::string root = folder;
+  std::filesystem::create_directories(root + "/slice/job");
+  const auto write = [&](const std::string& path, const std::string& text) {
+    std::FILE* f = std::fopen((root + path).c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+  };
+  write("/cpu.max", "max 100000\n");
+  write("/slice/cpu.max", "300000 100000\n");
+  write("/slice/job/cpu.max", "max 100000\n");
+  const struct {
+    const char* cgroup;
+    int limit;
+  } cases[] = {
+      {"0::/slice/job\n", 3},   // a quota above holds below
+      {"0::/\n", 0},            // none set
+      {"0::/slice\n", 3},
+      {"12:cpu:/x\n", 0},       // version 1 lines are not read
+      {"", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(host::cli::cgroupCpuLimit(root, c.cgroup), c.limit) << c.cgroup;
+  write("/slice/job/cpu.max", "150000 100000\n");  // 1.5 CPUs: two workers
+  EXPECT_EQ(host::cli::cgroupCpuLimit(root, "0::/slice/job\n"), 2);
+  std::filesystem::remove_all(root);
+}
+
+TEST(Report, LinesAreJsonWithTheBytesOfNamesThatAreNoUtf8) {
+  host::cli::ReportEntry entry{"in/CAF\xC9.WPG", std::string("out/CAF\xC9.png"), "failed", "not WPG", 6, 0.25,
+                               "is not a WPG picture"};
+  EXPECT_EQ(host::cli::reportLine(entry),
+            "{\"input\": \"in/CAF\\u00c9.WPG\", \"inputBase64\": \"aW4vQ0FGyS5XUEc=\", "
+            "\"output\": \"out/CAF\\u00c9.png\", \"outputBase64\": \"b3V0L0NBRskucG5n\", "
+            "\"status\": \"failed\", \"reason\": \"not-wpg\", \"exitCode\": 6, \"seconds\": 0.250, "
+            "\"message\": \"is not a WPG picture\"}");
+  EXPECT_EQ(host::cli::reportLine({"a.wpg", std::nullopt, "converted", "", 0, 0, ""}),
+            "{\"input\": \"a.wpg\", \"output\": null, \"status\": \"converted\", \"reason\": null, "
+            "\"exitCode\": 0, \"seconds\": 0.000}");
+  for (const auto& [bytes, text] : std::vector<std::pair<std::string, std::string>>{
+           {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {std::string("\xff\xfe\0", 3), "//4A"}}) {
+    EXPECT_EQ(host::cli::base64(bytes), text);
+  }
 }
 
 TEST(InputTree, ExtensionsMatchInAnyCase) {
