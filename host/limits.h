@@ -19,6 +19,10 @@ inline constexpr std::uint64_t kMaxInputBytes = UINT32_MAX;
 // Bytes enough to find the signature and the prefix after it; standard
 // input is read no further when they hold no signature.
 inline constexpr std::size_t kProbeBytes = 4096;
+// What a request reads of a file or stream first. A picture ends at its end
+// record: one longer than this is read on, the part held doubling each
+// time, so nothing after the picture costs more than the picture itself.
+inline constexpr std::size_t kFirstReadBytes = std::size_t{1} << 16;
 
 // ---- Embedded pictures --------------------------------------------------
 

@@ -3,18 +3,18 @@
 // outcome (a status, and this thread's detail text).
 #pragma once
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "host/capi/include/owpg/owpg.h"
 #include "host/lib/filter_host.h"
-#include "host/lib/layer.h"
 
 struct owpg_picture {
-  // Declared first, so the module is unloaded after the layer it made.
+  // Declared first, so the module is unloaded after the picture it made.
   std::unique_ptr<host::FilterHost> host;
-  std::unique_ptr<host::Layer> layer;
-  owpg_info info{};
+  host::Picture picture;
 };
 
 namespace host::capi {
@@ -30,5 +30,17 @@ owpg_status statusOf(const Report& report);
 // Opens the filter module for this library: PIXWRIGHT_FILTER_PATH, then
 // beside the library, then where pixwright would look.
 owpg_status openFilterHost(std::unique_ptr<FilterHost>& host);
+
+// Copies the fields of a caller's options struct that its version of the
+// header knows over defaults (init fills them); the rest keep the defaults.
+template <class Options>
+Options optionsOrDefaults(const Options* given, void (*init)(Options*)) {
+  Options options;
+  init(&options);
+  if (given == nullptr) return options;
+  std::memcpy(&options, given, std::min(given->struct_size, sizeof options));
+  options.struct_size = sizeof options;
+  return options;
+}
 
 }  // namespace host::capi

@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: MIT
 // Rendering an open picture: its size for the options, pixels into the
-// caller's raster or a new one, and SVG or PDF documents.
-#include <algorithm>
+// caller's raster or a new one, and SVG or PDF documents, all through the
+// host library's one sizing rule and one render gate.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "host/capi/picture.h"
 #include "host/limits.h"
 #include "host/lib/render.h"
+#include "host/lib/sizing.h"
 #include "platform/graphics/limits.h"
-#include "platform/playback/playback.h"
-#include "platform/playback/render_budget.h"
 
 namespace host::capi {
 namespace {
@@ -23,33 +23,23 @@ static_assert(OWPG_DEFAULT_MAX_PIXELS == kDefaultMaxOutputPixels);
 static_assert(OWPG_DEFAULT_MAX_WORK == kDefaultMaxWork);
 static_assert(OWPG_THUMBNAIL_MAX_WORK == kThumbnailMaxWork);
 
-// Sizes are made of doubles from the file: NaN and anything beyond a raster
-// are refused before they become integers.
-constexpr double kLargestSide = static_cast<double>(platform::graphics::kMaxPixels);
-
-owpg_render_options optionsOrDefaults(const owpg_render_options* given) {
-  owpg_render_options options;
-  owpg_render_options_init(&options);
-  if (given == nullptr) return options;
-  std::memcpy(&options, given, std::min(given->struct_size, sizeof options));
-  options.struct_size = sizeof options;
-  return options;
+owpg_render_options optionsOf(const owpg_render_options* given) {
+  return optionsOrDefaults(given, &owpg_render_options_init);
 }
 
-// A side in whole pixels, at least 1; false when it is no usable size.
-bool wholePixels(double value, std::int32_t& out) {
-  if (!(value >= 0) || value > kLargestSide) return false;
-  out = std::max<std::int32_t>(1, static_cast<std::int32_t>(std::lround(value)));
-  return true;
+// A limit from the environment (OWPG_MAX_WORK, OWPG_TIMEOUT_SECONDS): a
+// number at least 0, or nothing when the variable is unset or unusable.
+std::optional<double> environmentLimit(const char* name) {
+  const char* text = std::getenv(name);
+  if (text == nullptr || *text == '\0') return std::nullopt;
+  char* end = nullptr;
+  const double value = std::strtod(text, &end);
+  if (*end != '\0' || !(value >= 0) || !std::isfinite(value)) return std::nullopt;
+  return value;
 }
 
-owpg_status tooLarge() {
-  return fail(OWPG_ERROR_TOO_LARGE, "the output would be more than " +
-                                        std::to_string(platform::graphics::kMaxPixels) +
-                                        " pixels");
-}
-
-// The host's limits for options: 0 is the default of each.
+// The host's limits for options: 0 is the default of each; the environment
+// raises the work and time limits of every render.
 RenderLimits limitsOf(const owpg_render_options& options) {
   RenderLimits limits;
   if (options.max_pixels > 0) limits.maxPixels = options.max_pixels;
@@ -58,7 +48,18 @@ RenderLimits limitsOf(const owpg_render_options& options) {
   } else if (options.max_work > 0) {
     limits.maxWork = options.max_work;
   }
+  if (const auto work = environmentLimit("OWPG_MAX_WORK"); work && limits.maxWork != 0) {
+    if (*work == 0 || *work >= static_cast<double>(UINT64_MAX)) {
+      limits.maxWork = 0;
+    } else {
+      limits.maxWork = std::max(limits.maxWork, static_cast<std::uint64_t>(*work));
+    }
+  }
   if (options.timeout_seconds > 0) limits.timeoutSeconds = options.timeout_seconds;
+  if (const auto seconds = environmentLimit("OWPG_TIMEOUT_SECONDS");
+      seconds && limits.timeoutSeconds > 0) {
+    limits.timeoutSeconds = *seconds == 0 ? 0 : std::max(limits.timeoutSeconds, *seconds);
+  }
   if (options.cancel != nullptr) {
     limits.cancelled = [cancel = options.cancel, user = options.cancel_user_data] {
       return cancel(user) != 0;
@@ -83,68 +84,63 @@ owpg_status statusOfStop(RenderStop stop) {
   return OWPG_ERROR_FAILED;
 }
 
-// Checks a raster of width x height against the limits before drawing.
-owpg_status checkRaster(const owpg_picture& picture, const RenderLimits& limits,
-                        std::int32_t width, std::int32_t height) {
-  std::string message;
-  RenderStop stop = checkOutputSize(width, height, true, limits, message);
-  if (stop == RenderStop::None) {
-    stop = checkWork(platform::graphics::estimatePlaybackWork(picture.layer->nativePicture(),
-                                                              width, height),
-                     limits, message);
+// The request options make, with width x height in place of their size
+// fields when given.
+owpg_status requestOf(const owpg_render_options& options, SizeRequest& request) {
+  if (options.width < 0 || options.height < 0 || !(options.dpi >= 0) || !(options.zoom >= 0) ||
+      !std::isfinite(options.zoom)) {
+    return fail(OWPG_ERROR_INVALID, "a size, zoom or resolution is negative");
   }
-  return stop == RenderStop::None ? OWPG_OK : fail(statusOfStop(stop), message);
-}
-
-owpg_status sizeAtDpi(const owpg_picture& picture, double dpi, std::int32_t& width,
-                      std::int32_t& height) {
-  if (!(dpi > 0) || !std::isfinite(dpi)) return fail(OWPG_ERROR_INVALID, "the resolution must be positive");
-  if (!wholePixels(picture.info.width_inches * dpi, width) ||
-      !wholePixels(picture.info.height_inches * dpi, height)) {
-    return tooLarge();
-  }
+  request.width = options.width;
+  request.height = options.height;
+  request.stretch = options.fit != OWPG_FIT_INSIDE;
+  request.zoom = options.zoom > 0 ? options.zoom : 1;
+  request.dpi = std::isfinite(options.dpi) ? options.dpi : 0;
+  request.page = options.page != 0;
+  if (std::isinf(options.dpi)) request.dpi = 1e300;  // beyond every limit
   return OWPG_OK;
 }
 
+// The output size and placement for options, through the gate's size check.
 owpg_status outputSize(const owpg_picture& picture, const owpg_render_options& options,
-                       std::int32_t& width, std::int32_t& height) {
-  if (options.width < 0 || options.height < 0 || options.dpi < 0 || std::isnan(options.dpi)) {
-    return fail(OWPG_ERROR_INVALID, "a size or resolution is negative");
-  }
-  // The page's proportions, or the picture's own where the page has no size.
-  double aspect = static_cast<double>(picture.info.width_pixels) / picture.info.height_pixels;
-  if (picture.info.width_inches > 0 && picture.info.height_inches > 0) {
-    aspect = picture.info.width_inches / picture.info.height_inches;
-  }
-  if (options.width > 0 && options.height > 0) {
-    width = options.width;
-    height = options.height;
-  } else if (options.width > 0) {
-    width = options.width;
-    if (!wholePixels(width / aspect, height)) return tooLarge();
-  } else if (options.height > 0) {
-    height = options.height;
-    if (!wholePixels(height * aspect, width)) return tooLarge();
-  } else if (options.dpi > 0) {
-    if (const owpg_status status = sizeAtDpi(picture, options.dpi, width, height);
-        status != OWPG_OK) {
-      return status;
-    }
-  } else {
-    width = picture.info.width_pixels;
-    height = picture.info.height_pixels;
-  }
+                       OutputSize& size) {
+  SizeRequest request;
+  if (const owpg_status status = requestOf(options, request); status != OWPG_OK) return status;
+  size = sizeFor(picture.picture, request);
   std::string message;
-  if (const RenderStop stop = checkOutputSize(width, height, false, limitsOf(options), message);
+  if (const RenderStop stop = checkRender(*picture.picture.layer, false, size.width, size.height,
+                                          limitsOf(options), message);
       stop != RenderStop::None) {
     return fail(statusOfStop(stop), message);
   }
   return OWPG_OK;
 }
 
-platform::graphics::Alpha alphaOf(const owpg_render_options& options) {
-  return options.alpha == OWPG_ALPHA_STRAIGHT ? platform::graphics::Alpha::Straight
-                                              : platform::graphics::Alpha::Premultiplied;
+RenderOptions renderOptionsOf(const owpg_render_options& options, const OutputSize& size,
+                              RenderStop* stop) {
+  RenderOptions render;
+  render.width = size.width;
+  render.height = size.height;
+  render.placement = size.placement;
+  render.background = options.background;
+  render.limits = limitsOf(options);
+  render.stoppedBy = stop;
+  return render;
+}
+
+owpg_status failedRender(RenderStop stop, const std::string& error, const char* otherwise) {
+  if (stop != RenderStop::None) return fail(statusOfStop(stop), error);
+  return fail(OWPG_ERROR_FAILED, error.empty() ? otherwise : error);
+}
+
+// Runs a call that may run out of memory in the C++ library.
+template <class Call>
+owpg_status guarded(Call&& call) {
+  try {
+    return call();
+  } catch (const std::bad_alloc&) {
+    return fail(OWPG_ERROR_NO_MEMORY, "out of memory");
+  }
 }
 
 }  // namespace
@@ -165,8 +161,21 @@ owpg_status owpg_pixel_size(const owpg_picture* picture, double dpi, int32_t* wi
   if (picture == nullptr || width == nullptr || height == nullptr) {
     return fail(OWPG_ERROR_INVALID, "no picture or no place for the size");
   }
-  const owpg_status status = host::capi::sizeAtDpi(*picture, dpi, *width, *height);
-  return status == OWPG_OK ? host::capi::succeed() : status;
+  if (!(dpi > 0) || !std::isfinite(dpi)) {
+    return fail(OWPG_ERROR_INVALID, "the resolution must be positive");
+  }
+  host::SizeRequest request;
+  request.page = true;
+  request.dpi = dpi;
+  const host::OutputSize size = host::sizeFor(picture->picture, request);
+  if (size.width > platform::graphics::kMaxPixels || size.height > platform::graphics::kMaxPixels) {
+    return fail(OWPG_ERROR_TOO_LARGE, "the page would be more than " +
+                                          std::to_string(platform::graphics::kMaxPixels) +
+                                          " pixels a side");
+  }
+  *width = size.width;
+  *height = size.height;
+  return host::capi::succeed();
 }
 
 owpg_status owpg_render_size(const owpg_picture* picture, const owpg_render_options* options,
@@ -174,9 +183,15 @@ owpg_status owpg_render_size(const owpg_picture* picture, const owpg_render_opti
   if (picture == nullptr || width == nullptr || height == nullptr) {
     return fail(OWPG_ERROR_INVALID, "no picture or no place for the size");
   }
-  const owpg_status status = host::capi::outputSize(
-      *picture, host::capi::optionsOrDefaults(options), *width, *height);
-  return status == OWPG_OK ? host::capi::succeed() : status;
+  return host::capi::guarded([&] {
+    host::OutputSize size;
+    const owpg_status status =
+        host::capi::outputSize(*picture, host::capi::optionsOf(options), size);
+    if (status != OWPG_OK) return status;
+    *width = size.width;
+    *height = size.height;
+    return host::capi::succeed();
+  });
 }
 
 owpg_status owpg_render_into(const owpg_picture* picture, const owpg_render_options* options,
@@ -185,24 +200,28 @@ owpg_status owpg_render_into(const owpg_picture* picture, const owpg_render_opti
   if (width <= 0 || height <= 0 || stride % 4 != 0 || stride / 4 < static_cast<size_t>(width)) {
     return fail(OWPG_ERROR_INVALID, "the raster's size or row stride is unusable");
   }
-  const owpg_render_options o = host::capi::optionsOrDefaults(options);
-  const host::RenderLimits limits = host::capi::limitsOf(o);
-  if (const owpg_status status = host::capi::checkRaster(*picture, limits, width, height);
-      status != OWPG_OK) {
-    return status;
-  }
-  host::RenderStop stop = host::RenderStop::None;
-  if (!platform::graphics::renderInto(picture->layer->nativePicture(),
-                                      static_cast<std::uint32_t*>(pixels), width, height, stride,
-                                      o.background, host::capi::alphaOf(o), nullptr,
-                                      host::playbackStop(limits, &stop))) {
-    if (stop != host::RenderStop::None) {
-      return fail(host::capi::statusOfStop(stop), host::describeStop(stop, limits));
+  return host::capi::guarded([&] {
+    owpg_render_options o = host::capi::optionsOf(options);
+    // The caller's raster is the size: the picture fills it as asked.
+    o.width = width;
+    o.height = height;
+    o.fit = OWPG_FIT_STRETCH;
+    host::SizeRequest request;
+    if (const owpg_status status = host::capi::requestOf(o, request); status != OWPG_OK) {
+      return status;
     }
-    return fail(OWPG_ERROR_FAILED, "the picture cannot be rendered at " + std::to_string(width) +
-                                       " x " + std::to_string(height) + " pixels");
-  }
-  return host::capi::succeed();
+    const host::OutputSize size = host::sizeFor(picture->picture, request);
+    host::RenderStop stop = host::RenderStop::None;
+    std::string error;
+    if (!host::renderPixels(*picture->picture.layer, static_cast<std::uint32_t*>(pixels), width,
+                            height, stride,
+                            o.alpha == OWPG_ALPHA_STRAIGHT ? platform::graphics::Alpha::Straight
+                                                           : platform::graphics::Alpha::Premultiplied,
+                            host::capi::renderOptionsOf(o, size, &stop), error)) {
+      return host::capi::failedRender(stop, error, "the picture cannot be rendered");
+    }
+    return host::capi::succeed();
+  });
 }
 
 owpg_status owpg_render_pixels(const owpg_picture* picture, const owpg_render_options* options,
@@ -211,27 +230,33 @@ owpg_status owpg_render_pixels(const owpg_picture* picture, const owpg_render_op
   if (picture == nullptr || pixels == nullptr || width == nullptr || height == nullptr) {
     return fail(OWPG_ERROR_INVALID, "no picture or no place for the pixels");
   }
-  const owpg_render_options o = host::capi::optionsOrDefaults(options);
-  int32_t w = 0, h = 0;
-  if (const owpg_status status = host::capi::outputSize(*picture, o, w, h); status != OWPG_OK) {
-    return status;
-  }
-  // Refused before the block is made.
-  if (const owpg_status status = host::capi::checkRaster(*picture, host::capi::limitsOf(o), w, h);
-      status != OWPG_OK) {
-    return status;
-  }
-  auto* block = static_cast<uint32_t*>(std::malloc(static_cast<size_t>(w) * h * 4));
-  if (block == nullptr) return fail(OWPG_ERROR_NO_MEMORY, "out of memory");
-  const owpg_status status = owpg_render_into(picture, &o, block, w, h, static_cast<size_t>(w) * 4);
-  if (status != OWPG_OK) {
-    std::free(block);
-    return status;
-  }
-  *pixels = block;
-  *width = w;
-  *height = h;
-  return OWPG_OK;
+  return host::capi::guarded([&] {
+    const owpg_render_options o = host::capi::optionsOf(options);
+    host::OutputSize size;
+    if (const owpg_status status = host::capi::outputSize(*picture, o, size); status != OWPG_OK) {
+      return status;
+    }
+    // Refused before the block is made.
+    std::string error;
+    if (const host::RenderStop stop = host::checkRender(*picture->picture.layer, true, size.width,
+                                                        size.height, host::capi::limitsOf(o), error);
+        stop != host::RenderStop::None) {
+      return fail(host::capi::statusOfStop(stop), error);
+    }
+    auto* block = static_cast<uint32_t*>(
+        std::malloc(static_cast<size_t>(size.width) * static_cast<size_t>(size.height) * 4));
+    if (block == nullptr) return fail(OWPG_ERROR_NO_MEMORY, "out of memory");
+    const owpg_status status = owpg_render_into(picture, &o, block, size.width, size.height,
+                                                static_cast<size_t>(size.width) * 4);
+    if (status != OWPG_OK) {
+      std::free(block);
+      return status;
+    }
+    *pixels = block;
+    *width = size.width;
+    *height = size.height;
+    return OWPG_OK;
+  });
 }
 
 owpg_status owpg_render_document(const owpg_picture* picture, owpg_document_format format,
@@ -245,35 +270,34 @@ owpg_status owpg_render_document(const owpg_picture* picture, owpg_document_form
   if (format != OWPG_FORMAT_SVG && format != OWPG_FORMAT_PDF) {
     return fail(OWPG_ERROR_INVALID, "no such document format");
   }
-  const owpg_render_options o = host::capi::optionsOrDefaults(options);
-  host::RenderOptions render;
-  if (const owpg_status status = host::capi::outputSize(*picture, o, render.width, render.height);
+  const owpg_render_options o = host::capi::optionsOf(options);
+  host::OutputSize outputSize;
+  if (const owpg_status status = host::capi::outputSize(*picture, o, outputSize);
       status != OWPG_OK) {
     return status;
   }
-  render.background = o.background;
-  render.limits = host::capi::limitsOf(o);
   host::RenderStop stop = host::RenderStop::None;
-  render.stoppedBy = &stop;
   char* bytes = nullptr;
   size_t length = 0;
   std::FILE* out = ::open_memstream(&bytes, &length);
   if (out == nullptr) return fail(OWPG_ERROR_NO_MEMORY, "out of memory");
   std::string error;
-  bool ok = false;
+  owpg_status status = OWPG_OK;
   try {
-    ok = host::writeLayer(*picture->layer,
+    if (!host::writeLayer(*picture->picture.layer,
                           format == OWPG_FORMAT_SVG ? host::OutputFormat::Svg : host::OutputFormat::Pdf,
-                          out, render, error);
+                          out, host::capi::renderOptionsOf(o, outputSize, &stop), error)) {
+      status = host::capi::failedRender(stop, error, "the document cannot be written");
+    }
   } catch (const std::bad_alloc&) {
-    error = "out of memory";
+    status = fail(OWPG_ERROR_NO_MEMORY, "out of memory");
   }
-  ok = std::fclose(out) == 0 && ok;
-  if (!ok) {
+  if (std::fclose(out) != 0 && status == OWPG_OK) {
+    status = fail(OWPG_ERROR_NO_MEMORY, "out of memory for the document");
+  }
+  if (status != OWPG_OK) {
     std::free(bytes);
-    if (stop != host::RenderStop::None) return fail(host::capi::statusOfStop(stop), error);
-    return fail(error == "out of memory" ? OWPG_ERROR_NO_MEMORY : OWPG_ERROR_FAILED,
-                error.empty() ? "the document cannot be written" : error);
+    return status;
   }
   *data = reinterpret_cast<unsigned char*>(bytes);
   *size = length;

@@ -39,7 +39,7 @@ owpg_status statusOf(const Report& report) {
     case Outcome::Cancelled:
       return OWPG_ERROR_CANCELLED;
     case Outcome::Failed:
-      return report.message == "out of memory" ? OWPG_ERROR_NO_MEMORY : OWPG_ERROR_FAILED;
+      return report.outOfMemory ? OWPG_ERROR_NO_MEMORY : OWPG_ERROR_FAILED;
   }
   return OWPG_ERROR_FAILED;
 }

@@ -95,7 +95,7 @@ int loadOperand(FilterHost& host, const std::string& operand, LoadedOperand& loa
   if (sourceFor(host, operand, loaded.input, loaded.source, report)) {
     watchInterrupts();
     ProgressBar bar(operand, false);
-    report = host.load(loaded.source, loaded.layer, &bar);
+    report = host.openPicture(loaded.source, loaded.picture, &bar);
   }
   if (!report.ok()) {
     printFailure(operand, report);

@@ -58,7 +58,7 @@ OutputOptions outputOptionsFor(const std::string& operand);
 struct LoadedOperand {
   InputBytes input;  // standard input, when the operand is "-"
   Source source;    // points into input
-  std::unique_ptr<Layer> layer;
+  Picture picture;
 };
 
 // Loads operand with Ctrl-C watched; on failure prints why and returns the

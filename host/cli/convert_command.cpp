@@ -34,11 +34,11 @@ int convertOne(FilterHost& host, const Source& source, OutputFile& output,
     printError(source.name + ": " + error);
     return exitStatusOf(output);
   }
-  std::unique_ptr<Layer> layer;
+  Picture picture;
   Report report;
   {
     ProgressBar bar(source.name, drawProgress);
-    report = host.load(source, layer, &bar);
+    report = host.openPicture(source, picture, &bar);
   }
   // Ctrl-C after the last progress report still means: write nothing.
   if (report.ok() && interrupted()) report = {Outcome::Cancelled, "was cancelled"};
@@ -48,11 +48,12 @@ int convertOne(FilterHost& host, const Source& source, OutputFile& output,
   }
   printWarnings(source.name, report);
   RenderOptions render = settings.render;
-  sizeOutput(host, source, *layer, settings.size, render);
+  sizeOutput(picture, settings.size, render);
   RenderStop stop = RenderStop::None;
   render.stoppedBy = &stop;
   // Ctrl-C while the picture is written: the destination stays as it was.
-  if (!renderLayer(*layer, settings.format, output, render, error, [] { return !interrupted(); })) {
+  if (!renderLayer(*picture.layer, settings.format, output, render, error,
+                   [] { return !interrupted(); })) {
     printError(source.name + ": " + error + limitHint(stop));
     return exitStatusOf(stop, output);
   }

@@ -5,6 +5,7 @@
 
 #include "host/cli/commands.h"
 #include "host/cli/common.h"
+#include "host/cli/sizing.h"
 #include "host/lib/outcome.h"
 #include "platform/graphics/dump.h"
 
@@ -20,9 +21,14 @@ int runDump(const Arguments& args) {
   const std::string& in = args.operands()[0];
   LoadedOperand loaded;
   if (const int code = loadOperand(*host, in, loaded); code != kExitOk) return code;
-  const Layer& layer = *loaded.layer;
-  std::printf("layer %d x %d px, %g x %g dpi\n", layer.width(), layer.height(),
-              layer.xResolution(), layer.yResolution());
+  const Layer& layer = *loaded.picture.layer;
+  // The size convert writes at --dpi; the operations are the picture's own.
+  SizeRequest request;
+  if (!parseSizeRequest(args, "dump", request)) return kExitUsage;
+  const OutputSize size = sizeFor(loaded.picture, request);
+  const double dpi = request.dpi > 0 ? request.dpi : layer.xResolution();
+  std::printf("layer %d x %d px, %g x %g dpi\n", size.width, size.height, dpi,
+              request.dpi > 0 ? request.dpi : layer.yResolution());
   platform::graphics::dumpMetafile(layer.nativePicture(), [](const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);

@@ -71,6 +71,7 @@ std::string errorText(const std::string& errors, const std::string& file) {
 
 struct GallerySettings {
   RenderOptions render;
+  SizeRequest size;  // of the full-size outputs: --dpi
   std::int32_t thumbnailSize = kGalleryThumbnailDefaultSize;
 };
 
@@ -78,14 +79,14 @@ int renderGalleryItem(FilterHost& host, const std::string& input, const std::str
                       const GalleryPaths& paths, const GallerySettings& settings,
                       const OutputOptions& outputOptions) {
   const Source source = Source::file(input);
-  std::unique_ptr<Layer> layer;
-  Report report = host.load(source, layer, nullptr);
+  Picture picture;
+  Report report = host.openPicture(source, picture, nullptr);
   if (report.ok() && interrupted()) report = {Outcome::Cancelled, "was cancelled"};
   if (!report.ok()) {
     printFailure(input, report);
     return exitStatusOf(report.outcome);
   }
-  SizeRequest full;
+  SizeRequest full = settings.size;
   SizeRequest thumb;
   thumb.width = thumb.height = settings.thumbnailSize;
   const struct {
@@ -99,7 +100,7 @@ int renderGalleryItem(FilterHost& host, const std::string& input, const std::str
     const std::string path = folder + "/" + out.path;
     if (const int made = makeOutputFolders(folderOf(path)); made != kExitOk) return made;
     RenderOptions render = settings.render;
-    sizeOutput(host, source, *layer, out.size, render);
+    sizeOutput(picture, out.size, render);
     RenderStop stop = RenderStop::None;
     render.stoppedBy = &stop;
     std::string error;
@@ -108,7 +109,7 @@ int renderGalleryItem(FilterHost& host, const std::string& input, const std::str
       printError(input + ": " + error);
       return exitStatusOf(output);
     }
-    if (!renderLayer(*layer, out.format, output, render, error)) {
+    if (!renderLayer(*picture.layer, out.format, output, render, error)) {
       printError(input + ": " + error);
       return exitStatusOf(stop, output);
     }
@@ -128,6 +129,7 @@ int runGallery(const Arguments& args) {
   GallerySettings settings;
   if (!parseBackgroundOption(args, "gallery", settings.render)) return kExitUsage;
   if (const auto text = args.value("dpi")) settings.render.dpi = static_cast<int>(*parseNumber(*text, 1, kMaxDpi));
+  if (!parseSizeRequest(args, "gallery", settings.size)) return kExitUsage;
   if (const auto text = args.value("size")) {
     const auto n = parseNumber(*text, kGalleryThumbnailMinSize, kGalleryThumbnailMaxSize);
     if (!n) {

@@ -10,6 +10,7 @@
 #include "host/cli/batch.h"
 #include "host/cli/batch_report.h"
 #include "host/cli/exit_status.h"
+#include "host/cli/sizing.h"
 #include "host/lib/outcome.h"
 
 namespace host::cli {
@@ -30,24 +31,31 @@ std::string jsonNumber(double value) {
   return std::string(text, result.ptr);
 }
 
-// The size of what the picture draws: the layer convert writes.
+// The sizes convert writes: what the picture draws, and its page (--page).
 struct Drawn {
   Report report;
   std::int32_t width = 0;
   std::int32_t height = 0;
+  std::int32_t pageWidth = 0;
+  std::int32_t pageHeight = 0;
 };
 
-Drawn measureDrawn(FilterHost& host, const Source& source, const FileInfo& info) {
+Drawn measure(const Picture& picture, const Report& opened, const SizeRequest& request) {
   Drawn drawn;
-  std::unique_ptr<Layer> layer;
-  drawn.report = host.load(source, layer, nullptr);
-  if (!drawn.report.ok()) return drawn;
-  drawn.width = layer->width();
-  drawn.height = layer->height();
-  if (drawn.width <= 0 || drawn.height <= 0) {
-    // Nothing drawn: convert writes the page, blank.
-    drawn.width = std::max(info.widthPixels, 1);
-    drawn.height = std::max(info.heightPixels, 1);
+  drawn.report = opened;
+  SizeRequest page = request;
+  page.page = true;
+  if (picture.layer) {
+    const OutputSize size = sizeFor(picture, request);
+    const OutputSize whole = sizeFor(picture, page);
+    drawn.width = size.width;
+    drawn.height = size.height;
+    drawn.pageWidth = whole.width;
+    drawn.pageHeight = whole.height;
+  } else {
+    // Without a load the page is what the filter tells.
+    drawn.pageWidth = picture.info.widthPixels;
+    drawn.pageHeight = picture.info.heightPixels;
   }
   return drawn;
 }
@@ -55,7 +63,7 @@ Drawn measureDrawn(FilterHost& host, const Source& source, const FileInfo& info)
 void printText(const std::string& file, const FileInfo& info, const Drawn& drawn) {
   std::printf("%s: WPG %u.%u, page %s x %s in (%d x %d px), ", file.c_str(), info.majorVersion,
               info.minorVersion, inches(info.widthInches).c_str(), inches(info.heightInches).c_str(),
-              info.widthPixels, info.heightPixels);
+              drawn.pageWidth, drawn.pageHeight);
   if (drawn.report.ok()) {
     std::printf("drawn %d x %d px, ", drawn.width, drawn.height);
   } else {
@@ -79,8 +87,8 @@ std::string jsonObject(const std::string& file, const Report& report, const File
   // widthInches .. heightPixels: the page the file declares.
   out += ", \"widthInches\": " + jsonNumber(info.widthInches);
   out += ", \"heightInches\": " + jsonNumber(info.heightInches);
-  out += ", \"widthPixels\": " + std::to_string(info.widthPixels);
-  out += ", \"heightPixels\": " + std::to_string(info.heightPixels);
+  out += ", \"widthPixels\": " + std::to_string(drawn.pageWidth);
+  out += ", \"heightPixels\": " + std::to_string(drawn.pageHeight);
   if (drawn.report.ok()) {
     out += ", \"drawnWidthPixels\": " + std::to_string(drawn.width);
     out += ", \"drawnHeightPixels\": " + std::to_string(drawn.height);
@@ -100,6 +108,8 @@ int runInfo(const Arguments& args) {
   const bool json = args.has("json");
   const bool lines = args.has("json-lines");
   if (json && lines) return usageError("info", "give one of --json and --json-lines");
+  SizeRequest request;
+  if (!parseSizeRequest(args, "info", request)) return kExitUsage;
   auto host = openHost(args);
   if (!host) return kExitFailed;
 
@@ -117,12 +127,16 @@ int runInfo(const Arguments& args) {
     }
     Source source;
     Report report;
-    FileInfo info;
-    if (sourceFor(*host, file.path, input, source, report)) report = host->info(source, info);
+    Picture picture;
+    if (sourceFor(*host, file.path, input, source, report)) {
+      report = host->openPicture(source, picture, nullptr);
+    }
     // In a folder, files that are not pictures are not listed.
     if (file.found && report.outcome == Outcome::NotWpg) continue;
-    Drawn drawn;
-    if (report.ok()) drawn = measureDrawn(*host, source, info);
+    // A picture described but not loaded has its information and an error.
+    Drawn drawn = measure(picture, picture.described ? report : Report{}, request);
+    if (picture.described) report = Report{};
+    const FileInfo& info = picture.info;
     worst = worseOutcome(worst, worseOutcome(report.outcome, drawn.report.outcome));
     ++shown;
     if (!report.ok() || !drawn.report.ok()) ++failed;

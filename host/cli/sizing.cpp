@@ -14,10 +14,6 @@
 namespace host::cli {
 namespace {
 
-// The filter's layer assembly counts recorded units as 1/1200 inch, for
-// both versions; the declared page is measured in the same units.
-constexpr double kRecordedUnitsPerInch = 1200;
-
 // "2", "0.5" or "150%"; nothing for anything else or out of (0, kMaxZoom].
 std::optional<double> parseZoom(std::string text) {
   double divisor = 1;
@@ -36,20 +32,6 @@ std::optional<double> parseZoom(std::string text) {
     return std::nullopt;
   }
   return value;
-}
-
-// Output pixels per recorded unit along one side. The layer is the drawn
-// extent at the screen's resolution, cut to whole pixels, unless a bitmap
-// gave it its own pixels; the exact factor is the resolution's, when that
-// is the size the layer has.
-double pixelsPerUnit(double layerSide, double frameSide, double dpi) {
-  const double atScreen = dpi / kRecordedUnitsPerInch;
-  if (dpi > 0 && std::fabs(frameSide * atScreen - layerSide) < 1) return atScreen;
-  return layerSide / frameSide;
-}
-
-std::int32_t roundSide(double value) {
-  return static_cast<std::int32_t>(std::clamp(std::lround(value), 1L, long{INT32_MAX}));
 }
 
 }  // namespace
@@ -97,6 +79,10 @@ bool parseSizeRequest(const Arguments& args, const std::string& command, SizeReq
     }
     request.zoom = *zoom;
   }
+  // --dpi is checked with the other options of the command (applyDpi).
+  if (const auto text = args.value("dpi")) {
+    if (const auto dpi = parseNumber(*text, 1, kMaxDpi)) request.dpi = static_cast<double>(*dpi);
+  }
   return true;
 }
 
@@ -112,71 +98,11 @@ bool parseBackgroundOption(const Arguments& args, const std::string& command, Re
   return true;
 }
 
-void scaleToRequest(const SizeRequest& request, double& width, double& height) {
-  width = std::max(width, 1.0);
-  height = std::max(height, 1.0);
-  if (request.width != 0 && request.height != 0) {
-    if (request.stretch) {
-      width = request.width;
-      height = request.height;
-      return;
-    }
-    // Fit inside the box, proportions kept.
-    const double scale = std::min(request.width / width, request.height / height);
-    width *= scale;
-    height *= scale;
-    return;
-  }
-  if (request.width != 0) {
-    height *= request.width / width;
-    width = request.width;
-  } else if (request.height != 0) {
-    width *= request.height / height;
-    height = request.height;
-  } else {
-    width *= request.zoom;
-    height *= request.zoom;
-  }
-}
-
-void sizeOutput(FilterHost& host, const Source& source, const Layer& layer,
-                const SizeRequest& request, RenderOptions& options) {
-  double width = layer.width();
-  double height = layer.height();
-  // The drawn area, in the output's pixels before scaling.
-  double placeX = 0, placeY = 0, placeWidth = width, placeHeight = height;
-  GpRectF frame{};
-  Unit unit{};
-  const bool drawn = layer.nativePicture() != nullptr &&
-                     GdipGetImageBounds(layer.nativePicture(), &frame, &unit) == Ok &&
-                     frame.Width > 0 && frame.Height > 0 && width > 0 && height > 0;
-  FileInfo info;
-  const bool declared = (!drawn || request.page) && host.info(source, info).ok() &&
-                        info.widthInches > 0 && info.heightInches > 0;
-  if (!drawn) {
-    // Nothing drawn records no extent: a blank picture of the declared size.
-    width = declared && info.widthPixels > 0 ? info.widthPixels : 1;
-    height = declared && info.heightPixels > 0 ? info.heightPixels : 1;
-    placeWidth = placeHeight = 0;
-  } else if (request.page && declared) {
-    const double perUnitX = pixelsPerUnit(width, frame.Width, layer.xResolution());
-    const double perUnitY = pixelsPerUnit(height, frame.Height, layer.yResolution());
-    placeX = frame.X * perUnitX;
-    placeY = frame.Y * perUnitY;
-    placeWidth = frame.Width * perUnitX;
-    placeHeight = frame.Height * perUnitY;
-    width = info.widthInches * kRecordedUnitsPerInch * perUnitX;
-    height = info.heightInches * kRecordedUnitsPerInch * perUnitY;
-  }
-  const double naturalWidth = std::max(width, 1.0);
-  const double naturalHeight = std::max(height, 1.0);
-  scaleToRequest(request, width, height);
-  options.width = roundSide(width);
-  options.height = roundSide(height);
-  const double kx = options.width / naturalWidth;
-  const double ky = options.height / naturalHeight;
-  options.placement = {static_cast<REAL>(placeX * kx), static_cast<REAL>(placeY * ky),
-                       static_cast<REAL>(placeWidth * kx), static_cast<REAL>(placeHeight * ky)};
+void sizeOutput(const Picture& picture, const SizeRequest& request, RenderOptions& options) {
+  const OutputSize size = sizeFor(picture, request);
+  options.width = size.width;
+  options.height = size.height;
+  options.placement = size.placement;
 }
 
 }  // namespace host::cli

@@ -52,10 +52,10 @@ int runThumbnail(const Arguments& args) {
   if (const int code = loadOperand(*host, in, loaded); code != kExitOk) return code;
   SizeRequest request;
   request.width = request.height = static_cast<std::int32_t>(size);
-  sizeOutput(*host, loaded.source, *loaded.layer, request, render);
+  sizeOutput(loaded.picture, request, render);
   RenderStop stop = RenderStop::None;
   render.stoppedBy = &stop;
-  if (!renderLayer(*loaded.layer, format, output, render, error)) {
+  if (!renderLayer(*loaded.picture.layer, format, output, render, error)) {
     printError(in + ": " + error + limitHint(stop));
     return exitStatusOf(stop, output);
   }

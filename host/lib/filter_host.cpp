@@ -67,20 +67,45 @@ bool relayProgress(glib::ProgressInfo* info) {
   return !relay->stopped;
 }
 
-// What one request reads: a memory source as it is, or a file read whole
-// (or its first limit bytes) into memory. Checked before the filter sees
-// it: nothing empty and nothing beyond the filter's 32-bit sizes.
+Report outOfMemory() {
+  Report report{Outcome::Failed, "out of memory"};
+  report.outOfMemory = true;
+  return report;
+}
+
+// Runs a call into the filter: the two exceptions it may let out, and the
+// allocator's, become the report of the request.
+template <class Call>
+Report guarded(Call&& call) {
+  try {
+    call();
+    return {};
+  } catch (const gen::genlib_out_of_memory&) {
+    return outOfMemory();
+  } catch (const std::bad_alloc&) {
+    return outOfMemory();
+  } catch (const gen::genlib_error&) {
+    return {Outcome::Failed, "the filter failed on this file"};
+  }
+}
+
+// What one request reads: a memory source as it is, or the first part of a
+// file (or of standard input), read on while the request ends in damage
+// before the input's end: a picture ends at its end record, so what follows
+// it is never read. Checked before the filter sees it: nothing empty and
+// nothing beyond the filter's 32-bit sizes.
 class RequestInput {
  public:
   // emptyOutcome: what an empty file is to this request.
   bool open(const Source& given, Report& report, Outcome emptyOutcome,
-            std::uint64_t limit = kMaxInputBytes) {
+            std::uint64_t limit = kFirstReadBytes) {
     source_ = given;
     if (!given.inMemory) {
       Outcome outcome = Outcome::Ok;
       std::string message;
       if (!file_.open(given.name, outcome, message, {}, limit)) {
         report = {outcome, message};
+        report.outOfMemory = file_.outOfMemory();
         return false;
       }
       fromFile_ = true;
@@ -102,10 +127,31 @@ class RequestInput {
     }
     return true;
   }
+
+  // After a request that report ended: true when it is worth another try
+  // on more of the input, which is then read. A failed read replaces report.
+  bool retry(Report& report) {
+    if (report.outcome != Outcome::Damaged || !fromFile_ || file_.complete()) return false;
+    Outcome outcome = Outcome::Ok;
+    std::string message;
+    if (!file_.readMore(outcome, message)) {
+      report = {outcome, message};
+      report.outOfMemory = file_.outOfMemory();
+      return false;
+    }
+    source_ = Source::memory(file_.bytes(), source_.name);
+    return true;
+  }
+
   // Always a memory source.
   const Source& source() const { return source_; }
-  // The file it was read from, if any.
-  const InputBytes* file() const { return fromFile_ ? &file_ : nullptr; }
+  // A file's own size and time: the filter sees only the bytes read.
+  std::uint64_t fileSize(std::uint64_t otherwise) const {
+    return fromFile_ ? file_.size() : otherwise;
+  }
+  std::int64_t fileTime(std::int64_t otherwise) const {
+    return fromFile_ ? file_.modTime() : otherwise;
+  }
 
  private:
   InputBytes file_;
@@ -214,40 +260,10 @@ Report FilterHost::info(const Source& given, FileInfo& out) {
   Report report;
   RequestInput input;
   if (!input.open(given, report, Outcome::Damaged)) return report;
-  const Source& source = input.source();
-  Request request(&services_, source);
-  glib::WPGInfo* record = nullptr;
-  std::uint32_t code = glib::BADI;
-  try {
-    code = module_->getFileInfo("", &request.context, &record);
-  } catch (const gen::genlib_out_of_memory&) {
-    delete record;
-    return {Outcome::Failed, "out of memory"};
-  } catch (const std::bad_alloc&) {
-    delete record;
-    return {Outcome::Failed, "out of memory"};
-  } catch (const gen::genlib_error&) {
-    delete record;
-    return {Outcome::Failed, "the filter failed on this file"};
-  }
-  // The record is ours on every path, filled or not.
-  std::unique_ptr<glib::WPGInfo> info(record);
-  report.outcome = outcomeOfResult(code);
-  if (report.ok() && info) {
-    out.majorVersion = info->majorVersion;
-    out.minorVersion = info->minorVersion;
-    out.widthInches = info->widthInches;
-    out.heightInches = info->heightInches;
-    out.widthPixels = info->widthPixels;
-    out.heightPixels = info->heightPixels;
-    // A file's own size and time: the filter saw only its bytes.
-    out.fileSize = input.file() != nullptr ? input.file()->size() : info->fileSize;
-    out.fileTime = input.file() != nullptr ? input.file()->modTime() : info->fileTime;
-    out.formatName = info->formatName != nullptr ? info->formatName : "";
-    return report;
-  }
-  if (report.ok()) report.outcome = Outcome::Damaged;
-  return explain(report, source, request.filterMessage());
+  do {
+    report = infoOf(input.source(), input.fileSize(0), input.fileTime(0), out);
+  } while (input.retry(report));
+  return report;
 }
 
 Report FilterHost::load(const Source& given, std::unique_ptr<Layer>& layer,
@@ -256,7 +272,69 @@ Report FilterHost::load(const Source& given, std::unique_ptr<Layer>& layer,
   Report report;
   RequestInput input;
   if (!input.open(given, report, Outcome::Damaged)) return report;
-  const Source& source = input.source();
+  do {
+    report = loadOf(input.source(), layer, progress);
+  } while (input.retry(report));
+  return report;
+}
+
+Report FilterHost::openPicture(const Source& given, Picture& picture, ProgressSink* progress) {
+  picture = Picture{};
+  Report report;
+  RequestInput input;
+  if (!input.open(given, report, Outcome::NotWpg)) return report;
+  // The signature is near the start: the first part read tells.
+  report = checkBytes(input.source());
+  if (!report.ok()) {
+    if (report.outcome == Outcome::NotWpg) report.message = "is not a WPG picture";
+    return report;
+  }
+  // The load first: only it tells why a picture is refused.
+  do {
+    report = loadOf(input.source(), picture.layer, progress);
+  } while (input.retry(report));
+  if (report.outcome == Outcome::Cancelled) return report;
+  // What it tells of a picture that did not load is still worth telling.
+  const Report described =
+      infoOf(input.source(), input.fileSize(0), input.fileTime(0), picture.info);
+  picture.described = described.ok();
+  if (report.ok() && !described.ok()) {
+    picture.layer.reset();
+    return described;
+  }
+  if (report.ok()) picture.warnings = report.warnings;
+  return report;
+}
+
+Report FilterHost::infoOf(const Source& source, std::uint64_t fileSize, std::int64_t fileTime,
+                          FileInfo& out) {
+  Request request(&services_, source);
+  glib::WPGInfo* record = nullptr;
+  std::uint32_t code = glib::BADI;
+  Report report = guarded([&] { code = module_->getFileInfo("", &request.context, &record); });
+  // The record is ours on every path, filled or not.
+  std::unique_ptr<glib::WPGInfo> info(record);
+  if (!report.ok()) return report;
+  report.outcome = outcomeOfResult(code);
+  if (report.ok() && info) {
+    out.majorVersion = info->majorVersion;
+    out.minorVersion = info->minorVersion;
+    out.widthInches = info->widthInches;
+    out.heightInches = info->heightInches;
+    out.widthPixels = info->widthPixels;
+    out.heightPixels = info->heightPixels;
+    out.fileSize = fileSize != 0 ? fileSize : info->fileSize;
+    out.fileTime = fileTime != 0 ? fileTime : info->fileTime;
+    out.formatName = info->formatName != nullptr ? info->formatName : "";
+    return report;
+  }
+  if (report.ok()) report.outcome = Outcome::Damaged;
+  return explain(report, source, request.filterMessage());
+}
+
+Report FilterHost::loadOf(const Source& source, std::unique_ptr<Layer>& layer,
+                          ProgressSink* progress) {
+  layer.reset();
   Request request(&services_, source);
   ProgressRelay relay{progress};
   if (progress != nullptr) {
@@ -265,15 +343,8 @@ Report FilterHost::load(const Source& given, std::unique_ptr<Layer>& layer,
   }
   std::uint32_t code = glib::BADI;
   decoder_.startLoad();
-  try {
-    code = module_->loadImageData("", &request.context);
-  } catch (const gen::genlib_out_of_memory&) {
-    return {Outcome::Failed, "out of memory"};
-  } catch (const std::bad_alloc&) {
-    return {Outcome::Failed, "out of memory"};
-  } catch (const gen::genlib_error&) {
-    return {Outcome::Failed, "the filter failed on this file"};
-  }
+  Report report = guarded([&] { code = module_->loadImageData("", &request.context); });
+  if (!report.ok()) return report;
   if (relay.stopped && code != glib::RCOK) return {Outcome::Cancelled, "was cancelled"};
   report.outcome = outcomeOfResult(code);
   if (!report.ok()) return explain(report, source, request.filterMessage());

@@ -40,9 +40,9 @@ class ProgressSink {
   virtual bool report(std::uint32_t total, std::int32_t current, const char* message) = 0;
 };
 
-// A file by name, or bytes already in memory (standard input). A file is
-// read whole (see input_bytes.h) at each request, and the filter reads the
-// bytes from memory.
+// A file by name ("-": standard input), or bytes already in memory. A file
+// is read as far as the picture goes (see input_bytes.h) at each request,
+// and the filter reads the bytes from memory; memory is used as it is.
 struct Source {
   static Source file(std::string path) { return Source{std::move(path), {}, false}; }
   static Source memory(std::span<const std::uint8_t> bytes, std::string name) {
@@ -65,7 +65,19 @@ struct Report {
   // After a load that succeeded: what was left out of the picture and why,
   // one sentence each (the load's result does not change for them).
   std::vector<std::string> warnings{};
+  // A Failed outcome that was the memory running out.
+  bool outOfMemory = false;
   bool ok() const { return outcome == Outcome::Ok; }
+};
+
+// A picture opened whole: the layer the filter loaded, what GetFileInfo
+// tells about it (its page) and what the load left out.
+struct Picture {
+  std::unique_ptr<Layer> layer;
+  FileInfo info;
+  // Whether info holds GetFileInfo's answer (also when the load then failed).
+  bool described = false;
+  std::vector<std::string> warnings;
 };
 
 class FilterHost {
@@ -85,6 +97,10 @@ class FilterHost {
   Report info(const Source& source, FileInfo& info);
   // On success layer holds the picture.
   Report load(const Source& source, std::unique_ptr<Layer>& layer, ProgressSink* progress);
+  // The format test, the information and the load from one reading of
+  // source: what every host opens a picture with. The picture must be
+  // released before this host.
+  Report openPicture(const Source& source, Picture& picture, ProgressSink* progress);
 
   const PictureDecoder& decoder() const { return decoder_; }
 
@@ -93,6 +109,10 @@ class FilterHost {
   // Completes a failed report with a message for the user.
   Report explain(Report report, const Source& source, const std::string& filterMessage);
   Report checkBytes(const Source& source);
+  // The requests on bytes in memory.
+  Report infoOf(const Source& source, std::uint64_t fileSize, std::int64_t fileTime,
+                FileInfo& info);
+  Report loadOf(const Source& source, std::unique_ptr<Layer>& layer, ProgressSink* progress);
 
   // Declared first, so it is unloaded after everything it handed out.
   std::unique_ptr<FilterModule> module_;

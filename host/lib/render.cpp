@@ -91,42 +91,85 @@ bool renderPdf(const Layer& layer, std::FILE* out, std::int32_t width, std::int3
 
 }  // namespace
 
+RenderStop checkRender(const Layer& layer, bool raster, std::int32_t width, std::int32_t height,
+                       const RenderLimits& limits, std::string& message) {
+  if (width <= 0 || height <= 0) {
+    message = "the picture has no size (" + std::to_string(width) + " x " +
+              std::to_string(height) + " pixels)";
+    return RenderStop::Pixels;
+  }
+  // Vector outputs obey the same pixel limit: any reader rasterises them at
+  // this size, and a size this large is a damaged file far more often than
+  // a real drawing. The raster's side and the rasterising work are checked
+  // where cairo draws here.
+  if (const RenderStop stop = checkOutputSize(width, height, raster, limits, message);
+      stop != RenderStop::None) {
+    return stop;
+  }
+  if (!raster) return RenderStop::None;
+  return checkWork(platform::graphics::estimatePlaybackWork(layer.nativePicture(), width, height),
+                   limits, message);
+}
+
+namespace {
+
+bool platformAllows(std::int32_t width, std::int32_t height, std::string& error) {
+  if (platform::graphics::pixelCountAllowed(width, height)) return true;
+  error = "the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+          " pixels, more than the platform's limit of " +
+          std::to_string(platform::graphics::kMaxPixels) + " pixels";
+  return false;
+}
+
+// Plays layer into pixels once the gate has passed; stop receives which
+// limit ended it early.
+bool drawPixels(const Layer& layer, std::uint32_t* pixels, std::int32_t width,
+                std::int32_t height, std::size_t stride, platform::graphics::Alpha alpha,
+                const RenderOptions& options, RenderStop& stop, std::string& error) {
+  const GpRectF dest = destinationOf(options, width, height);
+  RenderStop drawingStop = RenderStop::None;
+  if (platform::graphics::renderInto(layer.nativePicture(), pixels, width, height, stride,
+                                     options.background, alpha, &dest,
+                                     playbackStop(options.limits, &drawingStop))) {
+    return true;
+  }
+  if (drawingStop != RenderStop::None) {
+    stop = drawingStop;
+    error = describeStop(drawingStop, options.limits);
+  } else {
+    error = "cannot render the picture at " + std::to_string(width) + " x " +
+            std::to_string(height) + " pixels";
+  }
+  return false;
+}
+
+}  // namespace
+
+bool renderPixels(const Layer& layer, std::uint32_t* pixels, std::int32_t width,
+                  std::int32_t height, std::size_t stride, platform::graphics::Alpha alpha,
+                  const RenderOptions& options, std::string& error) {
+  RenderStop ignored = RenderStop::None;
+  RenderStop& stop = options.stoppedBy != nullptr ? *options.stoppedBy : ignored;
+  stop = checkRender(layer, true, width, height, options.limits, error);
+  if (stop != RenderStop::None || !platformAllows(width, height, error)) return false;
+  return drawPixels(layer, pixels, width, height, stride, alpha, options, stop, error);
+}
+
 bool writeLayer(const Layer& layer, OutputFormat format, std::FILE* out,
                 const RenderOptions& options, std::string& error) {
   const std::int32_t width = options.width > 0 ? options.width : layer.width();
   const std::int32_t height = options.height > 0 ? options.height : layer.height();
-  if (width <= 0 || height <= 0) {
-    error = "the picture has no size (" + std::to_string(width) + " x " + std::to_string(height) +
-            " pixels)";
-    return false;
-  }
   RenderStop ignored = RenderStop::None;
   RenderStop& stop = options.stoppedBy != nullptr ? *options.stoppedBy : ignored;
-  stop = RenderStop::None;
-  // Vector outputs obey the same pixel limit: any reader rasterises them at
-  // this size, and a size this large is a damaged file far more often than
-  // a real drawing. The raster's side and the rasterising work are checked
-  // for PNG, which cairo draws here.
   const bool rasterised = format == OutputFormat::Png;
-  if ((stop = checkOutputSize(width, height, rasterised, options.limits, error)) !=
-      RenderStop::None) {
+  stop = checkRender(layer, rasterised, width, height, options.limits, error);
+  if (stop != RenderStop::None) {
+    // A layer without a size is no limit's doing.
+    if (width <= 0 || height <= 0) stop = RenderStop::None;
     return false;
   }
-  if (rasterised &&
-      (stop = checkWork(platform::graphics::estimatePlaybackWork(layer.nativePicture(), width, height),
-                        options.limits, error)) != RenderStop::None) {
-    return false;
-  }
-  if (!platform::graphics::pixelCountAllowed(width, height)) {
-    error = "the picture is " + std::to_string(width) + " x " + std::to_string(height) +
-            " pixels, more than the platform's limit of " +
-            std::to_string(platform::graphics::kMaxPixels) + " pixels";
-    return false;
-  }
+  if (!platformAllows(width, height, error)) return false;
   const GpRectF dest = destinationOf(options, width, height);
-  RenderStop drawingStop = RenderStop::None;
-  const platform::graphics::PlaybackStop playbackStopper =
-      playbackStop(options.limits, &drawingStop);
   const std::uint32_t backgroundAlpha = options.background >> 24;
   if (format == OutputFormat::Png && (backgroundAlpha == 0 || backgroundAlpha == 0xFF)) {
     // A picture that is one bitmap at its own pixels is written from the
@@ -142,33 +185,27 @@ bool writeLayer(const Layer& layer, OutputFormat format, std::FILE* out,
   }
   if (format == OutputFormat::Png) {
     // One full-size buffer: the writer unpremultiplies a row at a time.
-    std::unique_ptr<std::uint32_t[]> raster;
-    try {
-      raster.reset(new std::uint32_t[static_cast<std::size_t>(width) * static_cast<std::size_t>(height)]);
-    } catch (const std::bad_alloc&) {
-      // Within the pixel limit, yet more than this process can have.
-    }
+    std::unique_ptr<std::uint32_t[]> raster(
+        new (std::nothrow) std::uint32_t[static_cast<std::size_t>(width) * static_cast<std::size_t>(height)]);
     const std::size_t stride = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
-    if (raster == nullptr ||
-        !platform::graphics::renderInto(layer.nativePicture(), raster.get(), width, height, stride,
-                                        options.background, platform::graphics::Alpha::Premultiplied,
-                                        &dest, playbackStopper)) {
-      if (drawingStop != RenderStop::None) {
-        stop = drawingStop;
-        error = describeStop(drawingStop, options.limits);
-      } else {
-        error = "cannot render the picture at " + std::to_string(width) + " x " +
-                std::to_string(height) + " pixels";
-      }
+    if (raster == nullptr) {
+      // Within the pixel limit, yet more than this process can have.
+      error = "out of memory for a raster of " + std::to_string(width) + " x " +
+              std::to_string(height) + " pixels";
+      return false;
+    }
+    if (!drawPixels(layer, raster.get(), width, height, stride,
+                    platform::graphics::Alpha::Premultiplied, options, stop, error)) {
       return false;
     }
     const PremultipliedPixels pixels{reinterpret_cast<const unsigned char*>(raster.get()),
                                      static_cast<std::ptrdiff_t>(stride), width, height};
-    if (!writePng(out, pixels, {options.dpi, options.pngLevel}, error)) return false;
-  } else if (format == OutputFormat::Svg) {
-    if (!renderSvg(layer, out, width, height, options, error)) return false;
-  } else if (!renderPdf(layer, out, width, height, dest, options.background, playbackStopper,
-                        error)) {
+    return writePng(out, pixels, {options.dpi, options.pngLevel}, error);
+  }
+  if (format == OutputFormat::Svg) return renderSvg(layer, out, width, height, options, error);
+  RenderStop drawingStop = RenderStop::None;
+  if (!renderPdf(layer, out, width, height, dest, options.background,
+                 playbackStop(options.limits, &drawingStop), error)) {
     if (drawingStop != RenderStop::None) {
       stop = drawingStop;
       error = describeStop(drawingStop, options.limits);
@@ -202,13 +239,6 @@ const char* extensionOf(OutputFormat format) {
       return "pdf";
   }
   return "png";
-}
-
-void fitInto(std::int32_t size, std::int32_t& width, std::int32_t& height) {
-  if (width <= 0 || height <= 0 || size <= 0) return;
-  const double scale = static_cast<double>(size) / std::max(width, height);
-  width = std::max(1, static_cast<std::int32_t>(std::lround(width * scale)));
-  height = std::max(1, static_cast<std::int32_t>(std::lround(height * scale)));
 }
 
 bool renderLayer(const Layer& layer, OutputFormat format, const std::string& path,

@@ -13,6 +13,7 @@
 #include "host/lib/layer.h"
 #include "host/lib/output_file.h"
 #include "host/lib/render_limits.h"
+#include "platform/playback/playback.h"
 
 namespace host {
 
@@ -60,8 +61,18 @@ bool renderLayer(const Layer& layer, OutputFormat format, OutputFile& out,
 bool writeLayer(const Layer& layer, OutputFormat format, std::FILE* out,
                 const RenderOptions& options, std::string& error);
 
-// The size that fits width x height into a square of side size, keeping its
-// proportions (each side at least 1).
-void fitInto(std::int32_t size, std::int32_t& width, std::int32_t& height);
+// The one gate every render passes before anything is drawn: the output's
+// size against the pixel limit and, for a raster (drawn by cairo here),
+// cairo's side limit and the estimated drawing work against the work
+// limit. None, or the limit passed with message saying so. Time and
+// cancelling are checked while drawing.
+RenderStop checkRender(const Layer& layer, bool raster, std::int32_t width, std::int32_t height,
+                       const RenderLimits& limits, std::string& message);
+
+// Renders layer into the caller's width x height pixels, rows stride bytes
+// apart, after the gate; options' size fields are not used.
+bool renderPixels(const Layer& layer, std::uint32_t* pixels, std::int32_t width,
+                  std::int32_t height, std::size_t stride, platform::graphics::Alpha alpha,
+                  const RenderOptions& options, std::string& error);
 
 }  // namespace host

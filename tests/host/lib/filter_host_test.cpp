@@ -14,6 +14,7 @@
 #include "host/lib/filter_module.h"
 #include "host/lib/registration.h"
 #include "host/lib/render.h"
+#include "host/lib/sizing.h"
 #include "platform/system/windows.h"
 #include "tests/host/fixtures.h"
 #include "tests/support/pixels.h"
@@ -307,14 +308,38 @@ TEST(Render, ParsesFormats) {
   EXPECT_FALSE(host::outputFormatOf("dir.png/file"));
   EXPECT_FALSE(host::outputFormatOf("x.jpg"));
 
-  std::int32_t w = 400, h = 100;
-  host::fitInto(128, w, h);
-  EXPECT_EQ(w, 128);
-  EXPECT_EQ(h, 32);
-  w = 1, h = 1000;
-  host::fitInto(10, w, h);
-  EXPECT_EQ(w, 1);
-  EXPECT_EQ(h, 10);
+}
+
+// A version-1 picture that draws one rectangle of width x height units.
+host::Picture pictureDrawing(host::FilterHost& filter, std::uint16_t width, std::uint16_t height,
+                             Bytes& bytes) {
+  Bytes r;
+  wpgtest::u16(r, 0), wpgtest::u16(r, 0), wpgtest::u16(r, width), wpgtest::u16(r, height);
+  wpgtest::Wpg1File file;
+  file.start(width, height).record(7, r).end();
+  bytes = file.bytes();
+  host::Picture picture;
+  EXPECT_TRUE(filter.openPicture(host::Source::memory(bytes, "rectangle"), picture, nullptr).ok());
+  return picture;
+}
+
+TEST(Render, FitsAThumbnailInsideItsSquare) {
+  auto filter = openFilter();
+  ASSERT_TRUE(filter);
+  Bytes wide, tall;
+  // 400 x 100 and 1 x 1000 pixels at 96 dpi.
+  const host::Picture a = pictureDrawing(*filter, 5000, 1250, wide);
+  const host::Picture b = pictureDrawing(*filter, 13, 12500, tall);
+  ASSERT_TRUE(a.layer && b.layer);
+  host::SizeRequest square;
+  square.width = square.height = 128;
+  host::OutputSize size = host::sizeFor(a, square);
+  EXPECT_EQ(size.width, 128);
+  EXPECT_EQ(size.height, 32);
+  square.width = square.height = 10;
+  size = host::sizeFor(b, square);
+  EXPECT_EQ(size.width, 1);
+  EXPECT_EQ(size.height, 10);
 }
 
 }  // namespace

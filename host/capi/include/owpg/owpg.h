@@ -68,11 +68,14 @@ OWPG_API void owpg_open_options_init(owpg_open_options *options);
 
 typedef struct owpg_picture owpg_picture;
 
-/* Reads and loads a whole picture. On success *picture is a new handle for
- * owpg_close; on failure it is NULL. */
+/* Reads and loads a picture: the file is read once, as far as the picture
+ * goes (what follows its end is never read). On success *picture is a new
+ * handle for owpg_close; on failure it is NULL. Out of memory anywhere is
+ * OWPG_ERROR_NO_MEMORY. */
 OWPG_API owpg_status owpg_open_file(const char *path, const owpg_open_options *options,
                                     owpg_picture **picture);
-/* The same from size bytes at data; the bytes are not needed afterwards. */
+/* The same from size bytes at data, read where they are (not copied); the
+ * bytes are not needed afterwards. */
 OWPG_API owpg_status owpg_open_memory(const void *data, size_t size,
                                       const owpg_open_options *options,
                                       owpg_picture **picture);
@@ -86,18 +89,37 @@ OWPG_API owpg_status owpg_check_memory(const void *data, size_t size);
 typedef struct owpg_info {
   int major_version; /* 1 or 2 */
   int minor_version;
-  double width_inches; /* the page */
+  double width_inches; /* the page the picture declares */
   double height_inches;
-  int32_t width_pixels; /* the picture's own size, at 96 dots per inch */
+  int32_t width_pixels; /* the picture's own size (see Sizes below): at least 1 */
   int32_t height_pixels;
 } owpg_info;
 
 OWPG_API owpg_status owpg_get_info(const owpg_picture *picture, owpg_info *info);
 
 /* The page's size in whole pixels at dpi dots per inch (each side at least
- * 1). */
+ * 1); a picture that declares no page gives the area it draws. */
 OWPG_API owpg_status owpg_pixel_size(const owpg_picture *picture, double dpi, int32_t *width,
                                      int32_t *height);
+
+/* Sizes. Every request is sized by one rule, the same in pixwright and in
+ * every plug-in on this library:
+ * 1. The natural size is the area the picture draws, at the resolution it
+ *    was opened at (96 dots per inch), or at dpi when dpi is set. With page
+ *    set it is the page the picture declares instead, the drawing where
+ *    the file puts it on the page. A picture that draws nothing is its page
+ *    (1 x 1 when it declares none), blank.
+ * 2. Then width and height set the size: one of them alone keeps the
+ *    proportions; both give exactly that size (OWPG_FIT_STRETCH, the
+ *    default) or the largest size inside them with the proportions kept
+ *    (OWPG_FIT_INSIDE). Without either, zoom scales the natural size.
+ * 3. Each side is rounded to whole pixels, at least 1.
+ * pixwright's --dpi, --page, --width, --height, --stretch and --zoom are
+ * the same fields: without --stretch it fits inside, as OWPG_FIT_INSIDE. */
+typedef enum owpg_fit {
+  OWPG_FIT_STRETCH = 0, /* width x height exactly, proportions lost */
+  OWPG_FIT_INSIDE = 1   /* inside width x height, proportions kept */
+} owpg_fit;
 
 typedef enum owpg_alpha {
   OWPG_ALPHA_PREMULTIPLIED = 0, /* colour channels multiplied by alpha, as cairo keeps them */
@@ -109,13 +131,11 @@ typedef enum owpg_alpha {
  * owpg_open_options (owpg_render_options_init does). */
 typedef struct owpg_render_options {
   size_t struct_size;
-  /* The output size in pixels (SVG: CSS pixels, PDF: points). Both 0: the
-   * page at dpi, or the picture's own size when dpi is 0 too. One of them 0:
-   * the other side follows the page's proportions. The page is stretched
-   * to fill the size it is given. */
+  /* The output size in pixels (SVG: CSS pixels, PDF: points), by the rule
+   * under Sizes above; 0 is "not given". */
   int32_t width;
   int32_t height;
-  double dpi;
+  double dpi; /* 0: the resolution the picture was opened at */
   uint32_t background; /* straight 0xAARRGGBB; 0 is transparent */
   owpg_alpha alpha;    /* pixel outputs only */
   /* Limits, each refusing a render with a status before anything is drawn
@@ -125,7 +145,12 @@ typedef struct owpg_render_options {
    * of estimated rasterising work (about one per pixel visited; pixel
    * outputs only; UINT64_MAX for none), no time limit. Programs that draw
    * while someone waits for a folder to show (thumbnails, image loaders)
-   * pass OWPG_THUMBNAIL_MAX_WORK. */
+   * pass OWPG_THUMBNAIL_MAX_WORK.
+   * The environment raises the work and time limits of every render, so a
+   * user can let a program's plug-ins draw more: OWPG_MAX_WORK=N makes the
+   * work limit at least N units (0: none), OWPG_TIMEOUT_SECONDS=S makes a
+   * time limit at least S seconds (0: none). Values that are not numbers
+   * of at least 0 are ignored. */
   int64_t max_pixels;      /* beyond it: OWPG_ERROR_TOO_LARGE */
   uint64_t max_work;       /* beyond it: OWPG_ERROR_LIMIT */
   double timeout_seconds;  /* drawing time; beyond it: OWPG_ERROR_LIMIT */
@@ -133,6 +158,10 @@ typedef struct owpg_render_options {
    * OWPG_ERROR_CANCELLED. May be NULL. */
   int (*cancel)(void *user_data);
   void *cancel_user_data;
+  /* Added after version 0.1.0: options of older callers read as 0 here. */
+  int page;     /* non-zero: the declared page, not only the drawn area */
+  owpg_fit fit; /* with both width and height */
+  double zoom;  /* without width and height: a factor; 0 is 1 */
 } owpg_render_options;
 
 #define OWPG_DEFAULT_MAX_PIXELS 50000000
@@ -147,7 +176,8 @@ OWPG_API owpg_status owpg_render_size(const owpg_picture *picture,
                                       int32_t *height);
 
 /* Renders into the caller's width x height pixels, rows stride bytes apart
- * (a multiple of 4, at least width * 4). The size fields of options are not
+ * (a multiple of 4, at least width * 4): the natural size of options (dpi
+ * and page) stretched to fill them; width, height, fit and zoom are not
  * used. */
 OWPG_API owpg_status owpg_render_into(const owpg_picture *picture,
                                       const owpg_render_options *options, void *pixels,
