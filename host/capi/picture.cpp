@@ -3,9 +3,12 @@
 #include <cmath>
 #include <cstdint>
 #include <new>
+#include <optional>
 
 #include "host/capi/picture.h"
 #include "host/lib/sizing.h"
+#include "platform/system/limits.h"
+#include "platform/system/windows.h"
 
 namespace host::capi {
 namespace {
@@ -32,12 +35,23 @@ class ProgressRelay final : public ProgressSink {
 
 owpg_status open(const Source& source, const owpg_open_options* given, owpg_picture** out) {
   const owpg_open_options options = optionsOrDefaults(given, &owpg_open_options_init);
+  if (!(options.dpi >= 0) || options.dpi > platform::system::kMaxScreenDpi) {
+    return fail(OWPG_ERROR_INVALID, "the resolution must be from 1 to " +
+                                        std::to_string(platform::system::kMaxScreenDpi) +
+                                        " dots per inch, or 0");
+  }
   auto picture = std::unique_ptr<owpg_picture>(new (std::nothrow) owpg_picture);
   if (!picture) return fail(OWPG_ERROR_NO_MEMORY, "out of memory");
   if (const owpg_status status = openFilterHost(picture->host); status != OWPG_OK) return status;
   std::unique_ptr<ProgressRelay> relay;
   if (options.progress != nullptr) {
     relay = std::make_unique<ProgressRelay>(options.progress, options.progress_user_data);
+  }
+  // This thread's alone, for the load: the caller's other threads keep theirs.
+  std::optional<platform::system::ThreadScreenResolution> screen;
+  if (options.dpi > 0) {
+    const int dpi = std::max(1, static_cast<int>(std::lround(options.dpi)));
+    screen.emplace(dpi, dpi);
   }
   const Report opened = picture->host->openPicture(source, picture->picture, relay.get());
   if (!opened.ok()) return fail(statusOf(opened), source.name + " " + opened.message);

@@ -10,6 +10,9 @@ namespace {
 
 std::atomic<int> screenDpiX{platform::system::kDefaultScreenDpi};
 std::atomic<int> screenDpiY{platform::system::kDefaultScreenDpi};
+// A thread's own, while a ThreadScreenResolution lives; 0: the process's.
+thread_local int threadDpiX = 0;
+thread_local int threadDpiY = 0;
 
 // The one context there is; its address is the handle.
 struct ScreenDc {
@@ -22,16 +25,32 @@ HDC screenHandle() { return reinterpret_cast<HDC>(&screenDc); }
 
 namespace platform::system {
 
+namespace {
+
+// A resolution of zero or less would turn every pixel size into nonsense,
+// and one beyond the cap would size pictures past every raster limit.
+int sane(int dpi) { return dpi <= 0 ? kDefaultScreenDpi : std::min(dpi, kMaxScreenDpi); }
+
+}  // namespace
+
 void setScreenResolution(int dpiX, int dpiY) {
-  // A resolution of zero or less would turn every pixel size into nonsense,
-  // and one beyond the cap would size pictures past every raster limit.
-  auto sane = [](int dpi) { return dpi <= 0 ? kDefaultScreenDpi : std::min(dpi, kMaxScreenDpi); };
   screenDpiX = sane(dpiX);
   screenDpiY = sane(dpiY);
 }
 
-int screenResolutionX() { return screenDpiX; }
-int screenResolutionY() { return screenDpiY; }
+int screenResolutionX() { return threadDpiX > 0 ? threadDpiX : screenDpiX.load(); }
+int screenResolutionY() { return threadDpiY > 0 ? threadDpiY : screenDpiY.load(); }
+
+ThreadScreenResolution::ThreadScreenResolution(int dpiX, int dpiY)
+    : previousX_(threadDpiX), previousY_(threadDpiY) {
+  threadDpiX = sane(dpiX);
+  threadDpiY = sane(dpiY);
+}
+
+ThreadScreenResolution::~ThreadScreenResolution() {
+  threadDpiX = previousX_;
+  threadDpiY = previousY_;
+}
 
 }  // namespace platform::system
 

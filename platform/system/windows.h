@@ -80,6 +80,21 @@ void setScreenResolution(int dpiX, int dpiY);
 int screenResolutionX();
 int screenResolutionY();
 
+// The resolution this thread's calls see while it lives, over the one set
+// for the process: a library that opens pictures for its caller at a
+// resolution of the caller's changes nothing the caller's other threads see.
+class ThreadScreenResolution {
+ public:
+  ThreadScreenResolution(int dpiX, int dpiY);
+  ThreadScreenResolution(const ThreadScreenResolution&) = delete;
+  ThreadScreenResolution& operator=(const ThreadScreenResolution&) = delete;
+  ~ThreadScreenResolution();
+
+ private:
+  int previousX_;
+  int previousY_;
+};
+
 // True once a module has switched off its thread notifications (for tests).
 bool threadLibraryCallsDisabled();
 

@@ -62,6 +62,11 @@ typedef struct owpg_open_options {
   size_t struct_size;
   owpg_progress_fn progress; /* may be NULL */
   void *progress_user_data;
+  /* Added after version 0.1.0: options of older callers read as 0 here.
+   * The screen resolution the picture is opened at, in whole dots per inch
+   * (0: 96). The filter sizes what the picture draws at it, as pixwright
+   * --dpi does; renders then start from that size (see Sizes below). */
+  double dpi;
 } owpg_open_options;
 
 OWPG_API void owpg_open_options_init(owpg_open_options *options);
@@ -105,7 +110,8 @@ OWPG_API owpg_status owpg_pixel_size(const owpg_picture *picture, double dpi, in
 /* Sizes. Every request is sized by one rule, the same in pixwright and in
  * every plug-in on this library:
  * 1. The natural size is the area the picture draws, at the resolution it
- *    was opened at (96 dots per inch), or at dpi when dpi is set. With page
+ *    was opened at (owpg_open_options' dpi, 96 by default); a render's dpi
+ *    scales that to another resolution. With page
  *    set it is the page the picture declares instead, the drawing where
  *    the file puts it on the page. A picture that draws nothing is its page
  *    (1 x 1 when it declares none), blank.
