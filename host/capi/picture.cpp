@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Opening a picture, its information, and the format test on its own.
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <new>
 #include <optional>
@@ -34,7 +35,7 @@ class ProgressRelay final : public ProgressSink {
 };
 
 owpg_status open(const Source& source, const owpg_open_options* given, owpg_picture** out) {
-  const owpg_open_options options = optionsOrDefaults(given, &owpg_open_options_init);
+  const owpg_open_options options = optionsOrDefaults(given);
   if (!(options.dpi >= 0) || options.dpi > platform::system::kMaxScreenDpi) {
     return fail(OWPG_ERROR_INVALID, "the resolution must be from 1 to " +
                                         std::to_string(platform::system::kMaxScreenDpi) +
@@ -76,10 +77,13 @@ using host::capi::fail;
 
 extern "C" {
 
-void owpg_open_options_init(owpg_open_options* options) {
-  if (options == nullptr) return;
-  *options = owpg_open_options{};
-  options->struct_size = sizeof *options;
+void owpg_open_options_init_sized(owpg_open_options* options, size_t size) {
+  host::capi::initOptions(options, size);
+}
+
+// Programs built before the struct grew call this one.
+void(owpg_open_options_init)(owpg_open_options* options) {
+  host::capi::initOptions(options, offsetof(owpg_open_options, dpi));
 }
 
 owpg_status owpg_open_file(const char* path, const owpg_open_options* options,

@@ -24,6 +24,18 @@ owpg_status fail(owpg_status status, std::string detail);
 // Clears this thread's last error and returns OWPG_OK.
 owpg_status succeed();
 
+// Fills the first size bytes of options (at most the whole struct) with
+// the defaults, struct_size with what was filled.
+template <class Options>
+void initOptions(Options* options, std::size_t size) {
+  if (options == nullptr) return;
+  size = std::min(size, sizeof(Options));
+  if (size < sizeof options->struct_size) return;
+  const Options defaults{};
+  std::memcpy(options, &defaults, size);
+  options->struct_size = size;
+}
+
 // The status of a host report that is not Ok.
 owpg_status statusOf(const Report& report);
 
@@ -32,11 +44,11 @@ owpg_status statusOf(const Report& report);
 owpg_status openFilterHost(std::unique_ptr<FilterHost>& host);
 
 // Copies the fields of a caller's options struct that its version of the
-// header knows over defaults (init fills them); the rest keep the defaults.
+// header knows over the defaults (every field 0); the rest keep them.
 template <class Options>
-Options optionsOrDefaults(const Options* given, void (*init)(Options*)) {
-  Options options;
-  init(&options);
+Options optionsOrDefaults(const Options* given) {
+  Options options{};
+  options.struct_size = sizeof options;
   if (given == nullptr) return options;
   std::memcpy(&options, given, std::min(given->struct_size, sizeof options));
   options.struct_size = sizeof options;

@@ -3,6 +3,7 @@
 // caller's raster or a new one, and SVG or PDF documents, all through the
 // host library's one sizing rule and one render gate.
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,7 +25,7 @@ static_assert(OWPG_DEFAULT_MAX_WORK == kDefaultMaxWork);
 static_assert(OWPG_THUMBNAIL_MAX_WORK == kThumbnailMaxWork);
 
 owpg_render_options optionsOf(const owpg_render_options* given) {
-  return optionsOrDefaults(given, &owpg_render_options_init);
+  return optionsOrDefaults(given);
 }
 
 // A limit from the environment (OWPG_MAX_WORK, OWPG_TIMEOUT_SECONDS): a
@@ -150,10 +151,13 @@ using host::capi::fail;
 
 extern "C" {
 
-void owpg_render_options_init(owpg_render_options* options) {
-  if (options == nullptr) return;
-  *options = owpg_render_options{};
-  options->struct_size = sizeof *options;
+void owpg_render_options_init_sized(owpg_render_options* options, size_t size) {
+  host::capi::initOptions(options, size);
+}
+
+// Programs built before the struct grew call this one.
+void(owpg_render_options_init)(owpg_render_options* options) {
+  host::capi::initOptions(options, offsetof(owpg_render_options, page));
 }
 
 owpg_status owpg_pixel_size(const owpg_picture* picture, double dpi, int32_t* width,

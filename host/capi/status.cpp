@@ -31,7 +31,7 @@ owpg_status statusOf(const Report& report) {
     case Outcome::Unreadable:
       return OWPG_ERROR_UNREADABLE;
     case Outcome::Damaged:
-      return OWPG_ERROR_DAMAGED;
+      return report.notWpg ? OWPG_ERROR_NOT_WPG : OWPG_ERROR_DAMAGED;
     case Outcome::NotWpg:
       return OWPG_ERROR_NOT_WPG;
     case Outcome::Unsupported:

@@ -113,6 +113,7 @@ class RequestInput {
       if (source_.bytes.empty()) {
         report = {emptyOutcome, file_.isStream() ? "is empty (nothing was written to it)"
                                                  : "is not a WPG picture"};
+        report.notWpg = true;
         return false;
       }
       return true;
@@ -206,6 +207,7 @@ Report FilterHost::explain(Report report, const Source& source,
       // The format test tells a file that is no WPG at all from a damaged one.
       if (checkBytes(source).outcome == Outcome::NotWpg) {
         report.message = "is not a WPG picture";
+        report.notWpg = true;
       } else {
         report.message = "is a damaged WPG picture";
       }
@@ -282,13 +284,7 @@ Report FilterHost::openPicture(const Source& given, Picture& picture, ProgressSi
   picture = Picture{};
   Report report;
   RequestInput input;
-  if (!input.open(given, report, Outcome::NotWpg)) return report;
-  // The signature is near the start: the first part read tells.
-  report = checkBytes(input.source());
-  if (!report.ok()) {
-    if (report.outcome == Outcome::NotWpg) report.message = "is not a WPG picture";
-    return report;
-  }
+  if (!input.open(given, report, Outcome::Damaged)) return report;
   // The load first: only it tells why a picture is refused.
   do {
     report = loadOf(input.source(), picture.layer, progress);

@@ -67,6 +67,9 @@ struct Report {
   std::vector<std::string> warnings{};
   // A Failed outcome that was the memory running out.
   bool outOfMemory = false;
+  // A Damaged outcome of bytes in which the format test finds no WPG
+  // picture at all (the message then says "is not a WPG picture").
+  bool notWpg = false;
   bool ok() const { return outcome == Outcome::Ok; }
 };
 

@@ -57,7 +57,8 @@ typedef int (*owpg_progress_fn)(double fraction, void *user_data);
 
 /* Options of owpg_open_file and owpg_open_memory; NULL means defaults.
  * Set struct_size to sizeof(owpg_open_options) (owpg_open_options_init
- * does): fields added later read as defaults for older callers. */
+ * does): fields added later read as defaults for older callers, and fields
+ * are only ever added at the end. */
 typedef struct owpg_open_options {
   size_t struct_size;
   owpg_progress_fn progress; /* may be NULL */
@@ -69,7 +70,14 @@ typedef struct owpg_open_options {
   double dpi;
 } owpg_open_options;
 
+/* Sets every field to its default and struct_size to size, which is
+ * sizeof *options: the macro passes it, so a program built with an older
+ * header never has more written than its struct holds. The function of the
+ * macro's name fills the fields of version 0.1.0 only. */
+OWPG_API void owpg_open_options_init_sized(owpg_open_options *options, size_t size);
 OWPG_API void owpg_open_options_init(owpg_open_options *options);
+#define owpg_open_options_init(options) \
+  owpg_open_options_init_sized((options), sizeof *(options))
 
 typedef struct owpg_picture owpg_picture;
 
@@ -174,7 +182,11 @@ typedef struct owpg_render_options {
 #define OWPG_DEFAULT_MAX_WORK 1000000000u
 #define OWPG_THUMBNAIL_MAX_WORK 100000000u
 
+/* As owpg_open_options_init_sized and its macro. */
+OWPG_API void owpg_render_options_init_sized(owpg_render_options *options, size_t size);
 OWPG_API void owpg_render_options_init(owpg_render_options *options);
+#define owpg_render_options_init(options) \
+  owpg_render_options_init_sized((options), sizeof *(options))
 
 /* The size the render calls give for options. */
 OWPG_API owpg_status owpg_render_size(const owpg_picture *picture,
