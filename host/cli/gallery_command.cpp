@@ -73,6 +73,7 @@ struct GallerySettings {
   RenderOptions render;
   SizeRequest size;  // of the full-size outputs: --dpi
   std::int32_t thumbnailSize = kGalleryThumbnailDefaultSize;
+  std::size_t onePageMax = kGalleryOnePageDefault;
 };
 
 int renderGalleryItem(FilterHost& host, const std::string& input, const std::string& folder,
@@ -138,6 +139,11 @@ int runGallery(const Arguments& args) {
                                        std::to_string(kGalleryThumbnailMaxSize));
     }
     settings.thumbnailSize = static_cast<std::int32_t>(*n);
+  }
+  if (const auto text = args.value("page-limit")) {
+    const auto n = parseNumber(*text, 1, 1000000000);
+    if (!n) return usageError("gallery", "--page-limit needs a number of pictures from 1");
+    settings.onePageMax = static_cast<std::size_t>(*n);
   }
   BatchSettings batch;
   if (!parseBatchSettings(args, "gallery", batch)) return kExitUsage;
@@ -214,19 +220,25 @@ int runGallery(const Arguments& args) {
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (entries[i].picture) shown.push_back(std::move(items[i]));
   }
-  const std::string page = galleryPage(title, shown);
-  OutputOptions indexOptions = outputOptions;
-  indexOptions.existing = ExistingOutput::Replace;  // refused above unless asked for
-  OutputFile index(indexPath, indexOptions);
-  std::string error;
-  if (!index.open(error) || std::fwrite(page.data(), 1, page.size(), index.stream()) != page.size() ||
-      !index.commit(error)) {
-    if (error.empty()) error = "cannot write " + indexPath;
-    index.abandon();
-    printError(error);
-    return std::max(worst, kExitFailed);
+  OutputOptions pageOptions = outputOptions;
+  pageOptions.existing = ExistingOutput::Replace;  // refused above unless asked for
+  // The folder pages first: the index that links them appears last.
+  auto pages = galleryPages(title, shown, settings.onePageMax);
+  std::rotate(pages.begin(), pages.begin() + 1, pages.end());
+  for (const auto& page : pages) {
+    const std::string path = folder + "/" + page.path;
+    if (const int made = makeOutputFolders(folderOf(path)); made != kExitOk) return std::max(worst, made);
+    OutputFile file(path, pageOptions);
+    std::string error;
+    if (!file.open(error) || std::fwrite(page.html.data(), 1, page.html.size(), file.stream()) != page.html.size() ||
+        !file.commit(error)) {
+      if (error.empty()) error = "cannot write " + path;
+      file.abandon();
+      printError(error);
+      return std::max(worst, exitStatusOf(file));
+    }
   }
-  if (!batch.quiet) std::printf("%s\n", indexPath.c_str());
+  if (!batch.quiet && batch.report != "-") std::printf("%s\n", indexPath.c_str());
   return worst;
 }
 
@@ -243,6 +255,9 @@ const Command& galleryCommand() {
         "full-size PNG and SVG of each. Plain HTML and CSS; open it from disk.";
     c.options = {{"size", 's', true, "SIZE", "thumbnails fit a SIZE x SIZE square (default " +
                                    std::to_string(kGalleryThumbnailDefaultSize) + ")"},
+                 {"page-limit", 0, true, "N",
+                  "more pictures than N: an index of folders and a page each (default " +
+                      std::to_string(kGalleryOnePageDefault) + ")"},
                  kBackgroundOption, kDpiOption};
     for (auto& o : batchOptions()) c.options.push_back(o);
     c.options.push_back(kFilterOption);

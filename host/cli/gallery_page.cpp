@@ -26,13 +26,18 @@ constexpr const char* kStyle = R"(
   .name { font-weight: bold; overflow-wrap: anywhere; margin-top: 6px; }
   .meta { color: #555; }
   .error { color: #a00; overflow-wrap: anywhere; }
+  ul.folders { list-style: none; padding: 0; columns: 20em; }
+  ul.folders li { overflow-wrap: anywhere; margin: 2px 0; }
 )";
 
-void appendItem(std::string& out, const GalleryItem& item) {
+// up leads from the page to the gallery's folder: "" or "../".
+void appendItem(std::string& out, const GalleryItem& item, const std::string& up) {
+  const auto link = [&](const std::string& path) { return htmlEscape(up + urlPath(path)); };
   out += "  <li class=\"card\">\n";
   if (!item.thumbnail.empty()) {
-    out += "   <a class=\"thumb\" href=\"" + htmlEscape(urlPath(item.png)) + "\"><img src=\"" +
-           htmlEscape(urlPath(item.thumbnail)) + "\" alt=\"" + htmlEscape(item.name) + "\"";
+    // Lazy: a browser fetches only the thumbnails scrolled near.
+    out += "   <a class=\"thumb\" href=\"" + link(item.png) + "\"><img loading=\"lazy\" src=\"" +
+           link(item.thumbnail) + "\" alt=\"" + htmlEscape(item.name) + "\"";
     if (item.thumbnailWidth > 0 && item.thumbnailHeight > 0) {
       out += " width=\"" + std::to_string(item.thumbnailWidth) + "\" height=\"" +
              std::to_string(item.thumbnailHeight) + "\"";
@@ -49,12 +54,29 @@ void appendItem(std::string& out, const GalleryItem& item) {
   if (!item.error.empty()) out += "   <div class=\"error\">" + htmlEscape(item.error) + "</div>\n";
   if (!item.png.empty() || !item.svg.empty()) {
     out += "   <div class=\"meta\">";
-    if (!item.png.empty()) out += "<a href=\"" + htmlEscape(urlPath(item.png)) + "\">PNG</a>";
+    if (!item.png.empty()) out += "<a href=\"" + link(item.png) + "\">PNG</a>";
     if (!item.png.empty() && !item.svg.empty()) out += " · ";
-    if (!item.svg.empty()) out += "<a href=\"" + htmlEscape(urlPath(item.svg)) + "\">SVG</a>";
+    if (!item.svg.empty()) out += "<a href=\"" + link(item.svg) + "\">SVG</a>";
     out += "</div>\n";
   }
   out += "  </li>\n";
+}
+
+std::string head(const std::string& title) {
+  return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
+         htmlEscape(title) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
+}
+
+std::string countText(std::size_t pictures, std::size_t failed) {
+  return std::to_string(pictures) + (pictures == 1 ? " picture" : " pictures") +
+         (failed > 0 ? ", " + std::to_string(failed) + " with errors" : "");
+}
+
+std::size_t failures(const std::vector<const GalleryItem*>& items) {
+  std::size_t n = 0;
+  for (const auto* item : items) n += item->error.empty() ? 0 : 1;
+  return n;
 }
 
 }  // namespace
@@ -92,27 +114,48 @@ std::string urlPath(const std::string& path) {
 
 std::string galleryPage(const std::string& title, const std::vector<GalleryItem>& items) {
   std::map<std::string, std::vector<const GalleryItem*>> byFolder;
+  for (const auto& item : items) byFolder[item.folder].push_back(&item);
   std::size_t failed = 0;
-  for (const auto& item : items) {
-    byFolder[item.folder].push_back(&item);
-    if (!item.error.empty()) ++failed;
-  }
-  std::string out =
-      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
-      htmlEscape(title) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n<h1>" +
-      htmlEscape(title) + "</h1>\n<p class=\"counts\">" + std::to_string(items.size()) +
-      (items.size() == 1 ? " picture" : " pictures") +
-      (failed > 0 ? ", " + std::to_string(failed) + " with errors" : "") + "</p>\n";
+  for (const auto& [folder, list] : byFolder) failed += failures(list);
+  std::string out = head(title) + "<h1>" + htmlEscape(title) + "</h1>\n<p class=\"counts\">" +
+                    countText(items.size(), failed) + "</p>\n";
   for (const auto& [folder, list] : byFolder) {
     if (!folder.empty() || byFolder.size() > 1) {
       out += "<h2>" + htmlEscape(folder.empty() ? "(top folder)" : folder) + "</h2>\n";
     }
     out += "<ul class=\"grid\">\n";
-    for (const GalleryItem* item : list) appendItem(out, *item);
+    for (const GalleryItem* item : list) appendItem(out, *item, "");
     out += "</ul>\n";
   }
   return out + "</body>\n</html>\n";
+}
+
+std::vector<GalleryPage> galleryPages(const std::string& title, const std::vector<GalleryItem>& items,
+                                      std::size_t onePageMax) {
+  if (items.size() <= onePageMax) return {{"index.html", galleryPage(title, items)}};
+  std::map<std::string, std::vector<const GalleryItem*>> byFolder;
+  for (const auto& item : items) byFolder[item.folder].push_back(&item);
+  std::size_t failed = 0;
+  for (const auto& [folder, list] : byFolder) failed += failures(list);
+  std::vector<GalleryPage> pages(1);
+  std::string index = head(title) + "<h1>" + htmlEscape(title) + "</h1>\n<p class=\"counts\">" +
+                      countText(items.size(), failed) + " in " + std::to_string(byFolder.size()) +
+                      (byFolder.size() == 1 ? " folder" : " folders") + "</p>\n<ul class=\"folders\">\n";
+  std::size_t number = 0;
+  for (const auto& [folder, list] : byFolder) {
+    // Numbered in the folders' order: any folder name makes a safe file name.
+    const std::string file = std::string(kGalleryPagesFolder) + "/folder-" + std::to_string(++number) + ".html";
+    const std::string name = folder.empty() ? "(top folder)" : folder;
+    const std::string counts = countText(list.size(), failures(list));
+    index += " <li><a href=\"" + htmlEscape(urlPath(file)) + "\">" + htmlEscape(name) + "</a> <span class=\"meta\">" +
+             counts + "</span></li>\n";
+    std::string page = head(name + " - " + title) + "<p><a href=\"../index.html\">All folders</a></p>\n<h1>" +
+                       htmlEscape(name) + "</h1>\n<p class=\"counts\">" + counts + "</p>\n<ul class=\"grid\">\n";
+    for (const GalleryItem* item : list) appendItem(page, *item, "../");
+    pages.push_back({file, page + "</ul>\n</body>\n</html>\n"});
+  }
+  pages[0] = {"index.html", index + "</ul>\n</body>\n</html>\n"};
+  return pages;
 }
 
 }  // namespace host::cli

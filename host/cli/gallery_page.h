@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The index.html of pixwright gallery: every picture of a batch with its
-// thumbnail, name, version, size or error, grouped by folder in a grid.
+// The pages of pixwright gallery: every picture of a batch with its
+// thumbnail, name, version, size or error, grouped by folder in a grid; a
+// large gallery as an index of folders and a page for each.
 // Plain HTML and CSS with links relative to the page, so it reads the same
 // without JavaScript and opened straight from disk.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,7 +24,23 @@ struct GalleryItem {
   std::string error;    // empty when the picture was converted
 };
 
+// One page of every item, grouped by folder.
 std::string galleryPage(const std::string& title, const std::vector<GalleryItem>& items);
+
+// Where the pages of a large gallery's folders go, below the gallery.
+inline constexpr const char* kGalleryPagesFolder = "pages";
+inline constexpr std::size_t kGalleryOnePageDefault = 500;
+
+struct GalleryPage {
+  std::string path;  // below the gallery's folder: "index.html", "pages/folder-3.html"
+  std::string html;
+};
+
+// Up to onePageMax items: galleryPage alone. More: index.html lists the
+// folders with their counts, each linking to a page of its own pictures,
+// so no page holds thousands of cards.
+std::vector<GalleryPage> galleryPages(const std::string& title, const std::vector<GalleryItem>& items,
+                                      std::size_t onePageMax);
 
 // Text for HTML element content and attribute values.
 std::string htmlEscape(const std::string& text);

@@ -62,4 +62,47 @@ TEST(Gallery, ShowsEveryPictureWithItsLinksOrItsError) {
   EXPECT_EQ(hosttest::readFile(out + "/index.html"), page) << "kept pictures are still shown";
 }
 
+TEST(Gallery, ABigTreeGetsAnIndexOfFoldersAndAPageForEach) {
+  const std::string in = wpgtest::tempDir() + "/big-in";
+  const std::string out = wpgtest::tempDir() + "/big-out";
+  fs::remove_all(in);
+  fs::remove_all(out);
+  const hosttest::Bytes good = hosttest::cornerSquares();
+  for (const char* name : {"TOP.WPG", "A/ONE.WPG", "A/TWO.WPG", "A/<b>/X.WPG"}) {
+    fs::create_directories(fs::path(in + "/" + name).parent_path());
+    wpgtest::writeTempFile(good, std::string("big-in/") + name);
+  }
+  wpgtest::writeTempFile(hosttest::Bytes(good.begin(), good.begin() + 30), "big-in/A/CUT.WPG");
+  const auto r = runPixwright({"gallery", "-q", "-r", "--page-limit", "4", "-o", out, in});
+  EXPECT_EQ(r.exitCode, 3) << r.err;
+  const std::string index = hosttest::readFile(out + "/index.html");
+  EXPECT_FALSE(contains(index, "<img")) << index;
+  EXPECT_TRUE(contains(index, "5 pictures, 1 with errors in 3 folders")) << index;
+  // Folders in order, each with its own count, names as text.
+  const std::vector<std::string> links = {
+      "<li><a href=\"pages/folder-1.html\">(top folder)</a> <span class=\"meta\">1 picture</span></li>",
+      "<li><a href=\"pages/folder-2.html\">A</a> <span class=\"meta\">3 pictures, 1 with errors</span></li>",
+      "<li><a href=\"pages/folder-3.html\">A/&lt;b&gt;</a> <span class=\"meta\">1 picture</span></li>"};
+  std::size_t at = 0;
+  for (const auto& link : links) {
+    const auto found = index.find(link, at);
+    EXPECT_NE(found, std::string::npos) << link << "\n" << index;
+    at = found == std::string::npos ? at : found;
+  }
+  // A folder page holds its own pictures, linked from where it sits.
+  const std::string page = hosttest::readFile(out + "/pages/folder-2.html");
+  EXPECT_TRUE(contains(page, "<a href=\"../index.html\">All folders</a>")) << page;
+  EXPECT_TRUE(contains(page, "<img loading=\"lazy\" src=\"../thumbs/A/ONE.png\"")) << page;
+  EXPECT_TRUE(contains(page, "href=\"../full/A/TWO.svg\"")) << page;
+  EXPECT_TRUE(contains(page, "<div class=\"error\">is a damaged WPG picture</div>")) << page;
+  EXPECT_FALSE(contains(page, "X.png")) << "a subfolder's picture is on its own page";
+  EXPECT_TRUE(fs::exists(out + "/thumbs/A/ONE.png"));
+  // At or under the limit, one page as before, with lazy thumbnails.
+  const auto small = runPixwright({"gallery", "-q", "-r", "--page-limit", "5", "--overwrite", "-o", out, in});
+  EXPECT_EQ(small.exitCode, 3) << small.err;
+  const std::string one = hosttest::readFile(out + "/index.html");
+  EXPECT_TRUE(contains(one, "<h2>A/&lt;b&gt;</h2>")) << one;
+  EXPECT_TRUE(contains(one, "<img loading=\"lazy\" src=\"thumbs/A/ONE.png\"")) << one;
+}
+
 }  // namespace
