@@ -29,7 +29,7 @@ test=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev llvm
   poppler-utils python3 file
-  librsvg2-bin libxml2-utils chromium parallel
+  librsvg2-bin libxml2-utils chromium parallel jq
   libgdk-pixbuf2.0-bin
   python3-pytest python3-pil imagemagick
   lintian dpkg-dev
