@@ -23,7 +23,7 @@ run=(
 build=(
   build-essential g++ cmake pkg-config ninja-build
   libcairo2-dev libfontconfig-dev libfreetype-dev libpng-dev libjpeg62-turbo-dev
-  libgdk-pixbuf-2.0-dev qt6-base-dev qtbase5-dev
+  libgdk-pixbuf-2.0-dev qt6-base-dev qtbase5-dev libgimp2.0-dev
 )
 test=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
@@ -31,7 +31,7 @@ test=(
   poppler-utils python3 file
   librsvg2-bin libxml2-utils chromium parallel jq
   libgdk-pixbuf2.0-bin
-  python3-pytest python3-pil imagemagick
+  python3-pytest python3-pil imagemagick gimp
   lintian dpkg-dev
 )
 # The 32-bit build of the i386 test stage (the plug-ins stay native there).
