@@ -9,8 +9,11 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
+#include <string>
 #include <new>
 
 #include "host/lib/output_file.h"
@@ -65,12 +68,32 @@ bool renderSvg(const Layer& layer, std::FILE* out, std::int32_t width, std::int3
   return ok;
 }
 
+// The PDF's date is SOURCE_DATE_EPOCH's, or none at all, so the same
+// picture gives the same bytes whenever it is converted.
+void setPdfDate(cairo_surface_t* surface) {
+  std::string date;
+  const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+  char* end = nullptr;
+  errno = 0;
+  const long long seconds = epoch != nullptr && *epoch != '\0' ? std::strtoll(epoch, &end, 10) : -1;
+  const std::time_t time = static_cast<std::time_t>(seconds);
+  std::tm utc{};
+  if (seconds >= 0 && errno == 0 && *end == '\0' && static_cast<long long>(time) == seconds &&
+      ::gmtime_r(&time, &utc) != nullptr) {
+    char text[32];
+    if (std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc) > 0) date = text;
+  }
+  // An empty date leaves the entry out.
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, date.c_str());
+}
+
 // PDF through cairo: paths, native shadings for gradients, text as text with
 // its fonts embedded, images at their own size.
 bool renderPdf(const Layer& layer, std::FILE* out, std::int32_t width, std::int32_t height,
                const GpRectF& dest, std::uint32_t background,
                const platform::graphics::PlaybackStop& stop, std::string& error) {
   cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(writeToFile, out, width, height);
+  setPdfDate(surface);
   // One layer pixel is one point: anything cairo cannot keep as a vector is
   // rasterised at the output's own resolution, never finer.
   cairo_surface_set_fallback_resolution(surface, 72, 72);

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "tests/host/cli/run_command.h"
 #include "tests/host/fixtures.h"
@@ -180,6 +181,39 @@ TEST(CliOutput, RefusesAFifoNobodyReadsAndAFolderAtOnce) {
     EXPECT_EQ(r.exitCode, 5) << c.output;
     EXPECT_EQ(r.err, "pixwright: " + in + ": cannot write " + c.output + ": " + c.reason + "\n");
     EXPECT_EQ(contentsOf(dir), before) << c.output;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CliOutput, TheSameInputGivesTheSameBytesWhateverTheTimeAndLocale) {
+  const std::string dir = freshFolder("reproducible");
+  const std::string in = put(dir, "in.wpg", goodPicture());
+  for (const char* format : {"png", "svg", "pdf"}) {
+    std::string first;
+    int run = 0;
+    for (const char* locale : {"LC_ALL=C", "LC_ALL=C.UTF-8", "LC_ALL=de_DE.UTF-8"}) {
+      const std::string out = dir + "/out-" + std::to_string(++run) + "." + format;
+      const auto r = runPixwright({"convert", in, out}, nullptr, {locale, "TZ=Asia/Tokyo"});
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+      const std::string bytes = hosttest::readFile(out);
+      if (first.empty()) first = bytes;
+      EXPECT_EQ(bytes, first) << format << " " << locale;
+      if (run == 2) std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // a clock that moved
+    }
+    if (std::string(format) == "pdf") {
+      EXPECT_EQ(first.find("/CreationDate"), std::string::npos);
+    }
+  }
+  // A build's date, when one is given, as PDF writes dates.
+  const auto r = runPixwright({"convert", in, dir + "/dated.pdf"}, nullptr, {"SOURCE_DATE_EPOCH=1700000000"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(hosttest::readFile(dir + "/dated.pdf").find("/CreationDate (20231114221320Z)"), std::string::npos);
+  for (const char* bad : {"SOURCE_DATE_EPOCH=soon", "SOURCE_DATE_EPOCH=-5", "SOURCE_DATE_EPOCH="}) {
+    ASSERT_EQ(runPixwright({"convert", in, dir + "/undated.pdf"}, nullptr, {bad}).exitCode, 0);
+    EXPECT_EQ(hosttest::readFile(dir + "/undated.pdf").find("/CreationDate"), std::string::npos) << bad;
   }
 }
 
