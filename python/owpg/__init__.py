@@ -98,6 +98,8 @@ Info.__doc__ = """The version, the page in inches and the picture's own size in 
 Pixels = collections.namedtuple("Pixels", "width height data")
 Pixels.__doc__ = """width x height pixels as straight R, G, B, A bytes, rows top first."""
 
+_FITS = {"stretch": _capi.FIT_STRETCH, "inside": _capi.FIT_INSIDE}
+
 # Where each of R, G, B, A sits in the library's 0xAARRGGBB words as bytes.
 _WORD_OFFSETS = (2, 1, 0, 3) if sys.byteorder == "little" else (1, 2, 3, 0)
 
@@ -124,14 +126,21 @@ def is_wpg(data):
 class Picture:
     """A loaded picture, rendered as often as needed; close it, or use ``with``."""
 
-    def __init__(self, source):
-        """source: a path (str or os.PathLike) or the file's bytes (any bytes-like object)."""
+    def __init__(self, source, dpi=0.0):
+        """source: a path (str or os.PathLike) or the file's bytes (any bytes-like object).
+        dpi: the screen resolution the picture is opened at, which sets its own size
+        (0: 96)."""
         self._handle = handle = ctypes.c_void_p()
+        options = _capi.OpenOptions()
+        _lib.owpg_open_options_init_sized(ctypes.byref(options), ctypes.sizeof(options))
+        options.dpi = dpi
         if isinstance(source, (str, os.PathLike)):
-            _check(_lib.owpg_open_file(os.fsencode(source), None, ctypes.byref(handle)))
+            _check(_lib.owpg_open_file(os.fsencode(source), ctypes.byref(options),
+                                       ctypes.byref(handle)))
         else:
             data = bytes(source)
-            _check(_lib.owpg_open_memory(data, len(data), None, ctypes.byref(handle)))
+            _check(_lib.owpg_open_memory(data, len(data), ctypes.byref(options),
+                                         ctypes.byref(handle)))
 
     def close(self):
         if self._handle:
@@ -160,31 +169,39 @@ class Picture:
                     info.height_inches, info.width_pixels, info.height_pixels)
 
     @staticmethod
-    def _options(width, height, dpi, background, max_work):
+    def _options(width, height, dpi, page, fit, zoom, background=0, max_work=0):
+        if fit not in _FITS:
+            raise ValueError(f"fit must be one of {sorted(_FITS)}")
         options = _capi.RenderOptions()
-        _lib.owpg_render_options_init(ctypes.byref(options))
+        _lib.owpg_render_options_init_sized(ctypes.byref(options), ctypes.sizeof(options))
         options.width = width
         options.height = height
         options.dpi = dpi
+        options.page = bool(page)
+        options.fit = _FITS[fit]
+        options.zoom = zoom
         options.background = background
         options.alpha = _capi.ALPHA_STRAIGHT
         options.max_work = max_work
         return options
 
-    def size(self, width=0, height=0, dpi=0.0):
+    def size(self, width=0, height=0, dpi=0.0, page=False, fit="stretch", zoom=0.0):
         """The (width, height) render() gives for these arguments."""
-        options = self._options(width, height, dpi, 0, 0)
+        options = self._options(width, height, dpi, page, fit, zoom)
         w, h = ctypes.c_int32(), ctypes.c_int32()
         _check(_lib.owpg_render_size(self._live(), ctypes.byref(options), ctypes.byref(w),
                                      ctypes.byref(h)))
         return w.value, h.value
 
-    def render(self, width=0, height=0, dpi=0.0, background=0, max_work=0):
-        """Draws the picture as Pixels. width and height in pixels (one of them 0: it
-        follows the page's proportions), or the page at dpi, or the picture's own size
-        when all are 0. background: straight 0xAARRGGBB, 0 transparent. max_work: the
-        library's work limit (0: its default)."""
-        options = self._options(width, height, dpi, background, max_work)
+    def render(self, width=0, height=0, dpi=0.0, page=False, fit="stretch", zoom=0.0,
+               background=0, max_work=0):
+        """Draws the picture as Pixels, sized by the library's one rule: the area it
+        draws (or with page, the page it declares) at dpi (0: as opened); then width
+        alone or height alone keeps the proportions, both give exactly that size
+        (fit="stretch") or the largest inside it (fit="inside"); else zoom scales.
+        background: straight 0xAARRGGBB, 0 transparent. max_work: the library's
+        work limit (0: its default)."""
+        options = self._options(width, height, dpi, page, fit, zoom, background, max_work)
         w, h = ctypes.c_int32(), ctypes.c_int32()
         _check(_lib.owpg_render_size(self._live(), ctypes.byref(options), ctypes.byref(w),
                                      ctypes.byref(h)))
@@ -193,8 +210,8 @@ class Picture:
         _check(_lib.owpg_render_into(self._live(), ctypes.byref(options), words, w, h, stride))
         return Pixels(w.value, h.value, _rgba_from_argb_words(memoryview(words).cast("B")))
 
-    def _document(self, format, width, height, dpi, background):
-        options = self._options(width, height, dpi, background, 0)
+    def _document(self, format, width, height, dpi, page, fit, zoom, background):
+        options = self._options(width, height, dpi, page, fit, zoom, background)
         data, size = ctypes.c_void_p(), ctypes.c_size_t()
         _check(_lib.owpg_render_document(self._live(), format, ctypes.byref(options),
                                          ctypes.byref(data), ctypes.byref(size)))
@@ -203,15 +220,15 @@ class Picture:
         finally:
             _lib.owpg_free(data)
 
-    def svg(self, width=0, height=0, dpi=0.0, background=0):
-        """The picture as SVG bytes, vectors kept (sizes in CSS pixels)."""
-        return self._document(_capi.FORMAT_SVG, width, height, dpi, background)
+    def svg(self, width=0, height=0, dpi=0.0, page=False, fit="stretch", zoom=0.0, background=0):
+        """The picture as SVG bytes, vectors kept (sizes in CSS pixels, as render's)."""
+        return self._document(_capi.FORMAT_SVG, width, height, dpi, page, fit, zoom, background)
 
-    def pdf(self, width=0, height=0, dpi=0.0, background=0):
-        """The picture as PDF bytes, vectors kept (sizes in points)."""
-        return self._document(_capi.FORMAT_PDF, width, height, dpi, background)
+    def pdf(self, width=0, height=0, dpi=0.0, page=False, fit="stretch", zoom=0.0, background=0):
+        """The picture as PDF bytes, vectors kept (sizes in points, as render's)."""
+        return self._document(_capi.FORMAT_PDF, width, height, dpi, page, fit, zoom, background)
 
 
-def open(source):  # noqa: A001 - the module's verb, as PIL.Image.open
-    """Opens a picture from a path or from the file's bytes."""
-    return Picture(source)
+def open(source, dpi=0.0):  # noqa: A001 - the module's verb, as PIL.Image.open
+    """Opens a picture from a path or from the file's bytes (see Picture)."""
+    return Picture(source, dpi)

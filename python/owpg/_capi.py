@@ -15,6 +15,8 @@ ERROR_NOT_WPG = 2
 FORMAT_SVG = 0
 FORMAT_PDF = 1
 ALPHA_STRAIGHT = 1
+FIT_STRETCH = 0
+FIT_INSIDE = 1
 
 # The limit the C API's header names for drawing while someone waits.
 THUMBNAIL_MAX_WORK = 100000000
@@ -25,6 +27,7 @@ class OpenOptions(ctypes.Structure):
         ("struct_size", ctypes.c_size_t),
         ("progress", ctypes.c_void_p),
         ("progress_user_data", ctypes.c_void_p),
+        ("dpi", ctypes.c_double),
     ]
 
 
@@ -52,6 +55,9 @@ class RenderOptions(ctypes.Structure):
         ("timeout_seconds", ctypes.c_double),
         ("cancel", ctypes.c_void_p),
         ("cancel_user_data", ctypes.c_void_p),
+        ("page", ctypes.c_int),
+        ("fit", ctypes.c_int),
+        ("zoom", ctypes.c_double),
     ]
 
 
@@ -63,7 +69,7 @@ def _declare(lib):
         "owpg_strerror": (ctypes.c_char_p, [status]),
         "owpg_last_error": (ctypes.c_char_p, []),
         "owpg_version": (ctypes.c_char_p, []),
-        "owpg_open_options_init": (None, [ctypes.POINTER(OpenOptions)]),
+        "owpg_open_options_init_sized": (None, [ctypes.POINTER(OpenOptions), ctypes.c_size_t]),
         "owpg_open_file": (status, [ctypes.c_char_p, ctypes.POINTER(OpenOptions),
                                     ctypes.POINTER(picture)]),
         "owpg_open_memory": (status, [ctypes.c_char_p, ctypes.c_size_t,
@@ -72,7 +78,8 @@ def _declare(lib):
         "owpg_check_memory": (status, [ctypes.c_char_p, ctypes.c_size_t]),
         "owpg_get_info": (status, [picture, ctypes.POINTER(Info)]),
         "owpg_pixel_size": (status, [picture, ctypes.c_double, i32p, i32p]),
-        "owpg_render_options_init": (None, [ctypes.POINTER(RenderOptions)]),
+        "owpg_render_options_init_sized": (None, [ctypes.POINTER(RenderOptions),
+                                                   ctypes.c_size_t]),
         "owpg_render_size": (status, [picture, ctypes.POINTER(RenderOptions), i32p, i32p]),
         "owpg_render_into": (status, [picture, ctypes.POINTER(RenderOptions), ctypes.c_void_p,
                                       ctypes.c_int32, ctypes.c_int32, ctypes.c_size_t]),

@@ -133,3 +133,47 @@ def test_changes_no_global_state(v2_example):
             "signal.getsignal(signal.SIGINT)); assert before == after, (before, after)")
     env = dict(os.environ, PICTURE=str(v2_example))
     subprocess.run([sys.executable, "-c", code], env=env, check=True)
+
+
+# A request to the package beside the same request to pixwright: one sizing
+# rule and one renderer behind both. (pixwright --dpi opens the picture at
+# that resolution.)
+@pytest.mark.parametrize("open_dpi,request_,flags", [
+    (0, {}, []),
+    (0, {"width": 200}, ["--width", "200"]),
+    (150, {}, ["--dpi", "150"]),
+    (0, {"page": True}, ["--page"]),
+    (300, {"page": True}, ["--page", "--dpi", "300"]),
+    (0, {"width": 300, "height": 100, "fit": "inside"}, ["--width", "300", "--height", "100"]),
+    (0, {"width": 300, "height": 100}, ["--width", "300", "--height", "100", "--stretch"]),
+    (0, {"zoom": 0.5}, ["--zoom", "0.5"]),
+])
+def test_sizes_and_pixels_agree_with_pixwright(tmp_path, examples, open_dpi, request_, flags):
+    from PIL import Image
+
+    for name in ("shapes-v1.wpg", "shapes-v2.wpg"):
+        png = tmp_path / (name + ".png")
+        subprocess.run([os.environ["OWPG_PIXWRIGHT"], "convert", "--quiet", *flags,
+                        str(examples / name), str(png)], check=True)
+        with owpg.open(examples / name, dpi=open_dpi) as picture:
+            pixels = picture.render(**request_)
+        with Image.open(png) as written:
+            assert written.size == (pixels.width, pixels.height), name
+            expected = written.convert("RGBA").tobytes()
+        worst = max(abs(a - b) for a, b in zip(expected, pixels.data))
+        assert worst <= 1, f"{name}: a channel differs by {worst}"
+
+
+def test_page_and_drawing_differ_where_the_picture_does(v2_example):
+    with owpg.open(v2_example) as picture:
+        info = picture.info
+        assert picture.size(page=True) == (round(info.width_inches * 96),
+                                           round(info.height_inches * 96))
+        assert picture.size() == (info.width_pixels, info.height_pixels)
+        assert picture.size(dpi=192, page=True) == (round(info.width_inches * 192),
+                                                    round(info.height_inches * 192))
+    with owpg.open(v2_example, dpi=192) as sharper:
+        assert sharper.size(page=True) == (round(info.width_inches * 192),
+                                           round(info.height_inches * 192))
+    with pytest.raises(ValueError):
+        owpg.open(v2_example).size(width=10, fit="cover")
