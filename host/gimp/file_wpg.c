@@ -32,6 +32,8 @@ static void query(void) {
       {GIMP_PDB_INT32, "height", "Height in pixels (0: from the resolution, or the width)"},
       {GIMP_PDB_INT32, "paths",
        "Import the picture's paths: 0 no, 1 each as a path of its own, 2 merged in one"},
+      {GIMP_PDB_INT32, "page",
+       "0: the area the picture draws, 1: the page it declares (the drawing placed on it)"},
   };
   static const GimpParamDef load_return_vals[] = {
       {GIMP_PDB_IMAGE, "image", "Output image"},
@@ -68,6 +70,7 @@ void wpg_render_options_for(const WpgLoadOptions *load, owpg_render_options *opt
   options->dpi = load->resolution;
   options->width = load->width;
   options->height = load->height;
+  options->page = load->page != 0;
   options->alpha = OWPG_ALPHA_STRAIGHT;
 }
 
@@ -182,11 +185,8 @@ static gint32 load_thumbnail(const gchar *filename, gint size, gint32 *full_widt
   options.alpha = OWPG_ALPHA_STRAIGHT;
   /* Thumbnails are drawn while someone waits for the open dialog. */
   options.max_work = OWPG_THUMBNAIL_MAX_WORK;
-  if (info.width_pixels >= info.height_pixels) {
-    options.width = size;
-  } else {
-    options.height = size;
-  }
+  options.width = options.height = size;
+  options.fit = OWPG_FIT_INSIDE;
   const gint32 image = render_image(picture, filename, &options, 0, error);
   owpg_close(picture);
   return image;
@@ -205,14 +205,15 @@ static void run(const gchar *name, gint nparams, const GimpParam *param, gint *n
   if (strcmp(name, LOAD_PROC) == 0 && nparams >= 3) {
     const GimpRunMode run_mode = param[0].data.d_int32;
     const gchar *filename = param[1].data.d_string;
-    WpgLoadOptions load = {0, 0, 0, WPG_PATHS_NONE};
+    WpgLoadOptions load = {0, 0, 0, WPG_PATHS_NONE, 0};
     if (run_mode == GIMP_RUN_NONINTERACTIVE) {
       if (nparams > 3) load.resolution = param[3].data.d_float;
       if (nparams > 4) load.width = param[4].data.d_int32;
       if (nparams > 5) load.height = param[5].data.d_int32;
       if (nparams > 6) load.paths = param[6].data.d_int32;
+      if (nparams > 7) load.page = param[7].data.d_int32;
       if (load.resolution < 0 || load.width < 0 || load.height < 0 || load.paths < 0 ||
-          load.paths > WPG_PATHS_MERGED) {
+          load.paths > WPG_PATHS_MERGED || load.page < 0 || load.page > 1) {
         return;
       }
     } else {

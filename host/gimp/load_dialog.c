@@ -14,8 +14,15 @@ typedef struct {
   GtkWidget *height;
   GtkWidget *resolution;
   GtkWidget *chain;
+  GtkWidget *page;
   gboolean updating;
 } SizeWidgets;
+
+/* The library's options for what the dialog shows: the drawing or the page. */
+static void size_options(const SizeWidgets *size, owpg_render_options *options) {
+  owpg_render_options_init(options);
+  options->page = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(size->page));
+}
 
 /* The size the library gives for options; FALSE when it gives none. */
 static gboolean library_size(const owpg_picture *picture, const owpg_render_options *options,
@@ -33,7 +40,7 @@ static void show_size(SizeWidgets *size, gint32 width, gint32 height) {
 static void resolution_changed(GtkSpinButton *spin, SizeWidgets *size) {
   if (size->updating) return;
   owpg_render_options options;
-  owpg_render_options_init(&options);
+  size_options(size, &options);
   options.dpi = gtk_spin_button_get_value(spin);
   gint32 width, height;
   if (library_size(size->picture, &options, &width, &height)) show_size(size, width, height);
@@ -43,7 +50,7 @@ static void resolution_changed(GtkSpinButton *spin, SizeWidgets *size) {
 static void side_changed(GtkSpinButton *spin, SizeWidgets *size) {
   if (size->updating || !gimp_chain_button_get_active(GIMP_CHAIN_BUTTON(size->chain))) return;
   owpg_render_options options;
-  owpg_render_options_init(&options);
+  size_options(size, &options);
   const gint32 value = gtk_spin_button_get_value_as_int(spin);
   if (GTK_WIDGET(spin) == size->width) {
     options.width = value;
@@ -52,6 +59,13 @@ static void side_changed(GtkSpinButton *spin, SizeWidgets *size) {
   }
   gint32 width, height;
   if (library_size(size->picture, &options, &width, &height)) show_size(size, width, height);
+}
+
+/* The drawing and the page may differ in shape: the size starts again from
+ * the resolution. */
+static void area_toggled(GtkToggleButton *toggle, SizeWidgets *size) {
+  (void)toggle;
+  resolution_changed(GTK_SPIN_BUTTON(size->resolution), size);
 }
 
 static GtkWidget *spin_button(gdouble value, gdouble lower, gdouble upper, gint digits) {
@@ -76,17 +90,13 @@ static void attach_row(GtkWidget *table, gint row, const gchar *label, GtkWidget
 
 /* The picture drawn to fit the preview, over white as GIMP's previews are. */
 static GtkWidget *preview(const owpg_picture *picture) {
-  owpg_info info;
   owpg_render_options options;
   owpg_render_options_init(&options);
   options.alpha = OWPG_ALPHA_STRAIGHT;
   options.background = 0xFFFFFFFF;
   options.max_work = OWPG_THUMBNAIL_MAX_WORK;
-  if (owpg_get_info(picture, &info) == OWPG_OK && info.width_pixels >= info.height_pixels) {
-    options.width = PREVIEW_SIZE;
-  } else {
-    options.height = PREVIEW_SIZE;
-  }
+  options.width = options.height = PREVIEW_SIZE;
+  options.fit = OWPG_FIT_INSIDE;
   guint32 *argb = NULL;
   int32_t width = 0, height = 0;
   if (owpg_render_pixels(picture, &options, &argb, &width, &height) != OWPG_OK) {
@@ -158,7 +168,17 @@ gboolean wpg_load_dialog(const gchar *filename, const owpg_picture *picture,
   gtk_table_set_col_spacings(GTK_TABLE(table), 6);
   gtk_box_pack_start(GTK_BOX(right), table, FALSE, FALSE, 0);
 
-  SizeWidgets size = {picture, NULL, NULL, NULL, NULL, FALSE};
+  SizeWidgets size = {picture, NULL, NULL, NULL, NULL, NULL, FALSE};
+  /* What to take: the area the picture draws, or the page it declares. */
+  GtkWidget *drawing = gtk_radio_button_new_with_mnemonic(NULL, "The _drawing");
+  size.page = gtk_radio_button_new_with_mnemonic_from_widget(GTK_RADIO_BUTTON(drawing),
+                                                             "The _page it is on");
+  gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(size.page), load->page != 0);
+  GtkWidget *area = gtk_hbox_new(FALSE, 12);
+  gtk_box_pack_start(GTK_BOX(area), drawing, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(area), size.page, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(right), area, FALSE, FALSE, 0);
+  gtk_box_reorder_child(GTK_BOX(right), area, 0);
   const gdouble resolution = load->resolution > 0 ? load->resolution : 96;
   size.width = spin_button(1, 1, GIMP_MAX_IMAGE_SIZE, 0);
   size.height = spin_button(1, 1, GIMP_MAX_IMAGE_SIZE, 0);
@@ -175,6 +195,7 @@ gboolean wpg_load_dialog(const gchar *filename, const owpg_picture *picture,
   g_signal_connect(size.resolution, "value-changed", G_CALLBACK(resolution_changed), &size);
   g_signal_connect(size.width, "value-changed", G_CALLBACK(side_changed), &size);
   g_signal_connect(size.height, "value-changed", G_CALLBACK(side_changed), &size);
+  g_signal_connect(size.page, "toggled", G_CALLBACK(area_toggled), &size);
 
   /* The paths, as GIMP's SVG import offers them. */
   GtkWidget *paths = gtk_check_button_new_with_mnemonic("Import _paths");
@@ -192,6 +213,7 @@ gboolean wpg_load_dialog(const gchar *filename, const owpg_picture *picture,
     load->resolution = gtk_spin_button_get_value(GTK_SPIN_BUTTON(size.resolution));
     load->width = gtk_spin_button_get_value_as_int(GTK_SPIN_BUTTON(size.width));
     load->height = gtk_spin_button_get_value_as_int(GTK_SPIN_BUTTON(size.height));
+    load->page = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(size.page));
     load->paths = !gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(paths)) ? WPG_PATHS_NONE
                   : gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(merge)) ? WPG_PATHS_MERGED
                                                                          : WPG_PATHS_EACH;

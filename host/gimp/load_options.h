@@ -1,6 +1,7 @@
 /* SPDX-License-Identifier: MIT */
 /* What a load of a WPG picture into GIMP asks of the library: the size (a
- * resolution, or a width and height) and which paths to import. */
+ * resolution, or a width and height, of the drawing or of the page) and
+ * which paths to import. */
 #ifndef OWPG_GIMP_LOAD_OPTIONS_H
 #define OWPG_GIMP_LOAD_OPTIONS_H
 
@@ -18,6 +19,7 @@ typedef struct {
   gint32 width;       /* pixels; 0: from the resolution (or the other side) */
   gint32 height;
   gint32 paths;       /* a WpgPathImport */
+  gint32 page;        /* non-zero: the page the picture declares, not what it draws */
 } WpgLoadOptions;
 
 /* The library's render options for a load with these options. */

@@ -23,18 +23,18 @@ script="
 (define out (open-output-file \"$work/results.txt\"))
 (define (say . items) (for-each (lambda (x) (display x out) (display \" \" out)) items) (newline out))
 (define (size-of image) (list (car (gimp-image-width image)) (car (gimp-image-height image))))
-(define (load name resolution width height paths)
-  (car (file-wpg-load RUN-NONINTERACTIVE name name resolution width height paths)))
-(define (sized tag name resolution width height)
-  (let ((image (load name resolution width height 0)))
+(define (load name resolution width height paths page)
+  (car (file-wpg-load RUN-NONINTERACTIVE name name resolution width height paths page)))
+(define (sized tag name resolution width height page)
+  (let ((image (load name resolution width height 0 page)))
     (apply say tag (size-of image)) (gimp-image-delete image)))
 (define (exported tag name png)
-  (let* ((image (load name 0 0 0 0)) (layer (car (gimp-image-get-active-layer image))))
+  (let* ((image (load name 0 0 0 0 0)) (layer (car (gimp-image-get-active-layer image))))
     (apply say tag (size-of image))
     (file-png-save-defaults RUN-NONINTERACTIVE image layer png png)
     (gimp-image-delete image)))
 (define (paths tag name mode)
-  (let ((image (load name 0 0 0 mode)))
+  (let ((image (load name 0 0 0 mode 0)))
     (say tag (car (gimp-image-get-vectors image))) (gimp-image-delete image)))
 (define (thumb tag name size)
   (let* ((result (file-wpg-load-thumb name size)) (image (car result)))
@@ -42,10 +42,12 @@ script="
     (gimp-image-delete image)))
 (exported \"own-v1\" \"$v1\" \"$work/v1.png\")
 (exported \"own-v2\" \"$v2\" \"$work/v2.png\")
-(sized \"dpi-192\" \"$v2\" 192 0 0)
-(sized \"width-200\" \"$v2\" 0 200 0)
-(sized \"height-100\" \"$v2\" 0 0 100)
-(sized \"both-120-300\" \"$v2\" 0 120 300)
+(sized \"dpi-192\" \"$v2\" 192 0 0 0)
+(sized \"width-200\" \"$v2\" 0 200 0 0)
+(sized \"height-100\" \"$v2\" 0 0 100 0)
+(sized \"both-120-300\" \"$v2\" 0 120 300 0)
+(sized \"page\" \"$v1\" 0 0 0 1)
+(sized \"page-dpi-192\" \"$v1\" 192 0 0 1)
 (paths \"paths-each\" \"$v2\" 1)
 (paths \"paths-merged\" \"$v2\" 2)
 (thumb \"thumb-64\" \"$v2\" 64)
@@ -54,7 +56,7 @@ script="
 (close-output-port out)"
 status=0
 "$gimp" -i -n -d -f -b "$script" \
-  -b "(file-wpg-load RUN-NONINTERACTIVE \"$work/DAMAGED.WPG\" \"DAMAGED.WPG\" 0 0 0 0)" \
+  -b "(file-wpg-load RUN-NONINTERACTIVE \"$work/DAMAGED.WPG\" \"DAMAGED.WPG\" 0 0 0 0 0)" \
   -b '(gimp-quit 0)' >"$work/gimp.log" 2>&1 || status=$?
 
 failures=0 checks=0
@@ -75,13 +77,16 @@ if [ ! -s "$work/results.txt" ]; then
   echo "0 passed, 1 failed"
   exit 1
 fi
-check "v1 at its own size" expect own-v1 "$("$reference" "$v1" 0 0 0 "$work/v1.pam")"
+check "v1 at its own size" expect own-v1 "$("$reference" "$v1" 0 0 0 0 "$work/v1.pam")"
 check "v1's pixels" same_pixels "$work/v1.png" "$work/v1.pam"
-check "v2 at its own size" expect own-v2 "$("$reference" "$v2" 0 0 0 "$work/v2.pam")"
+check "v2 at its own size" expect own-v2 "$("$reference" "$v2" 0 0 0 0 "$work/v2.pam")"
 check "v2's pixels" same_pixels "$work/v2.png" "$work/v2.pam"
-check "at a resolution" expect dpi-192 "$("$reference" "$v2" 192 0 0)"
-check "at a width" expect width-200 "$("$reference" "$v2" 0 200 0)"
-check "at a height" expect height-100 "$("$reference" "$v2" 0 0 100)"
+check "at a resolution" expect dpi-192 "$("$reference" "$v2" 192 0 0 0)"
+check "at a width" expect width-200 "$("$reference" "$v2" 0 200 0 0)"
+check "at a height" expect height-100 "$("$reference" "$v2" 0 0 100 0)"
+check "the page" expect page "$("$reference" "$v1" 0 0 0 1)"
+check "the page at a resolution" expect page-dpi-192 "$("$reference" "$v1" 192 0 0 1)"
+check "the page is not the drawing here" test "$(result page)" != "$(result own-v1)"
 check "at a width and a height" expect both-120-300 "120 300"
 each=$(result paths-each) merged=$(result paths-merged)
 check "each of the picture's paths as a GIMP path ($each)" test "${each:-0}" -gt 1

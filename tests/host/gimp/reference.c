@@ -2,14 +2,14 @@
 /* What GIMP should get for a load, straight from the C API: prints the size
  * for a resolution, width and height (as file-wpg-load takes them) and, given
  * an output, writes the straight RGBA pixels there as a PAM image.
- * Usage: reference IN RESOLUTION WIDTH HEIGHT [OUT.pam] */
+ * Usage: reference IN RESOLUTION WIDTH HEIGHT PAGE [OUT.pam] */
 #include <owpg/owpg.h>
 #include <stdio.h>
 #include <stdlib.h>
 
 int main(int argc, char **argv) {
-  if (argc != 5 && argc != 6) {
-    fprintf(stderr, "usage: reference IN RESOLUTION WIDTH HEIGHT [OUT.pam]\n");
+  if (argc != 6 && argc != 7) {
+    fprintf(stderr, "usage: reference IN RESOLUTION WIDTH HEIGHT PAGE [OUT.pam]\n");
     return 1;
   }
   owpg_picture *picture = NULL;
@@ -22,6 +22,7 @@ int main(int argc, char **argv) {
   options.dpi = atof(argv[2]);
   options.width = atoi(argv[3]);
   options.height = atoi(argv[4]);
+  options.page = atoi(argv[5]);
   options.alpha = OWPG_ALPHA_STRAIGHT;
   uint32_t *pixels = NULL;
   int32_t width = 0, height = 0;
@@ -33,10 +34,10 @@ int main(int argc, char **argv) {
   owpg_close(picture);
   printf("%d %d\n", (int)width, (int)height);
   int status = 0;
-  if (argc == 6) {
-    FILE *out = fopen(argv[5], "wb");
+  if (argc == 7) {
+    FILE *out = fopen(argv[6], "wb");
     if (out == NULL) {
-      perror(argv[5]);
+      perror(argv[6]);
       owpg_free(pixels);
       return 4;
     }
