@@ -7,17 +7,20 @@
 #include <string>
 
 #include "filter/boundary/host_records.h"
+#include "filter/boundary/result_codes.h"
 
 class VStream;
 
 namespace host {
 
-using GetFilterInfoFunction = std::uint32_t (*)(std::uint32_t selector,
+// The exports' types as the filter defines them: a call through a pointer
+// of another type (even one returning the same 32 bits) is undefined.
+using GetFilterInfoFunction = glib::ResultCode (*)(std::uint32_t selector,
                                                 glib::FilterRegistration* registration);
-using CheckImageFormatFunction = std::uint32_t (*)(VStream* stream);
-using GetFileInfoFunction = std::uint32_t (*)(const char* path, glib::HostContext* context,
+using CheckImageFormatFunction = glib::ResultCode (*)(VStream* stream);
+using GetFileInfoFunction = glib::ResultCode (*)(const char* path, glib::HostContext* context,
                                               glib::WPGInfo** info);
-using LoadImageDataFunction = std::uint32_t (*)(const char* path, glib::HostContext* context);
+using LoadImageDataFunction = glib::ResultCode (*)(const char* path, glib::HostContext* context);
 
 class FilterModule {
  public:

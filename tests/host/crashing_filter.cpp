@@ -43,22 +43,22 @@ void endIfMarked(const char* path, const glib::HostContext* context) {
 
 }  // namespace
 
-EXPORT std::uint32_t GetFilterInfo(std::uint32_t selector, glib::FilterRegistration* registration) {
-  return real<std::uint32_t (*)(std::uint32_t, glib::FilterRegistration*)>("GetFilterInfo")(
+EXPORT glib::ResultCode GetFilterInfo(std::uint32_t selector, glib::FilterRegistration* registration) {
+  return real<glib::ResultCode (*)(std::uint32_t, glib::FilterRegistration*)>("GetFilterInfo")(
       selector, registration);
 }
 
-EXPORT std::uint32_t CheckImageFormat2(VStream* stream) {
-  return real<std::uint32_t (*)(VStream*)>("CheckImageFormat2")(stream);
+EXPORT glib::ResultCode CheckImageFormat2(VStream* stream) {
+  return real<glib::ResultCode (*)(VStream*)>("CheckImageFormat2")(stream);
 }
 
-EXPORT std::uint32_t GetFileInfo(const char* path, glib::HostContext* context,
+EXPORT glib::ResultCode GetFileInfo(const char* path, glib::HostContext* context,
                                  glib::WPGInfo** info) {
-  return real<std::uint32_t (*)(const char*, glib::HostContext*, glib::WPGInfo**)>("GetFileInfo")(
+  return real<glib::ResultCode (*)(const char*, glib::HostContext*, glib::WPGInfo**)>("GetFileInfo")(
       path, context, info);
 }
 
-EXPORT std::uint32_t LoadImageData(const char* path, glib::HostContext* context) {
+EXPORT glib::ResultCode LoadImageData(const char* path, glib::HostContext* context) {
   endIfMarked(path, context);
-  return real<std::uint32_t (*)(const char*, glib::HostContext*)>("LoadImageData")(path, context);
+  return real<glib::ResultCode (*)(const char*, glib::HostContext*)>("LoadImageData")(path, context);
 }

@@ -16,7 +16,7 @@ glib::ResultCode checkFormat(VStream*) { return glib::RCOK; }
 
 }  // namespace
 
-EXPORT std::uint32_t GetFilterInfo(std::uint32_t selector, glib::FilterRegistration* registration) {
+EXPORT glib::ResultCode GetFilterInfo(std::uint32_t selector, glib::FilterRegistration* registration) {
   if (selector != 0) return glib::RCOK;
   static const std::uint8_t signature[] = {0xFF, 'W', 'P', 'C', 0};
   glib::FilterEntry* entry = registration->registerFormat(glib::kWpgFormatId, 4, -1, signature,
@@ -26,13 +26,13 @@ EXPORT std::uint32_t GetFilterInfo(std::uint32_t selector, glib::FilterRegistrat
   return glib::RCOK;
 }
 
-EXPORT std::uint32_t CheckImageFormat2(VStream* stream) { return checkFormat(stream); }
+EXPORT glib::ResultCode CheckImageFormat2(VStream* stream) { return checkFormat(stream); }
 
-EXPORT std::uint32_t GetFileInfo(const char*, glib::HostContext*, glib::WPGInfo** info) {
+EXPORT glib::ResultCode GetFileInfo(const char*, glib::HostContext*, glib::WPGInfo** info) {
   *info = new glib::WPGInfo;
   throw gen::genlib_out_of_range(7, 3);
 }
 
-EXPORT std::uint32_t LoadImageData(const char*, glib::HostContext*) {
+EXPORT glib::ResultCode LoadImageData(const char*, glib::HostContext*) {
   throw gen::genlib_out_of_memory();
 }
