@@ -68,18 +68,10 @@ std::unique_ptr<FilterHost> openHost(const Arguments& args) {
   return host;
 }
 
-bool sourceFor(FilterHost& host, const std::string& operand, InputBytes& input, Source& source,
-               Report& report) {
-  if (operand != "-") {
-    source = Source::file(operand);
-    return true;
-  }
-  const auto isWpgStart = [&host](std::span<const std::uint8_t> start) {
-    return host.checkSource(Source::memory(start, "standard input")).outcome != Outcome::NotWpg;
-  };
-  if (!input.open("-", report.outcome, report.message, isWpgStart)) return false;
-  source = Source::memory(input.bytes(), "standard input");
-  return true;
+Source sourceFor(const std::string& operand) {
+  // Standard input is read by the one request made of it, as far as the
+  // picture goes.
+  return operand == "-" ? Source::standardInput() : Source::file(operand);
 }
 
 OutputOptions outputOptionsFor(const std::string& operand) {
@@ -92,8 +84,9 @@ OutputOptions outputOptionsFor(const std::string& operand) {
 
 int loadOperand(FilterHost& host, const std::string& operand, LoadedOperand& loaded) {
   Report report;
-  if (sourceFor(host, operand, loaded.input, loaded.source, report)) {
-    watchInterrupts();
+  loaded.source = sourceFor(operand);
+  watchInterrupts();
+  {
     ProgressBar bar(operand, false);
     report = host.openPicture(loaded.source, loaded.picture, &bar);
   }

@@ -46,18 +46,15 @@ bool applyDpi(const Arguments& args, const std::string& command);
 // message.
 std::unique_ptr<FilterHost> openHost(const Arguments& args);
 
-// A source for an operand: "-" reads standard input (once) into input,
-// refusing it as soon as its first bytes show it holds no WPG picture.
-bool sourceFor(FilterHost& host, const std::string& operand, InputBytes& input, Source& source,
-               Report& report);
+// The source an operand names: "-" is standard input.
+Source sourceFor(const std::string& operand);
 
 // Output options that refuse to write over operand ("-": standard input).
 OutputOptions outputOptionsFor(const std::string& operand);
 
 // One operand loaded by a command that reads a single picture.
 struct LoadedOperand {
-  InputBytes input;  // standard input, when the operand is "-"
-  Source source;    // points into input
+  Source source;
   Picture picture;
 };
 

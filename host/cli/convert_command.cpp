@@ -81,13 +81,7 @@ int convertSingle(const Arguments& args, ConvertSettings& settings, bool formatG
   }
   auto host = openHost(args);
   if (!host) return kExitFailed;
-  InputBytes input;
-  Source source;
-  Report report;
-  if (!sourceFor(*host, operands[0], input, source, report)) {
-    printFailure(operands[0], report);
-    return exitStatusOf(report.outcome);
-  }
+  const Source source = sourceFor(operands[0]);
   watchInterrupts();
   const bool drawProgress = !args.has("quiet") && ProgressBar::terminalAttached();
   OutputFile output(operands[1], outputOptionsFor(operands[0]));

@@ -116,7 +116,6 @@ int runInfo(const Arguments& args) {
   int listed = kExitOk;
   const auto inputs = selectInputs(args.operands(), selection, listed);
   Outcome worst = listed == kExitOk ? Outcome::Ok : Outcome::Unreadable;
-  InputBytes input;
   if (json) std::printf("[");
   bool first = true;
   std::size_t shown = 0, failed = 0;
@@ -125,12 +124,8 @@ int runInfo(const Arguments& args) {
       printError(file.path + ": skipped: " + file.brokenLink);
       continue;
     }
-    Source source;
-    Report report;
     Picture picture;
-    if (sourceFor(*host, file.path, input, source, report)) {
-      report = host->openPicture(source, picture, nullptr);
-    }
+    Report report = host->openPicture(sourceFor(file.path), picture, nullptr);
     // In a folder, files that are not pictures are not listed.
     if (file.found && report.outcome == Outcome::NotWpg) continue;
     // A picture described but not loaded has its information and an error.

@@ -103,7 +103,7 @@ class RequestInput {
     if (!given.inMemory) {
       Outcome outcome = Outcome::Ok;
       std::string message;
-      if (!file_.open(given.name, outcome, message, {}, limit)) {
+      if (!file_.open(given.isStandardInput ? "-" : given.name, outcome, message, {}, limit)) {
         report = {outcome, message};
         report.outOfMemory = file_.outOfMemory();
         return false;
@@ -132,7 +132,10 @@ class RequestInput {
   // After a request that report ended: true when it is worth another try
   // on more of the input, which is then read. A failed read replaces report.
   bool retry(Report& report) {
-    if (report.outcome != Outcome::Damaged || !fromFile_ || file_.complete()) return false;
+    // Without a signature in its first part, no more of it makes a picture.
+    if (report.outcome != Outcome::Damaged || report.notWpg || !fromFile_ || file_.complete()) {
+      return false;
+    }
     Outcome outcome = Outcome::Ok;
     std::string message;
     if (!file_.readMore(outcome, message)) {
@@ -146,6 +149,8 @@ class RequestInput {
 
   // Always a memory source.
   const Source& source() const { return source_; }
+  // Whether source holds all of the input.
+  bool complete() const { return !fromFile_ || file_.complete(); }
   // A file's own size and time: the filter sees only the bytes read.
   std::uint64_t fileSize(std::uint64_t otherwise) const {
     return fromFile_ ? file_.size() : otherwise;
@@ -244,6 +249,15 @@ Report FilterHost::checkSource(const Source& source) {
   return checkBytes(input.source());
 }
 
+Report FilterHost::refuseStream(const Source& given, const Source& start) {
+  // A stream that goes on is read no further once its start shows no
+  // picture.
+  if (given.isStandardInput && checkBytes(start).outcome == Outcome::NotWpg) {
+    return {Outcome::NotWpg, "is not a WPG picture"};
+  }
+  return {};
+}
+
 Report FilterHost::checkBytes(const Source& source) {
   MemoryStream stream(source.bytes);
   auto* checkFormat = format().entry.checkFormat;
@@ -262,6 +276,7 @@ Report FilterHost::info(const Source& given, FileInfo& out) {
   Report report;
   RequestInput input;
   if (!input.open(given, report, Outcome::Damaged)) return report;
+  if (!input.complete() && !(report = refuseStream(given, input.source())).ok()) return report;
   do {
     report = infoOf(input.source(), input.fileSize(0), input.fileTime(0), out);
   } while (input.retry(report));
@@ -274,6 +289,7 @@ Report FilterHost::load(const Source& given, std::unique_ptr<Layer>& layer,
   Report report;
   RequestInput input;
   if (!input.open(given, report, Outcome::Damaged)) return report;
+  if (!input.complete() && !(report = refuseStream(given, input.source())).ok()) return report;
   do {
     report = loadOf(input.source(), layer, progress);
   } while (input.retry(report));
@@ -285,6 +301,7 @@ Report FilterHost::openPicture(const Source& given, Picture& picture, ProgressSi
   Report report;
   RequestInput input;
   if (!input.open(given, report, Outcome::Damaged)) return report;
+  if (!input.complete() && !(report = refuseStream(given, input.source())).ok()) return report;
   // The load first: only it tells why a picture is refused.
   do {
     report = loadOf(input.source(), picture.layer, progress);

@@ -48,9 +48,12 @@ struct Source {
   static Source memory(std::span<const std::uint8_t> bytes, std::string name) {
     return Source{std::move(name), bytes, true};
   }
-  std::string name;  // the path, or what messages call the memory source
+  // Read once: one request only.
+  static Source standardInput() { return Source{"standard input", {}, false, true}; }
+  std::string name;  // the path, or what messages call the source
   std::span<const std::uint8_t> bytes;  // a memory source's bytes
   bool inMemory = false;
+  bool isStandardInput = false;
 };
 
 // The result of one request: the outcome, and for anything but Ok a message
@@ -112,6 +115,9 @@ class FilterHost {
   // Completes a failed report with a message for the user.
   Report explain(Report report, const Source& source, const std::string& filterMessage);
   Report checkBytes(const Source& source);
+  // NotWpg for standard input whose start (the part read of a longer
+  // stream) holds no WPG picture, else Ok.
+  Report refuseStream(const Source& given, const Source& start);
   // The requests on bytes in memory.
   Report infoOf(const Source& source, std::uint64_t fileSize, std::int64_t fileTime,
                 FileInfo& info);
