@@ -28,6 +28,17 @@ inline Bytes cornerSquares(std::uint8_t major = 1, std::uint16_t key = 0) {
   return file.bytes();
 }
 
+// A version-1 page of 2 x 1 inches (192 x 96 px at 96 dpi) with one 1/6
+// inch square in it, from (80, 40) to (96, 56) px from the page's top left:
+// a page whose shape differs from its drawing's.
+inline Bytes squareOnAWidePage() {
+  Bytes r;
+  wpgtest::u16(r, 1000), wpgtest::u16(r, 500), wpgtest::u16(r, 200), wpgtest::u16(r, 200);
+  wpgtest::Wpg1File file;
+  file.start(2400, 1200).record(7, r).end();
+  return file.bytes();
+}
+
 // A picture whose recorded extent is 65535 units square: at a high
 // resolution its layer is far larger than any raster may be.
 inline Bytes hugeSquare() {
