@@ -9,6 +9,24 @@
 
 namespace platform::graphics {
 
+StrokeMetrics strokeMetrics(const PenData& pen, double scale) {
+  StrokeMetrics m;
+  m.width = pen.width;
+  if (scale > 0 && m.width * scale < 1) m.width = 1 / scale;
+  // Wider than any surface: the stroke covers it all the same, and cairo's
+  // fixed-point arithmetic stays in range.
+  constexpr double kMaxDeviceWidth = 1 << 20;
+  if (scale > 0 && m.width * scale > kMaxDeviceWidth) m.width = kMaxDeviceWidth / scale;
+  m.dashes = penDashPattern(pen);
+  double period = 0;
+  for (double& d : m.dashes) period += d *= m.width;
+  // Finer dashes read as a solid line, and would cost a segment each
+  // however long the line.
+  if (period * scale < 2) m.dashes.clear();
+  return m;
+}
+
+
 bool penNeedsOwnCaps(const PenData& pen) {
   if (!penDashPattern(pen).empty()) return false;  // dash ends take the dash cap
   return pen.startCap != pen.endCap || pen.startCap == LineCapTriangle;

@@ -5,11 +5,23 @@
 // the end cap, triangles), which outputs draw over a flat-ended line.
 #pragma once
 
+#include <vector>
+
 #include "platform/graphics/affine.h"
 #include "platform/graphics/path.h"
 #include "platform/graphics/pen.h"
 
 namespace platform::graphics {
+
+// The width and dash lengths (world units) a pen strokes with where world
+// units become scale device pixels: never thinner than one pixel, never
+// wider than any surface, and dashes whose period is finer than two pixels
+// drawn solid (empty). Every output strokes with these.
+struct StrokeMetrics {
+  double width = 1;
+  std::vector<double> dashes;
+};
+StrokeMetrics strokeMetrics(const PenData& pen, double scale);
 
 // True when a solid pen's two ends differ or end in triangles: the line is
 // then stroked with flat ends and each figure's caps drawn as shapes.

@@ -7,6 +7,7 @@
 
 #include "platform/graphics/gradient_geometry.h"
 #include "platform/graphics/hatch.h"
+#include "platform/graphics/stroke.h"
 #include "platform/graphics/premultiply.h"
 #include "platform/playback/paint.h"
 #include "platform/playback/path_gradient_paint.h"
@@ -114,20 +115,9 @@ void setPenStroke(cairo_t* cr, const PenData& pen) {
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
   const double scale = std::sqrt(std::fabs(m.xx * m.yy - m.xy * m.yx));
-  double width = pen.width;
-  if (scale > 0 && width * scale < 1) width = 1 / scale;
-  // Wider than any surface: the stroke covers it all the same, and cairo's
-  // fixed-point arithmetic stays in range.
-  constexpr double kMaxDeviceWidth = 1 << 20;
-  if (scale > 0 && width * scale > kMaxDeviceWidth) width = kMaxDeviceWidth / scale;
-  cairo_set_line_width(cr, width);
-
-  std::vector<double> dashes = penDashPattern(pen);
-  double period = 0;
-  for (double& d : dashes) period += d *= width;
-  // Dashes finer than two device pixels read as a solid line, and would cost
-  // a segment each however long the line.
-  if (period * scale < 2) dashes.clear();
+  const StrokeMetrics metrics = strokeMetrics(pen, scale);
+  cairo_set_line_width(cr, metrics.width);
+  const std::vector<double>& dashes = metrics.dashes;
   cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0);
 
   // cairo has one cap for every end: it draws the caps when both ends of a

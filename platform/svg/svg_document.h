@@ -59,6 +59,8 @@ void appendRectData(std::string& out, const GpRectF& rect, const Affine& m);
 // uniform scale) to within a hundredth, so a stroke mapped through it keeps
 // its shape and only its width changes, by the transform's mean scale.
 bool isSimilarity(const Affine& m);
+// The same to within rounding: lengths along any direction scale alike.
+bool isExactSimilarity(const Affine& m);
 
 // A fill or stroke paint: a colour or a reference to a definition.
 struct Paint {

@@ -177,11 +177,16 @@ void appendRectData(std::string& out, const GpRectF& r, const Affine& m) {
   d.close();
 }
 
-bool isSimilarity(const Affine& m) {
+namespace {
+bool similarWithin(const Affine& m, double relative) {
   const double a = std::hypot(m.m11, m.m12), b = std::hypot(m.m21, m.m22);
   const double dot = m.m11 * m.m21 + m.m12 * m.m22;
-  constexpr double kRelative = 0.01;
-  return std::fabs(a - b) <= kRelative * std::max(a, b) && std::fabs(dot) <= kRelative * a * b;
+  return std::fabs(a - b) <= relative * std::max(a, b) && std::fabs(dot) <= relative * a * b;
 }
+}  // namespace
+
+bool isSimilarity(const Affine& m) { return similarWithin(m, 0.01); }
+
+bool isExactSimilarity(const Affine& m) { return similarWithin(m, 1e-9); }
 
 }  // namespace platform::graphics::svg

@@ -68,21 +68,17 @@ class ContentWriter {
     const PenData& pen = *s.pen;
     if ((pen.color >> 24) == 0 || s.path.view().points.empty() || !toDevice(*s.state, base, m))
       return;
-    // The width and dashes playback strokes with: never thinner than an
-    // output pixel, and dashes finer than two pixels drawn solid.
     const double scale = m.scale();
-    double width = pen.width;
-    if (scale > 0 && width * scale < 1) width = 1 / scale;
-    constexpr double kMaxDeviceWidth = 1 << 20;
-    if (scale > 0 && width * scale > kMaxDeviceWidth) width = kMaxDeviceWidth / scale;
-    std::vector<double> dashes = penDashPattern(pen);
-    double period = 0;
-    for (double& d : dashes) period += d *= width;
-    if (period * scale < 2) dashes.clear();
+    const StrokeMetrics metrics = strokeMetrics(pen, scale);
+    const double width = metrics.width;
+    const std::vector<double>& dashes = metrics.dashes;
 
     // A similarity keeps the stroke's shape, so its path goes out in output
     // pixels like every other; any other transform stays on the element.
-    const bool fold = svg::isSimilarity(m);
+    // Dashes are measured along the path in world units, so a transform
+    // that stretches one way a little more than the other shifts them along
+    // a long line: dashed strokes fold only under an exact similarity.
+    const bool fold = svg::isSimilarity(m) && (dashes.empty() || svg::isExactSimilarity(m));
     const double unit = fold ? scale : 1;
     std::string d;
     svg::appendPathData(d, s.path, fold ? m : Affine{});

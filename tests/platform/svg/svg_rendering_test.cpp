@@ -107,6 +107,22 @@ void drawPathGradients(GpGraphics* g) {
   }
 }
 
+// Dashes along long lines under a world transform that stretches y a
+// little more than x: each dash must end where playback ends it, not drift
+// by the difference of the two scales.
+void drawStretchedDashes(GpGraphics* g) {
+  GpMatrix* stretch = nullptr;
+  ASSERT_EQ(GdipCreateMatrix2(1, 0, 0, 1.006f, 0, 0, &stretch), Ok);
+  GdipSetWorldTransform(g, stretch);
+  GdipDeleteMatrix(stretch);
+  for (int i = 0; i < 4; ++i) {
+    Pen pen = makePen(0xff000000, 3 + i);
+    GdipSetPenDashStyle(pen.get(), i % 2 ? DashStyleDash : DashStyleDashDot);
+    const float y = 20 + 30 * i;
+    GdipDrawLine(g, pen.get(), 2, y, 198, y);
+  }
+}
+
 void drawPens(GpGraphics* g) {
   struct Case {
     DashStyle dash;
@@ -205,6 +221,7 @@ const Fixture kFixtures[] = {
     {"angled_linear_gradient", drawAngledLinearGradients, kShapes},
     {"path_gradient", drawPathGradients, kFan},
     {"pens", drawPens, kShapes},
+    {"stretched_dashes", drawStretchedDashes, kShapes},
     {"bitmaps", drawBitmaps, kShapes},
     {"text", drawText, kGlyphs},
     {"nested", drawNested, kShapes},
