@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The base both interpreters implement: one object serves one load or one
-// information request over a stream that stands on the first record.
+// information request over a stream that stands on the first record. The
+// record loop is the base's; each version reads and handles its records.
 #pragma once
 
 #include <cstdint>
@@ -28,8 +29,12 @@ class WPGLoader {
   WPGLoader& operator=(const WPGLoader&) = delete;
 
   virtual ~WPGLoader() = default;
-  // Decodes the whole record stream into the recorded picture.
-  virtual bool load() = 0;
+  // Decodes the whole record stream into the recorded picture: a pass that
+  // counts the records, then each record read and handled in turn, with the
+  // host's progress function told before each and asked whether to go on.
+  // False when the stream fails, a record cannot be handled, or the host
+  // stops the load.
+  bool load();
   // Fills the size fields (and for version 1 possibly the version) of info.
   virtual bool getInfo(WPGInfo* info) = 0;
 
@@ -42,6 +47,18 @@ class WPGLoader {
   ARGB paletteColor(std::uint8_t index) const { return palette[index]; }
 
  protected:
+  // ---- the versions' part of load()
+  // Counts the records progress is reported over, reading only headers from
+  // the first record; false when the stream ends first. load() then goes
+  // back to the first record.
+  virtual bool countRecords(std::uint32_t& count) = 0;
+  // Resets what one run of load keeps, before the first record.
+  virtual void startRecords() {}
+  // Reads the next record's header and hands the record to its handler,
+  // leaving the stream at the record after it; false fails the load. end
+  // is set by the record that ends the picture.
+  virtual bool nextRecord(bool& end) = 0;
+
   // The context recording the picture; null before a start record.
   platform::graphics::Graphics* graphics() const { return recording_.graphics(); }
   // A start record: a new picture (see Recording::begin).

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The version-1 loader: record framing, the counting pass and the record
-// loop with its progress reports, the start record, and getInfo.
+// The version-1 loader: record framing, counting and reading the records
+// for the loop (WPGLoader::load), the start record, and getInfo.
 #include "filter/wpg1/wpg1.h"
 
 #include "filter/interpreter/record_framing.h"
@@ -50,40 +50,27 @@ bool WPG1::countRecords(std::uint32_t& count) {
   }
 }
 
-bool WPG1::load() {
-  const std::uint32_t p0 = stream->tell();
-  std::uint32_t n = 0;
-  if (!countRecords(n)) return false;
-  stream->seek(static_cast<std::int32_t>(p0), VStream::kFromStart);
-
+void WPG1::startRecords() {
   for (std::size_t i = 0; i < kWpg1DefaultPalette.size(); ++i) palette[i] = kWpg1DefaultPalette[i];
   transform = FixedTransform{};
   textAttributes = Wpg1TextAttributes::defaults();
   compoundEnd = 0;
   collecting = false;
+}
 
-  LoadProgress reports(progress, userValue, n);
-  bool cancelled = false;
-  for (std::uint32_t i = 1;; ++i) {
-    if (!reports.beforeRecord(i)) {
-      cancelled = true;
-      break;
-    }
-    const std::uint8_t type = stream->readByte();
-    const std::uint32_t length = readVarValue(*stream);
-    if (stream->eof()) return false;
-    std::uint32_t end = 0;
-    if (!recordEnd(length, end)) return false;
-    recordDataEnd = end;
-    if (!dispatch(type)) return false;
-    if (stream->eof()) return false;
-    if (!stream->seek(static_cast<std::int32_t>(end), VStream::kFromStart)) return false;
-    if (collecting && stream->tell() >= compoundEnd) finishCompound();
-    if (type == kEndWPG) break;
-  }
-
-  reports.finish();
-  return !cancelled;
+bool WPG1::nextRecord(bool& end) {
+  const std::uint8_t type = stream->readByte();
+  const std::uint32_t length = readVarValue(*stream);
+  if (stream->eof()) return false;
+  std::uint32_t dataEnd = 0;
+  if (!recordEnd(length, dataEnd)) return false;
+  recordDataEnd = dataEnd;
+  if (!dispatch(type)) return false;
+  if (stream->eof()) return false;
+  if (!stream->seek(static_cast<std::int32_t>(dataEnd), VStream::kFromStart)) return false;
+  if (collecting && stream->tell() >= compoundEnd) finishCompound();
+  end = type == kEndWPG;
+  return true;
 }
 
 bool WPG1::dispatch(std::uint8_t type) {

@@ -89,14 +89,14 @@ class WPG1 : public WPGLoader {
   WPG1(VStream* source, ProgressCallback progressFunction, std::uintptr_t user);
   ~WPG1() override;
 
-  bool load() override;
   bool getInfo(WPGInfo* info) override;
 
  private:
-  // ---- framing and the loop (wpg1.cpp)
-  // Counts the records up to and including EndWPG, reading only headers;
-  // false when the stream ends first.
-  bool countRecords(std::uint32_t& count);
+  // ---- framing and records (wpg1.cpp)
+  // The records up to and including EndWPG.
+  bool countRecords(std::uint32_t& count) override;
+  void startRecords() override;
+  bool nextRecord(bool& end) override;
   // Where the record of this length ends; false when no seek can reach it.
   bool recordEnd(std::uint32_t length, std::uint32_t& end);
   // Handles one record whose header has just been read; false fails the load.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The version-2 loader: record framing, the two-pass record loop with its
-// progress reports, the dispatch of record types, the start record and the
-// information request.
+// The version-2 loader: record framing, counting and reading the records
+// for the loop (WPGLoader::load), the dispatch of record types, the start
+// record and the information request.
 #include "filter/wpg2/wpg2.h"
 
 #include <cmath>
@@ -68,33 +68,22 @@ void WPG2::skipMembers() {
   }
 }
 
-bool WPG2::load() {
-  const std::uint32_t firstRecord = stream->tell();
-
-  std::uint32_t total = 0;
+bool WPG2::countRecords(std::uint32_t& count) {
+  count = 0;
   for (;;) {
     if (!readHeader()) return false;
-    if (header.recordType == kEnd) break;
+    if (header.recordType == kEnd) return true;
     skipMembers();
-    ++total;
+    ++count;
   }
+}
 
-  LoadProgress reports(progress, userValue, total);
-  stream->seek(static_cast<std::int32_t>(firstRecord), VStream::kFromStart);
-  header.recordType = kStart;
-  bool cancelled = false;
-  for (std::uint32_t i = 1;; ++i) {
-    if (!reports.beforeRecord(i)) {
-      cancelled = true;
-      break;
-    }
-    if (!readHeader()) return false;
-    if (!dispatch()) return false;
-    if (header.recordType == kEnd) break;
-  }
+void WPG2::startRecords() { header.recordType = kStart; }
 
-  reports.finish();
-  return !cancelled;
+bool WPG2::nextRecord(bool& end) {
+  if (!readHeader() || !dispatch()) return false;
+  end = header.recordType == kEnd;
+  return true;
 }
 
 bool WPG2::dispatch() {

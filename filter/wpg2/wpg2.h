@@ -117,7 +117,6 @@ class WPG2 : public WPGLoader {
   WPG2(VStream* stream, ProgressCallback progress, std::uintptr_t userValue, HostContext* host);
   ~WPG2() override;
 
-  bool load() override;
   bool getInfo(WPGInfo* info) override;
 
   // A signed 16-bit coordinate, or at precision 1 (32-bit coordinates) the
@@ -154,7 +153,11 @@ class WPG2 : public WPGLoader {
   // Adds one figure to a path; paintPath calls it with the path to fill.
   using Figure = std::function<Status(GpPath* path)>;
 
-  // ---- framing (wpg2.cpp)
+  // ---- framing and records (wpg2.cpp)
+  // The records before End, members counted with their owner.
+  bool countRecords(std::uint32_t& count) override;
+  void startRecords() override;
+  bool nextRecord(bool& end) override;
   // Reads a record's class, type, extension and data length into h (the
   // dispatched record's header, or a member's being skipped); false at the
   // end of the stream.
