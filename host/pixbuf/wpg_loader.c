@@ -1,20 +1,29 @@
 /* SPDX-License-Identifier: MIT */
+/* SPDX-License-Identifier: MIT */
 /* A gdk-pixbuf loader for WPG pictures on the owpg C API. The bytes are
- * gathered until the end, then the picture is rendered once at the size the
- * caller asked for through the size callback: vectors are drawn at that size,
- * never scaled as a bitmap. */
+ * gathered only as far as the picture goes: the picture is opened from what
+ * has come once that is 64 KiB, and again each time it has doubled, until
+ * it opens; whatever follows is not kept. It is then rendered once at the
+ * size the caller asked for through the size callback: vectors are drawn at
+ * that size, never scaled as a bitmap. */
 #define GDK_PIXBUF_ENABLE_BACKEND
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #undef GDK_PIXBUF_ENABLE_BACKEND
 #include <gmodule.h>
 #include <owpg/owpg.h>
 
+/* The first try at opening what has come; each later one waits for twice
+ * as many bytes, so a picture is parsed at most about twice over. */
+#define FIRST_TRY_BYTES ((guint)1 << 16)
+
 typedef struct {
   GdkPixbufModuleSizeFunc size_func;
   GdkPixbufModulePreparedFunc prepared_func;
   GdkPixbufModuleUpdatedFunc updated_func;
   gpointer user_data;
-  GByteArray *bytes;
+  GByteArray *bytes; /* NULL once the picture is open */
+  guint next_try;
+  owpg_picture *picture;
 } WpgContext;
 
 static gpointer wpg_begin_load(GdkPixbufModuleSizeFunc size_func,
@@ -28,15 +37,8 @@ static gpointer wpg_begin_load(GdkPixbufModuleSizeFunc size_func,
   context->updated_func = updated_func;
   context->user_data = user_data;
   context->bytes = g_byte_array_new();
+  context->next_try = FIRST_TRY_BYTES;
   return context;
-}
-
-static gboolean wpg_load_increment(gpointer data, const guchar *buffer, guint size,
-                                   GError **error) {
-  (void)error;
-  WpgContext *context = data;
-  g_byte_array_append(context->bytes, buffer, size);
-  return TRUE;
 }
 
 static GdkPixbufError error_code_of(owpg_status status) {
@@ -75,6 +77,37 @@ static void copy_pixels(const guint32 *argb, GdkPixbuf *pixbuf) {
   }
 }
 
+/* Opens the picture from the bytes that have come. A prefix that does not
+ * open yet may be a picture cut short; one that holds no picture at all
+ * never becomes one. */
+static owpg_status try_open(WpgContext *context) {
+  const owpg_status status =
+      owpg_open_memory(context->bytes->data, context->bytes->len, NULL, &context->picture);
+  if (status == OWPG_OK) {
+    /* The picture keeps what it draws: the bytes are no longer needed. */
+    g_byte_array_unref(context->bytes);
+    context->bytes = NULL;
+  }
+  return status;
+}
+
+static gboolean wpg_load_increment(gpointer data, const guchar *buffer, guint size,
+                                   GError **error) {
+  WpgContext *context = data;
+  /* What follows the picture's end is not kept. */
+  if (context->picture != NULL) return TRUE;
+  g_byte_array_append(context->bytes, buffer, size);
+  if (context->bytes->len < context->next_try) return TRUE;
+  const owpg_status status = try_open(context);
+  if (status == OWPG_OK) return TRUE;
+  if (status == OWPG_ERROR_NOT_WPG || status == OWPG_ERROR_UNSUPPORTED ||
+      status == OWPG_ERROR_NO_MEMORY) {
+    return fail(error, status);
+  }
+  context->next_try = context->bytes->len > G_MAXUINT / 2 ? G_MAXUINT : context->bytes->len * 2;
+  return TRUE;
+}
+
 static gboolean render(WpgContext *context, owpg_picture *picture, GError **error) {
   owpg_info info;
   owpg_get_info(picture, &info);
@@ -110,12 +143,11 @@ static gboolean render(WpgContext *context, owpg_picture *picture, GError **erro
 
 static gboolean wpg_stop_load(gpointer data, GError **error) {
   WpgContext *context = data;
-  owpg_picture *picture = NULL;
-  const owpg_status status =
-      owpg_open_memory(context->bytes->data, context->bytes->len, NULL, &picture);
-  gboolean ok = status == OWPG_OK ? render(context, picture, error) : fail(error, status);
-  owpg_close(picture);
-  g_byte_array_unref(context->bytes);
+  const owpg_status status = context->picture != NULL ? OWPG_OK : try_open(context);
+  const gboolean ok =
+      status == OWPG_OK ? render(context, context->picture, error) : fail(error, status);
+  owpg_close(context->picture);
+  if (context->bytes != NULL) g_byte_array_unref(context->bytes);
   g_free(context);
   return ok;
 }

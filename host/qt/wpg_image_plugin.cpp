@@ -13,6 +13,11 @@ namespace {
 // after it is 16 bytes long.
 constexpr qint64 kSignatureWindow = 3072 + 16;
 
+// What is read of a device first, and the most a picture may take: the
+// filter's sizes are 32-bit.
+constexpr qint64 kFirstTryBytes = qint64{1} << 16;
+constexpr qint64 kLargestPicture = qint64{1} << 32;
+
 }  // namespace
 
 WpgImageHandler::~WpgImageHandler() { owpg_close(picture_); }
@@ -33,13 +38,26 @@ bool WpgImageHandler::open() const {
   if (tried_) return picture_ != nullptr;
   tried_ = true;
   if (device() == nullptr) return false;
-  const QByteArray bytes = device()->readAll();
-  if (owpg_open_memory(bytes.constData(), static_cast<size_t>(bytes.size()), nullptr, &picture_) !=
-      OWPG_OK) {
+  // Read as far as the picture goes: it is opened from the first part, and
+  // from twice as much each time it does not open yet, until the device
+  // ends; what follows the picture is never read.
+  QByteArray bytes;
+  qint64 wanted = kFirstTryBytes;
+  for (;;) {
+    const QByteArray more = device()->read(wanted - bytes.size());
+    bytes.append(more);
+    const bool ended = bytes.size() < wanted || device()->atEnd();
+    const owpg_status status = owpg_open_memory(
+        bytes.constData(), static_cast<size_t>(bytes.size()), nullptr, &picture_);
+    if (status == OWPG_OK) return true;
     picture_ = nullptr;
-    return false;
+    // A start with no picture in it never becomes one.
+    if (ended || status == OWPG_ERROR_NOT_WPG || status == OWPG_ERROR_UNSUPPORTED ||
+        status == OWPG_ERROR_NO_MEMORY || wanted > kLargestPicture / 2) {
+      return false;
+    }
+    wanted *= 2;
   }
-  return true;
 }
 
 bool WpgImageHandler::read(QImage* image) {

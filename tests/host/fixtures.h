@@ -39,6 +39,22 @@ inline Bytes squareOnAWidePage() {
   return file.bytes();
 }
 
+// A version-1 page of 2 x 1 inches that draws nothing.
+inline Bytes emptyWidePage() {
+  wpgtest::Wpg1File file;
+  file.start(2400, 1200).end();
+  return file.bytes();
+}
+
+// picture inside the start of a compound document (the container's
+// signature, then the picture at offset 512), where the filter finds it.
+inline Bytes insideCompoundDocument(const Bytes& picture) {
+  Bytes file = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+  file.resize(512, 0);
+  file.insert(file.end(), picture.begin(), picture.end());
+  return file;
+}
+
 // A picture whose recorded extent is 65535 units square: at a high
 // resolution its layer is far larger than any raster may be.
 inline Bytes hugeSquare() {

@@ -13,7 +13,11 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "tests/host/fixtures.h"
 
@@ -396,6 +400,84 @@ TEST(CApi, TwoThreadsLoadAndRenderDifferentFilesAtOnce) {
   a.join();
   b.join();
   EXPECT_EQ(mismatches.load(), 0);
+}
+
+TEST(CApi, OpensEmptyAndWrappedPicturesAtTheirPageSize) {
+  // Nothing drawn: the page, blank, as pixwright writes it; inside a
+  // compound document: found where pixwright finds it.
+  for (const auto& [name, bytes, width, height] :
+       {std::tuple{"empty", hosttest::emptyWidePage(), 192, 96},
+        std::tuple{"wrapped", hosttest::insideCompoundDocument(hosttest::cornerSquares()), 192, 96},
+        std::tuple{"wrapped and empty", hosttest::insideCompoundDocument(hosttest::emptyWidePage()), 192,
+                   96}}) {
+    EXPECT_EQ(owpg_check_memory(bytes.data(), bytes.size()), OWPG_OK) << name;
+    Opened opened(bytes);
+    ASSERT_EQ(opened.status, OWPG_OK) << name << ": " << owpg_last_error();
+    owpg_info info{};
+    ASSERT_EQ(owpg_get_info(opened.picture, &info), OWPG_OK);
+    EXPECT_EQ(info.width_pixels, width) << name;
+    EXPECT_EQ(info.height_pixels, height) << name;
+    const Rendered r(opened.picture, renderOptions());
+    ASSERT_EQ(r.status, OWPG_OK) << name << ": " << owpg_last_error();
+    EXPECT_EQ(r.width, width) << name;
+  }
+}
+
+TEST(CApi, ReadsAFileNoFurtherThanThePictureGoes) {
+  // The picture, then a gibibyte of hole: opening it costs the picture.
+  const std::string path = wpgtest::writeTempFile(hosttest::cornerSquares(), "long-tail.wpg");
+  if (::truncate(path.c_str(), off_t{1} << 30) != 0) GTEST_SKIP() << "no room for a sparse file";
+  rusage before{};
+  ::getrusage(RUSAGE_SELF, &before);
+  owpg_picture* picture = nullptr;
+  ASSERT_EQ(owpg_open_file(path.c_str(), nullptr, &picture), OWPG_OK) << owpg_last_error();
+  rusage after{};
+  ::getrusage(RUSAGE_SELF, &after);
+  owpg_info info{};
+  owpg_get_info(picture, &info);
+  EXPECT_EQ(info.width_pixels, 192);
+  owpg_close(picture);
+  ::unlink(path.c_str());
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kilobytes";
+}
+
+TEST(CApi, ReportsTheFilterRunningOutOfMemoryAsSuch) {
+  ::setenv("PIXWRIGHT_FILTER_PATH", THROWING_FILTER_MODULE, 1);
+  const Bytes bytes = hosttest::cornerSquares();
+  Opened opened(bytes);
+  ::unsetenv("PIXWRIGHT_FILTER_PATH");
+  EXPECT_EQ(opened.status, OWPG_ERROR_NO_MEMORY) << owpg_last_error();
+}
+
+TEST(CApi, TheEnvironmentRaisesTheWorkAndTimeLimits) {
+  Opened many(hosttest::manySquares(400));
+  ASSERT_EQ(many.status, OWPG_OK);
+  struct Case {
+    const char* name;
+    const char* variable;
+    const char* value;  // nullptr: unset
+    std::uint64_t maxWork;
+    double timeout;
+    owpg_status status;
+  };
+  for (const Case& c : {
+           Case{"a work limit", "OWPG_MAX_WORK", nullptr, 1, 0, OWPG_ERROR_LIMIT},
+           Case{"raised", "OWPG_MAX_WORK", "1000000000000", 1, 0, OWPG_OK},
+           Case{"lifted", "OWPG_MAX_WORK", "0", 1, 0, OWPG_OK},
+           Case{"not a number", "OWPG_MAX_WORK", "lots", 1, 0, OWPG_ERROR_LIMIT},
+           Case{"never lowered", "OWPG_MAX_WORK", "1", 0, 0, OWPG_OK},
+           Case{"a time limit", "OWPG_TIMEOUT_SECONDS", nullptr, 0, 1e-9, OWPG_ERROR_LIMIT},
+           Case{"time raised", "OWPG_TIMEOUT_SECONDS", "3600", 0, 1e-9, OWPG_OK},
+           Case{"time lifted", "OWPG_TIMEOUT_SECONDS", "0", 0, 1e-9, OWPG_OK},
+       }) {
+    if (c.value != nullptr) ::setenv(c.variable, c.value, 1);
+    owpg_render_options options = renderOptions();
+    options.max_work = c.maxWork;
+    options.timeout_seconds = c.timeout;
+    const Rendered r(many.picture, options);
+    ::unsetenv(c.variable);
+    EXPECT_EQ(r.status, c.status) << c.name << ": " << owpg_last_error();
+  }
 }
 
 }  // namespace

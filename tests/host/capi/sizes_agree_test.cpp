@@ -35,12 +35,6 @@ std::string label(const Request& request) {
   return text.empty() ? "(own size)" : text;
 }
 
-Bytes emptyWidePage() {
-  wpgtest::Wpg1File file;
-  file.start(2400, 1200).end();
-  return file.bytes();
-}
-
 Bytes example(const char* name) {
   std::ifstream in(std::string(std::getenv("OWPG_SOURCE_DIR")) + "/examples/" + name,
                    std::ios::binary);
@@ -63,7 +57,7 @@ TEST(SizesAgree, PixwrightAndTheCApiGiveEveryRequestTheSameSizeAndPicture) {
     Bytes bytes;
   } pictures[] = {{"corner squares", hosttest::cornerSquares()},
                   {"a square on a wide page", hosttest::squareOnAWidePage()},
-                  {"an empty page", emptyWidePage()},
+                  {"an empty page", hosttest::emptyWidePage()},
                   {"shapes-v2", example("shapes-v2.wpg")}};
   const Request requests[] = {
       {{}},

@@ -154,4 +154,23 @@ TEST(PixbufLoader, GdkPixbufThumbnailerMakesAThumbnail) {
             128);
 }
 
+TEST(PixbufLoader, LoadsEmptyAndWrappedPicturesAtTheirPageSize) {
+  // Nothing drawn is the page, blank (never 0 x 0); a picture inside a
+  // compound document is found by its content, as pixwright finds it.
+  for (const auto& [name, bytes] :
+       {std::pair{"empty", hosttest::emptyWidePage()},
+        std::pair{"wrapped", hosttest::insideCompoundDocument(hosttest::cornerSquares())},
+        std::pair{"wrapped and empty", hosttest::insideCompoundDocument(hosttest::emptyWidePage())}}) {
+    const std::string path = wpgtest::writeTempFile(bytes, "page.dat");
+    const Loaded own = load(path);
+    ASSERT_NE(own.pixbuf, nullptr) << name << ": " << own.message();
+    EXPECT_EQ(gdk_pixbuf_get_width(own.pixbuf), 192) << name;
+    EXPECT_EQ(gdk_pixbuf_get_height(own.pixbuf), 96) << name;
+    const Loaded small = loadAtSize(path, 128, 128);
+    ASSERT_NE(small.pixbuf, nullptr) << name << ": " << small.message();
+    EXPECT_EQ(gdk_pixbuf_get_width(small.pixbuf), 128) << name;
+    EXPECT_EQ(gdk_pixbuf_get_height(small.pixbuf), 64) << name;
+  }
+}
+
 }  // namespace

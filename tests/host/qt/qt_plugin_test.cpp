@@ -130,4 +130,16 @@ TEST_F(QtPlugin, FindsPicturesByTheirSignatureAndRefusesImpostors) {
   }
 }
 
+TEST_F(QtPlugin, ReadsEmptyAndWrappedPicturesAtTheirPageSize) {
+  for (const auto& [name, bytes] :
+       {std::pair{"empty", hosttest::emptyWidePage()},
+        std::pair{"wrapped", hosttest::insideCompoundDocument(hosttest::cornerSquares())},
+        std::pair{"wrapped and empty", hosttest::insideCompoundDocument(hosttest::emptyWidePage())}}) {
+    QImageReader reader(QString::fromStdString(wpgtest::writeTempFile(bytes, "page.wpg")));
+    EXPECT_EQ(reader.size(), QSize(192, 96)) << name;
+    const QImage image = reader.read();
+    EXPECT_EQ(image.size(), QSize(192, 96)) << name << ": " << reader.errorString().toStdString();
+  }
+}
+
 }  // namespace
