@@ -293,9 +293,14 @@ TEST(Cli, WorksFromTheInstalledLayout) {
   EXPECT_TRUE(contains(hosttest::readFile(prefix + "/share/thumbnailers/pixwright.thumbnailer"),
                        "Exec=pixwright thumbnail -s %s %i %o"));
 
-  // The installed headers and pkg-config file are enough for another host.
+  // The installed headers and pkg-config file are enough for another host
+  // (owpg-contract: owpg itself is the C API's, with no C++ or cairo flags).
   const std::vector<std::string> env = {"PKG_CONFIG_PATH=" + prefix + "/" OWPG_INSTALL_LIBDIR "/pkgconfig"};
-  const auto flags = hosttest::runProgram({"pkg-config", "--cflags", "owpg"}, nullptr, env);
+  const auto cFlags = hosttest::runProgram({"pkg-config", "--cflags", "owpg"}, nullptr, env);
+  if (cFlags.exitCode == hosttest::kNotFound) GTEST_SKIP() << "no pkg-config";
+  ASSERT_EQ(cFlags.exitCode, 0) << cFlags.err;
+  EXPECT_EQ(cFlags.out, "-I" + prefix + "/include \n");
+  const auto flags = hosttest::runProgram({"pkg-config", "--cflags", "owpg-contract"}, nullptr, env);
   if (flags.exitCode == hosttest::kNotFound) GTEST_SKIP() << "no pkg-config";
   ASSERT_EQ(flags.exitCode, 0) << flags.err;
   EXPECT_TRUE(contains(flags.out, "-I" + prefix + "/")) << flags.out;
