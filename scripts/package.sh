@@ -1,19 +1,50 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the Debian packages (a release build for /usr, split by CPack into
-# libowpg0, pixwright, libowpg-dev, owpg-pixbuf-loader and
-# qt6-image-formats-plugin-wpg) into build/package, then checks them with
-# lintian, which must report no errors.
-# Usage: scripts/package.sh
+# Builds the Debian packages from debian/ (dpkg-buildpackage -us -uc -b) in
+# a clean copy of the tree's files, and checks them with lintian. The
+# packages, .changes and .buildinfo land in build/package.
+#   scripts/package.sh            build and check
+#   scripts/package.sh --install  then, as root: install them with apt, run
+#                                 the autopkgtest's commands (debian/tests)
+#                                 against them, purge them, and check that
+#                                 the purge left no file behind
+# It needs debhelper, devscripts and lintian (scripts/install-deps.sh test).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-dir=build/package
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DOWPG_BUILD_TESTS=OFF -DCMAKE_SKIP_INSTALL_RPATH=ON >"$dir.configure.log" 2>&1 ||
-  { cat "$dir.configure.log"; exit 1; }
-cmake --build "$dir" -j "${OWPG_JOBS:-$(nproc 2>/dev/null || echo 2)}"
-rm -f "$dir"/*.deb
-(cd "$dir" && cpack -G DEB >cpack.log 2>&1) || { cat "$dir/cpack.log"; exit 1; }
-ls "$dir"/*.deb
-# Errors fail; the warnings that remain are explained in the packaging notes.
-lintian --fail-on error --tag-display-limit 0 "$dir"/*.deb
+top=$PWD
+out=$top/build/package
+jobs=${OWPG_JOBS:-$(nproc 2>/dev/null || echo 2)}
+
+install_check=0
+case ${1:-} in
+  "") ;;
+  --install) install_check=1 ;;
+  *) echo "usage: scripts/package.sh [--install]" >&2; exit 1 ;;
+esac
+
+# A copy of what a clone holds (tracked files, with their edits, and new
+# files git does not ignore): no build tree, no stray files. dpkg-buildpackage
+# writes the packages into the copy's parent folder.
+rm -rf "$out"
+mkdir -p "$out/src"
+git ls-files -z --cached --others --exclude-standard |
+  while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
+  tar --null -T - -cf - | tar -xf - -C "$out/src"
+
+start=$SECONDS
+(cd "$out/src" && DEB_BUILD_OPTIONS="parallel=$jobs ${DEB_BUILD_OPTIONS:-}" \
+  dpkg-buildpackage -us -uc -b >"$out/build.log" 2>&1) ||
+  { tail -n 60 "$out/build.log"; echo "dpkg-buildpackage failed: build/package/build.log"; exit 1; }
+rm -rf "$out/src"
+echo "== packages built in $((SECONDS - start)) s:"
+(cd "$out" && ls -1 ./*.deb)
+
+changes=$(ls "$out"/*.changes)
+# No errors, and no warning at all (--pedantic shows the rest; the
+# overrides in debian/ say why each one stays).
+lintian --pedantic --fail-on error,warning --tag-display-limit 0 "$changes" | tee "$out/lintian.log"
+echo "== lintian: $(grep -c '^[EW]:' "$out/lintian.log" || true) errors and warnings," \
+     "$(grep -c '^[IPX]:' "$out/lintian.log" || true) other tags"
+
+[ "$install_check" -eq 1 ] || exit 0
+exec bash scripts/package-install-check.sh "$out"
