@@ -4,8 +4,9 @@
 #   run    the libraries and fonts the programs and plug-ins use
 #   build  compilers, CMake and the development packages (both plug-ins
 #          are built by default)
-#   test   GoogleTest, benchmarks, the fuzzing and i386 toolchains and the
-#          tools the tests run
+#   test   GoogleTest, benchmarks, the fuzzing and i386 toolchains, the
+#          tools the tests run, and what building and checking the Debian
+#          packages takes (debhelper, lintian, devscripts' hardening-check)
 # Usage: scripts/install-deps.sh [run] [build] [test]   (default: all three)
 # Add a package to the group that needs it; the sanitizer, i386 and fuzz
 # stages of scripts/test-all.sh need "test".
@@ -22,7 +23,7 @@ run=(
 )
 build=(
   build-essential g++ cmake pkg-config ninja-build
-  libcairo2-dev libfontconfig-dev libfreetype-dev libpng-dev libjpeg62-turbo-dev
+  libcairo2-dev libfontconfig-dev libfreetype-dev libpng-dev libjpeg62-turbo-dev libjpeg-dev
   libgdk-pixbuf-2.0-dev qt6-base-dev qtbase5-dev libgimp2.0-dev
 )
 test=(
@@ -32,7 +33,7 @@ test=(
   librsvg2-bin libxml2-utils chromium parallel jq
   libgdk-pixbuf2.0-bin
   python3-pytest python3-pil imagemagick gimp
-  lintian dpkg-dev
+  lintian dpkg-dev debhelper devscripts pkgconf
 )
 # The 32-bit build of the i386 test stage (the plug-ins stay native there).
 test_i386=(

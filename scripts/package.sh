@@ -46,5 +46,20 @@ lintian --pedantic --fail-on error,warning --tag-display-limit 0 "$changes" | te
 echo "== lintian: $(grep -c '^[EW]:' "$out/lintian.log" || true) errors and warnings," \
      "$(grep -c '^[IPX]:' "$out/lintian.log" || true) other tags"
 
+# Every ELF file built with the hardening dpkg-buildflags asks for
+# (Debian 12's dpkg has no control-flow protection flags to ask with).
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+for deb in "$out"/*.deb; do
+  case $deb in *-dbgsym_*) ;; *) dpkg-deb -x "$deb" "$unpacked" ;; esac
+done
+elves=0
+while IFS= read -r file; do
+  [ "$(head -c 4 "$file" | od -An -tx1 | tr -d ' ')" = 7f454c46 ] || continue
+  hardening-check --quiet --nocfprotection "$file" || exit 1
+  elves=$((elves + 1))
+done < <(find "$unpacked" -type f)
+echo "== hardening-check: $elves ELF files hardened"
+
 [ "$install_check" -eq 1 ] || exit 0
 exec bash scripts/package-install-check.sh "$out"

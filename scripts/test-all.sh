@@ -4,7 +4,10 @@
 # benchmarks built), i386 (-m32, which proves the 32-bit record layouts) and
 # native under AddressSanitizer and UndefinedBehaviorSanitizer; then runs
 # every fuzz target for a short fixed time (scripts/fuzz.sh); then builds the
-# Debian packages and checks them with lintian (scripts/package.sh). Usage:
+# Debian packages from a clean copy, checks them with lintian, runs their
+# autopkgtests installed and checks that purging them leaves no file
+# (scripts/package.sh --install), and checks the Containerfile's steps
+# (scripts/container-check.sh). Usage:
 #   scripts/test-all.sh [native|i386|sanitize|fuzz|package ...]   (default: all five)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -44,8 +47,11 @@ for config in "${configs[@]}"; do
     fuzz)
       bash scripts/fuzz.sh ;;
     package)
+      # Installs the packages system-wide for a moment (the autopkgtests),
+      # so it runs while no other stage's tests load plug-ins.
       start=$SECONDS
-      bash scripts/package.sh
+      bash scripts/package.sh --install
+      bash scripts/container-check.sh
       echo "== package: done in $((SECONDS - start)) s" ;;
     *)
       echo "unknown configuration: $config" >&2; exit 1 ;;
