@@ -4,10 +4,11 @@
 #   run    the libraries and fonts the programs and plug-ins use
 #   build  compilers, CMake and the development packages (both plug-ins
 #          are built by default)
-#   test   GoogleTest, benchmarks, the fuzzing and i386 toolchains, the
-#          tools the tests run, and what building and checking the Debian
-#          packages takes (debhelper, lintian, devscripts' hardening-check)
-# Usage: scripts/install-deps.sh [run] [build] [test]   (default: all three)
+#   test   GoogleTest, benchmarks, the fuzzing and i386 toolchains and the
+#          tools the tests run, the package group included
+#   package  what building and checking the Debian packages takes besides
+#          the build group (debhelper, lintian, devscripts' hardening-check)
+# Usage: scripts/install-deps.sh [run] [build] [test] [package]   (default: all)
 # Add a package to the group that needs it; the sanitizer, i386 and fuzz
 # stages of scripts/test-all.sh need "test".
 set -euo pipefail
@@ -33,7 +34,10 @@ test=(
   librsvg2-bin libxml2-utils chromium parallel jq
   libgdk-pixbuf2.0-bin
   python3-pytest python3-pil imagemagick gimp
-  lintian dpkg-dev debhelper devscripts pkgconf
+)
+# Building the Debian packages and checking them (scripts/package.sh).
+package=(
+  build-essential dpkg-dev debhelper devscripts lintian pkgconf
 )
 # The 32-bit build of the i386 test stage (the plug-ins stay native there).
 test_i386=(
@@ -43,14 +47,15 @@ test_i386=(
 )
 
 groups=("$@")
-[ ${#groups[@]} -eq 0 ] && groups=(run build test)
+[ ${#groups[@]} -eq 0 ] && groups=(run build test package)
 packages=()
 for group in "${groups[@]}"; do
   case $group in
     run) packages+=("${run[@]}") ;;
     build) packages+=("${build[@]}") ;;
-    test) packages+=("${test[@]}" "${test_i386[@]}") ;;
-    *) echo "install-deps.sh: unknown group '$group' (run, build or test)" >&2; exit 1 ;;
+    test) packages+=("${test[@]}" "${test_i386[@]}" "${package[@]}") ;;
+    package) packages+=("${package[@]}") ;;
+    *) echo "install-deps.sh: unknown group '$group' (run, build, test or package)" >&2; exit 1 ;;
   esac
 done
 
