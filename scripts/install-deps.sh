@@ -37,7 +37,7 @@ test=(
 )
 # Building the Debian packages and checking them (scripts/package.sh).
 package=(
-  build-essential dpkg-dev debhelper devscripts lintian pkgconf
+  build-essential dpkg-dev debhelper dh-python devscripts lintian pkgconf
 )
 # The 32-bit build of the i386 test stage (the plug-ins stay native there).
 test_i386=(
