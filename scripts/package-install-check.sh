@@ -12,7 +12,7 @@ dir=$(realpath "${1:-build/package}")
 if [ "$(id -u)" -ne 0 ]; then
   exec sudo -E bash "$0" "$dir"
 fi
-export DEBIAN_FRONTEND=noninteractive
+export DEBIAN_FRONTEND=noninteractive LC_ALL=C
 
 mapfile -t debs < <(ls "$dir"/*.deb | grep -v -- '-dbgsym_')
 packages=()
@@ -34,8 +34,10 @@ before=$(mktemp) after=$(mktemp) tmp=$(mktemp -d)
 trap 'rm -rf "$before" "$after" "$tmp"' EXIT
 snapshot >"$before"
 
-purge() { apt-get purge -y -qq "${packages[@]}" >/dev/null; }
-apt-get install -y -qq --no-install-recommends "${debs[@]}" >"$tmp/install.log" 2>&1 ||
+# Another apt run on the machine holds the lock for a while at most.
+apt=(apt-get -o DPkg::Lock::Timeout=600 -y -qq)
+purge() { "${apt[@]}" purge "${packages[@]}" >/dev/null; }
+"${apt[@]}" install --no-install-recommends "${debs[@]}" >"$tmp/install.log" 2>&1 ||
   { cat "$tmp/install.log"; exit 1; }
 echo "== installed: ${packages[*]}"
 
@@ -52,8 +54,16 @@ done
 
 purge
 snapshot >"$after"
-if ! diff "$before" "$after" >"$tmp/diff"; then
-  echo "== the purge left the file system changed:"; cat "$tmp/diff"; failed=1
+# What is new and belongs to no package is what the purge left; what is new
+# and belongs to a package came from another apt run meanwhile.
+comm -13 "$before" "$after" >"$tmp/added"
+tr '\n' '\0' <"$tmp/added" | xargs -0 -r dpkg-query -S 2>/dev/null |
+  sed -n 's|^[^/]*: \(/.*\)$|\1|p' | sort -u >"$tmp/owned" || true
+comm -23 "$tmp/added" "$tmp/owned" >"$tmp/left"
+comm -23 "$before" "$after" >"$tmp/removed"
+if [ -s "$tmp/left" ] || [ -s "$tmp/removed" ]; then
+  echo "== the purge left the file system changed:"
+  sed 's/^/left: /' "$tmp/left"; sed 's/^/gone: /' "$tmp/removed"; failed=1
 else
   echo "== purged: no file left"
 fi
