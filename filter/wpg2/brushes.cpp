@@ -63,44 +63,45 @@ void WPG2::handleBrushGradient() {
   // brush kind rather than a hatch.
   const std::uint16_t fraction = stream->readWord();
   const auto whole = static_cast<std::int16_t>(stream->readWord());
-  gradientAngle = whole + fraction / 65536.0;
-  brushPattern = 0;
+  attributes.gradientAngle = whole + fraction / 65536.0;
+  attributes.brushPattern = 0;
 }
 
 void WPG2::handleBrushColor(bool wideChannels) {
-  gradientKind = stream->readByte();
-  if (gradientKind == kSolidBrush) {
-    brushColor = wideChannels ? readWideColor() : readColor();
+  attributes.gradientKind = stream->readByte();
+  if (attributes.gradientKind == kSolidBrush) {
+    attributes.brushColor = wideChannels ? readWideColor() : readColor();
     return;
   }
   const std::int32_t count = stream->readWord();
   const std::int32_t colorSize = wideChannels ? 8 : 4;
-  brushColor = wideChannels ? readWideColor() : readColor();
+  attributes.brushColor = wideChannels ? readWideColor() : readColor();
   // Straight to the last colour; a count below 2 steps back and reads what is there.
   stream->seek((count - 2) * colorSize, VStream::kFromCurrent);
-  brushColor2 = wideChannels ? readWideColor() : readColor();
+  attributes.brushColor2 = wideChannels ? readWideColor() : readColor();
 }
 
-void WPG2::handleBrushPattern() { brushPattern = stream->readWord(); }
+void WPG2::handleBrushPattern() { attributes.brushPattern = stream->readWord(); }
 
 std::unique_ptr<platform::graphics::Brush> WPG2::makeBrush(GpPath* path) {
+  const Attributes& a = attributes;
   auto brush = std::make_unique<platform::graphics::Brush>();
 
   // A pattern hatches a solid brush only: under a gradient brush the
   // gradient is drawn (background bars of real pictures carry pattern 2
   // beside a two-colour gradient their design shows).
-  if (gradientKind == kSolidBrush && brushPattern >= 1 && brushPattern <= kLastHatchPattern &&
-      brushPattern != kSolidPattern) {
+  if (a.gradientKind == kSolidBrush && a.brushPattern >= 1 && a.brushPattern <= kLastHatchPattern &&
+      a.brushPattern != kSolidPattern) {
     GpHatch* hatch = nullptr;
     brush->check(
-        GdipCreateHatchBrush(kHatchStyles[brushPattern], brushColor, brushBackColor, &hatch));
+        GdipCreateHatchBrush(kHatchStyles[a.brushPattern], a.brushColor, a.brushBackColor, &hatch));
     brush->reset(reinterpret_cast<GpBrush*>(hatch));
     return brush;
   }
 
-  if (gradientKind == kSolidBrush) {
+  if (a.gradientKind == kSolidBrush) {
     GpSolidFill* solid = nullptr;
-    brush->check(GdipCreateSolidFill(brushColor, &solid));
+    brush->check(GdipCreateSolidFill(a.brushColor, &solid));
     brush->reset(reinterpret_cast<GpBrush*>(solid));
     return brush;
   }
@@ -108,7 +109,7 @@ std::unique_ptr<platform::graphics::Brush> WPG2::makeBrush(GpPath* path) {
   // Gradients are laid over the figure, so without one there is no brush.
   if (path == nullptr) return nullptr;
 
-  if (gradientKind == kLinearGradient) {
+  if (a.gradientKind == kLinearGradient) {
     GpRect bounds{};
     brush->check(GdipGetPathWorldBoundsI(path, &bounds, nullptr, nullptr));
     // The first colour lies at the smallest y, which the world transform
@@ -116,12 +117,12 @@ std::unique_ptr<platform::graphics::Brush> WPG2::makeBrush(GpPath* path) {
     // turns that counter-clockwise as the picture shows it, which in the
     // file's upward y is a quarter turn on from the platform's clockwise 0.
     GpLineGradient* linear = nullptr;
-    if (gradientAngle == 0) {
-      brush->check(GdipCreateLineBrushFromRectI(&bounds, brushColor2, brushColor,
+    if (a.gradientAngle == 0) {
+      brush->check(GdipCreateLineBrushFromRectI(&bounds, a.brushColor2, a.brushColor,
                                                 LinearGradientModeVertical, WrapModeTile, &linear));
     } else {
       brush->check(GdipCreateLineBrushFromRectWithAngleI(
-          &bounds, brushColor2, brushColor, static_cast<REAL>(90 + gradientAngle), 0,
+          &bounds, a.brushColor2, a.brushColor, static_cast<REAL>(90 + a.gradientAngle), 0,
           WrapModeTile, &linear));
     }
     brush->reset(reinterpret_cast<GpBrush*>(linear));
@@ -131,12 +132,12 @@ std::unique_ptr<platform::graphics::Brush> WPG2::makeBrush(GpPath* path) {
   GpPathGradient* radial = nullptr;
   brush->check(GdipCreatePathGradientFromPath(path, &radial));
   brush->reset(reinterpret_cast<GpBrush*>(radial));
-  brush->check(GdipSetPathGradientCenterColor(radial, brushColor));
+  brush->check(GdipSetPathGradientCenterColor(radial, a.brushColor));
   INT points = 0;
   brush->check(GdipGetPathGradientPointCount(radial, &points));
   if (points >= 1) {
     INT one = 1;
-    brush->check(GdipSetPathGradientSurroundColorsWithCount(radial, &brushColor2, &one));
+    brush->check(GdipSetPathGradientSurroundColorsWithCount(radial, &a.brushColor2, &one));
   } else {
     brush->check(InvalidParameter);
   }

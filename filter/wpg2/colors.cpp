@@ -44,11 +44,11 @@ void WPG2::handlePalette(bool wideChannels) {
 }
 
 void WPG2::handlePenColor(bool wideChannels) {
-  penColor = wideChannels ? readWideColor() : readColor();
+  attributes.penColor = wideChannels ? readWideColor() : readColor();
 }
 
 void WPG2::handleBrushBackColor(bool wideChannels) {
-  brushBackColor = wideChannels ? readWideColor() : readColor();
+  attributes.brushBackColor = wideChannels ? readWideColor() : readColor();
 }
 
 }  // namespace glib

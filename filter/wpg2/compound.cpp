@@ -16,7 +16,7 @@ void WPG2::handleCompoundPolygon() {
   compoundRemaining = header.extension + 1;
   compoundTransform = transform;
   compoundPath.check(GdipResetPath(compoundPath.get()));
-  savedAttributes = currentAttributes();
+  compoundAttributes = attributes;
 }
 
 void WPG2::compoundCountdown() {
@@ -25,8 +25,8 @@ void WPG2::compoundCountdown() {
 
   // Attribute records among the members take effect only after the compound:
   // paint with the saved set, then put the members' set back.
-  const SavedAttributes inside = currentAttributes();
-  setAttributes(savedAttributes);
+  const Attributes inside = attributes;
+  attributes = compoundAttributes;
 
   INT points = 0;
   GdipGetPointCount(compoundPath.get(), &points);
@@ -36,7 +36,7 @@ void WPG2::compoundCountdown() {
     paint(compoundFlags, compoundPath.get());
   }
 
-  setAttributes(inside);
+  attributes = inside;
 }
 
 }  // namespace glib

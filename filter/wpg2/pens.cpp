@@ -62,25 +62,25 @@ std::uint32_t capOf(std::uint8_t code) {
 void WPG2::handlePenStyle() {
   const std::uint32_t style = stream->readWord();
   if (style == 0) {
-    dashStyle = DashStyleSolid;
+    attributes.dashStyle = DashStyleSolid;
     return;
   }
-  dashStyle = DashStyleCustom;
+  attributes.dashStyle = DashStyleCustom;
   // Styles beyond the tables keep whatever pattern an earlier style chose.
   if (style <= kLastDashTable) {
-    dashPattern = kDashTables[style - 1].entries;
-    dashCount = kDashTables[style - 1].count;
+    attributes.dashPattern = kDashTables[style - 1].entries;
+    attributes.dashCount = kDashTables[style - 1].count;
   }
 }
 
 void WPG2::handlePenPattern() {
-  dashStyle = std::min<std::uint32_t>(stream->readWord(), kLastDashCode);
+  attributes.dashStyle = std::min<std::uint32_t>(stream->readWord(), kLastDashCode);
 }
 
 void WPG2::handlePenSize() {
   const std::uint32_t width = stream->readWord();
   const std::uint32_t height = stream->readWord();
-  penWidth = penWidthOf(width, height);
+  attributes.penWidth = penWidthOf(width, height);
 }
 
 void WPG2::handleWidePenSize() {
@@ -89,40 +89,41 @@ void WPG2::handleWidePenSize() {
   const std::uint32_t width = stream->readWord();
   stream->readWord();
   const std::uint32_t height = stream->readWord();
-  penWidth = penWidthOf(width, height);
+  attributes.penWidth = penWidthOf(width, height);
 }
 
 void WPG2::handleLineCap() {
   const std::uint8_t start = stream->readByte();
   const std::uint8_t end = stream->readByte();
-  startCap = capOf(start);
-  endCap = capOf(end);
+  attributes.startCap = capOf(start);
+  attributes.endCap = capOf(end);
 }
 
 void WPG2::handleLineJoin() {
   switch (stream->readByte()) {
-    case 2: lineJoin = LineJoinMiter; break;
-    case 3: lineJoin = LineJoinRound; break;
-    default: lineJoin = LineJoinBevel; break;
+    case 2: attributes.lineJoin = LineJoinMiter; break;
+    case 3: attributes.lineJoin = LineJoinRound; break;
+    default: attributes.lineJoin = LineJoinBevel; break;
   }
 }
 
 std::unique_ptr<platform::graphics::Pen> WPG2::makePen() {
+  const Attributes& a = attributes;
   auto pen = std::make_unique<platform::graphics::Pen>();
   GpPen* native = nullptr;
-  pen->check(GdipCreatePen1(penColor, static_cast<REAL>(penWidth), UnitWorld, &native));
+  pen->check(GdipCreatePen1(a.penColor, static_cast<REAL>(a.penWidth), UnitWorld, &native));
   pen->reset(native);
-  pen->check(GdipSetPenLineCap197819(native, static_cast<LineCap>(startCap),
-                                     static_cast<LineCap>(endCap), DashCapFlat));
-  pen->check(GdipSetPenLineJoin(native, static_cast<LineJoin>(lineJoin)));
+  pen->check(GdipSetPenLineCap197819(native, static_cast<LineCap>(a.startCap),
+                                     static_cast<LineCap>(a.endCap), DashCapFlat));
+  pen->check(GdipSetPenLineJoin(native, static_cast<LineJoin>(a.lineJoin)));
   // Codes the platform has no pattern for (6 to 15), and a custom style that
   // no dash table has been chosen for, draw solid lines.
   DashStyle style = DashStyleSolid;
-  if (dashStyle < DashStyleCustom) style = static_cast<DashStyle>(dashStyle);
-  if (dashStyle == DashStyleCustom && dashPattern != nullptr) style = DashStyleCustom;
+  if (a.dashStyle < DashStyleCustom) style = static_cast<DashStyle>(a.dashStyle);
+  if (a.dashStyle == DashStyleCustom && a.dashPattern != nullptr) style = DashStyleCustom;
   pen->check(GdipSetPenDashStyle(native, style));
   if (style == DashStyleCustom)
-    pen->check(GdipSetPenDashArray(native, dashPattern, static_cast<INT>(dashCount)));
+    pen->check(GdipSetPenDashArray(native, a.dashPattern, static_cast<INT>(a.dashCount)));
   return pen;
 }
 

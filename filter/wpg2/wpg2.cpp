@@ -200,21 +200,4 @@ bool WPG2::getInfo(WPGInfo* info) {
   return true;
 }
 
-WPG2::SavedAttributes WPG2::currentAttributes() const {
-  return {penWidth,   dashStyle,   penColor,       gradientKind, gradientAngle,
-          brushPattern, brushColor, brushColor2, brushBackColor};
-}
-
-void WPG2::setAttributes(const SavedAttributes& a) {
-  penWidth = a.penWidth;
-  dashStyle = a.dashStyle;
-  penColor = a.penColor;
-  gradientKind = a.gradientKind;
-  gradientAngle = a.gradientAngle;
-  brushPattern = a.brushPattern;
-  brushColor = a.brushColor;
-  brushColor2 = a.brushColor2;
-  brushBackColor = a.brushBackColor;
-}
-
 }  // namespace glib

@@ -99,15 +99,22 @@ class WPG2 : public WPGLoader {
     std::uint16_t flags = 0;
   };
 
-  // The pen and brush attributes: those in force, and those a compound
-  // polygon paints with, swapped around its painting.
-  struct SavedAttributes {
+  // The pen and brush figures are painted with: those in force, and those
+  // an open compound polygon keeps to paint with.
+  struct Attributes {
     std::uint32_t penWidth = 1;
     std::uint32_t dashStyle = DashStyleSolid;
+    const REAL* dashPattern = nullptr;  // points into constant tables, never freed
+    std::uint32_t dashCount = 0;
     ARGB penColor = 0xFF000000;
-    std::uint32_t gradientKind = 0;
+    std::uint32_t startCap = LineCapFlat;
+    std::uint32_t endCap = LineCapFlat;
+    std::uint32_t lineJoin = LineJoinBevel;
+    std::uint32_t gradientKind = 0;  // 0 solid, 1 linear gradient, other path gradient
+    // Degrees counter-clockwise by which a linear gradient turns from
+    // vertical (brushColor at the top); from the brush gradient record.
     double gradientAngle = 0;
-    std::uint32_t brushPattern = 0;
+    std::uint32_t brushPattern = 0;  // hatch pattern index, 0 none
     ARGB brushColor = 0xFF000000;
     ARGB brushColor2 = 0xFF000000;
     ARGB brushBackColor = 0xFFFFFFFF;
@@ -132,7 +139,7 @@ class WPG2 : public WPGLoader {
   }
 
   // The pen and brush attributes in force.
-  SavedAttributes currentAttributes() const;
+  const Attributes& currentAttributes() const { return attributes; }
   // The groups still open, outermost first.
   const gen::array<GroupItem>& openGroups() const { return groups; }
   // How many capsule descriptors wait for their object image.
@@ -236,7 +243,8 @@ class WPG2 : public WPGLoader {
   std::uint16_t compoundFlags = 0;
   ObjectTransform compoundTransform;
   FigurePath compoundPath;
-  SavedAttributes savedAttributes;
+  Attributes attributes;
+  Attributes compoundAttributes;  // in force when the open compound began
   RecordHeader header;
   std::uint64_t recordDataEnd = 0;  // stream offset where the dispatched record's data ends
   ObjectTransform transform;
@@ -250,22 +258,6 @@ class WPG2 : public WPGLoader {
   bool hasBitmapBox = false;
   HostContext* host;  // not owned, may be null
   gen::basic_string<char> text;
-  const REAL* dashPattern = nullptr;  // points into constant tables, never freed
-  std::uint32_t dashCount = 0;
-  std::uint32_t penWidth = 1;
-  std::uint32_t dashStyle = DashStyleSolid;
-  ARGB penColor = 0xFF000000;
-  std::uint32_t startCap = LineCapFlat;
-  std::uint32_t endCap = LineCapFlat;
-  std::uint32_t lineJoin = LineJoinBevel;
-  std::uint32_t gradientKind = 0;  // 0 solid, 1 linear gradient, other path gradient
-  // Degrees counter-clockwise by which a linear gradient turns from
-  // vertical (brushColor at the top); from the brush gradient record.
-  double gradientAngle = 0;
-  std::uint32_t brushPattern = 0;  // hatch pattern index, 0 none
-  ARGB brushColor = 0xFF000000;
-  ARGB brushColor2 = 0xFF000000;
-  ARGB brushBackColor = 0xFFFFFFFF;
 
   // How deeply this picture is embedded in others (0 for a file's own);
   // an embedded version-2 picture is loaded by a loader one level deeper.
@@ -273,8 +265,6 @@ class WPG2 : public WPGLoader {
 
   // True while a compound polygon collects figures.
   bool compoundOpen() const { return compoundRemaining != 0; }
-  // The attributes a compound polygon swaps, put back.
-  void setAttributes(const SavedAttributes& a);
 };
 
 // The default palette of version-2 pictures (palette.cpp).

@@ -120,6 +120,38 @@ TEST(CompoundPolygon, ASecondCompoundRecordStartsOverWithTheOpenCompoundsFlags) 
   EXPECT_TRUE(has(ops[1], "M 70 70")) << ops[1];
 }
 
+// The pen's caps, join and dash pattern wait for the end of the compound
+// like its colours: the compound is outlined with the pen it opened with.
+TEST(CompoundPolygon, PenShapeRecordsAmongTheMembersWaitLikeTheColours) {
+  using glib::WPG2;
+  const struct {
+    const char* name;
+    std::uint8_t type;
+    Bytes before, member;  // the record's data before the compound and among its members
+    std::string opened, after;
+  } cases[] = {
+      {"caps", WPG2::kLineCap, {0, 0}, {1, 0}, "cap=flat/flat/flat", "cap=round/flat/flat"},
+      {"join", WPG2::kLineJoin, {0}, {3}, "join=bevel", "join=round"},
+      {"dash table", WPG2::kPenStyle, wpgtest::word(1), wpgtest::word(3),
+       "dash=custom(12.111111,4.0555553)", "dash=custom(4.0555553,4.0555553)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Picture f = redAndGreen();
+    f.rec(c.type, c.before);
+    f.rec(kCompound, flagsOnly(kFrame | kClosed), 2);
+    f.rec(c.type, c.member);
+    f.rectangle(0, {10, 10}, {40, 40});
+    f.polyline(kFrame, {{0, 0}, {100, 100}});  // after the compound
+    auto l = load(f.bytes());
+    ASSERT_TRUE(l->ok);
+    const auto outlines = l->ops("drawPath");
+    ASSERT_EQ(outlines.size(), 2u);
+    EXPECT_TRUE(has(outlines[0], c.opened)) << outlines[0];
+    EXPECT_TRUE(has(outlines[1], c.after)) << outlines[1];
+  }
+}
+
 // An attribute block moving by (dx, dy) whole units.
 Bytes moved(std::uint16_t flags, std::int32_t dx, std::int32_t dy) {
   Bytes d = flagsOnly(static_cast<std::uint16_t>(flags | glib::WPG2::kFlagTranslation));
