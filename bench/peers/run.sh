@@ -97,7 +97,7 @@ compare() {
 
 # The median of the ratios of the result lines read from standard input.
 median_ratio() {
-  awk '{ sub(/x$/, "", $2); v[++n] = $2 }
+  awk '{ sub(/x$/, "", $2); v[++n] = $2 + 0 }
        END { for (i = 2; i <= n; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
              if (n) printf "%-44s %6.2fx\n", "median of the " n " above", n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2 }'
 }
