@@ -26,6 +26,7 @@ build=(
   build-essential g++ cmake pkg-config ninja-build
   libcairo2-dev libfontconfig-dev libfreetype-dev libpng-dev libjpeg62-turbo-dev libjpeg-dev
   libgdk-pixbuf-2.0-dev qt6-base-dev qtbase5-dev libgimp2.0-dev
+  libkf5kio-dev
 )
 test=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev

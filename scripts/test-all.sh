@@ -40,7 +40,7 @@ for config in "${configs[@]}"; do
         -DCMAKE_LIBRARY_ARCHITECTURE=i386-linux-gnu \
         -DCMAKE_PREFIX_PATH=/usr/lib/i386-linux-gnu \
         -DOWPG_BUILD_PIXBUF_LOADER=OFF -DOWPG_BUILD_QT_PLUGIN=OFF -DOWPG_BUILD_QT5_PLUGIN=OFF \
-        -DOWPG_BUILD_GIMP_PLUGIN=OFF -DOWPG_BUILD_PYTHON=OFF ;;
+        -DOWPG_BUILD_GIMP_PLUGIN=OFF -DOWPG_BUILD_KIO_THUMBNAILER=OFF -DOWPG_BUILD_PYTHON=OFF ;;
     sanitize)
       ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
         stage sanitize -DOWPG_SANITIZE=ON ;;
