@@ -3,6 +3,7 @@
 """Measures how far each picture's SVG and PDF are from its own PNG.
 
 Usage: output_agreement.py PIXWRIGHT FOLDER... [--jobs N] [--worst N] [--over RMSE]
+                           [--pdf-renderer pdftoppm|pdftocairo]
 
 Every WPG file below the folders is converted by pixwright to PNG, SVG and
 PDF; the SVG is drawn by rsvg-convert and the PDF by pdftoppm at the PNG's
@@ -76,7 +77,7 @@ def png_size(path):
     return struct.unpack(">II", head[16:24])
 
 
-def measure(pixwright, path, work):
+def measure(pixwright, path, work, pdf_renderer):
     base = os.path.join(work, str(abs(hash(path))))
     outputs = {ext: base + "." + ext for ext in ("png", "svg", "pdf")}
     for out in outputs.values():
@@ -91,7 +92,7 @@ def measure(pixwright, path, work):
     svg_png = base + ".svg.png"
     subprocess.run(["rsvg-convert", "-b", "white", "-w", str(width), "-h", str(height),
                     "-o", svg_png, outputs["svg"]], check=True, capture_output=True)
-    subprocess.run(["pdftoppm", "-png", "-singlefile", "-scale-to-x", str(width),
+    subprocess.run([pdf_renderer, "-png", "-singlefile", "-scale-to-x", str(width),
                     "-scale-to-y", str(height), outputs["pdf"], base + ".pdf"],
                    check=True, capture_output=True)
     result = path, rmse(svg_png, flat), rmse(base + ".pdf.png", flat)
@@ -117,6 +118,7 @@ def main():
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
     parser.add_argument("--worst", type=int, default=10)
     parser.add_argument("--over", type=float, default=None)
+    parser.add_argument("--pdf-renderer", choices=("pdftoppm", "pdftocairo"), default="pdftoppm")
     args = parser.parse_args()
 
     files = sorted(os.path.join(folder, name)
@@ -126,7 +128,7 @@ def main():
     angled = {f for f in files if has_angled_gradient(f)}
     with tempfile.TemporaryDirectory() as work, \
             concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-        results = list(pool.map(lambda f: measure(args.pixwright, f, work), files))
+        results = list(pool.map(lambda f: measure(args.pixwright, f, work, args.pdf_renderer), files))
     failed = [p for p, s, d in results if s is None or d is None]
     measured = [r for r in results if r[1] is not None and r[2] is not None]
     for label, rows in (("all", measured), ("angled gradients", [r for r in measured if r[0] in angled])):
