@@ -196,6 +196,19 @@ void WPG2::handleTextLine() {
   readObjectAttributes();
   stream->readWord();  // not used
   textOrigin = readPoint();
+  // The byte after the point aligns the line across its point: 0 left, 1
+  // centred, 2 right (the one text line of the collections, a label
+  // centred under its icon, carries 1 and the point at the picture's
+  // middle). The byte after it (3 there) and the four that follow are
+  // not read: nothing shows what they do.
+  textAlignment = StringAlignmentNear;
+  if (stream->tell() < recordDataEnd) {
+    switch (stream->readByte()) {
+      case 1: textAlignment = StringAlignmentCenter; break;
+      case 2: textAlignment = StringAlignmentFar; break;
+      default: break;
+    }
+  }
 }
 
 void WPG2::handleTextBlock() {
@@ -204,6 +217,7 @@ void WPG2::handleTextBlock() {
   const GpPointF second = readPoint();
   // With the first point at the block's lower left this is its top left.
   textOrigin = {first.X, second.Y};
+  textAlignment = StringAlignmentNear;
 }
 
 void WPG2::handleTextData(std::uint32_t dataEnd) {
@@ -275,9 +289,16 @@ void WPG2::handleTextData(std::uint32_t dataEnd) {
   if (!identity) return;
   graphics()->check(GdipSetWorldTransform(context, identity.get()));
   const GpRectF layout{origin.X, origin.Y, 0, 0};
+  platform::graphics::StringFormat format;
+  if (textAlignment != StringAlignmentNear) {
+    GpStringFormat* created = nullptr;
+    format.check(GdipCreateStringFormat(0, 0, &created));
+    format.reset(created);
+    format.check(GdipSetStringFormatAlign(created, textAlignment));
+  }
   graphics()->check(GdipDrawString(context, characters.data(),
                                  static_cast<INT>(characters.size()), font->get(), &layout,
-                                 nullptr, style.brush.get()));
+                                 format.get(), style.brush.get()));
   graphics()->check(GdipSetWorldTransform(context, saved.get()));
 }
 

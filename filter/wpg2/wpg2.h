@@ -251,6 +251,9 @@ class WPG2 : public WPGLoader {
   std::uint32_t precision = 0;  // 1: 32-bit coordinates
   std::uint32_t compoundRemaining = 0;
   GpPointF textOrigin = {0, 0};
+  // How the next text stands at textOrigin across: from a text line's
+  // alignment byte; a text block's text starts there.
+  StringAlignment textAlignment = StringAlignmentNear;
   Box capsuleBox;
   // The box of the last bitmap record, into which the bitmap data that
   // follows it is drawn; none before the first bitmap record.

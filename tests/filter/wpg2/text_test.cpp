@@ -6,6 +6,7 @@
 #include <locale.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -275,6 +276,47 @@ TEST(TextPlacement, TextStartsAtThePagePositionOfItsOriginUpright) {
     EXPECT_NE(op->find(" at=" + c.at), std::string::npos) << c.name << ": " << *op;
     EXPECT_NE(op->find("transform=[1 0 0 1 0 0]"), std::string::npos) << c.name << ": " << *op;
   }
+}
+
+// The byte after a text line's point aligns the text across the point.
+TEST(TextPlacement, TheTextLinesAlignmentByteAlignsTheTextAcrossItsPoint) {
+  const struct {
+    const char* name;
+    Bytes tail;  // after the point
+    int align;   // -1 left of the point, 0 centred on it, 1 right of it
+  } cases[] = {
+      {"0: starts at the point", {0, 3, 0, 0, 0, 0}, 1},
+      {"1: centred on the point", {1, 3, 0, 0, 0, 0}, 0},
+      {"2: ends at the point", {2, 3, 0, 0, 0, 0}, -1},
+      {"other values: starts at the point", {7, 3, 0, 0, 0, 0}, 1},
+      {"no byte: starts at the point", {}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Picture p;
+    p.rec(kTextLine, cat({flagsOnly(0), {0, 0}, points({{50, 40}}), c.tail}));
+    p.rec(kTextData, cat({sizeGroup(1200), {'W', 'i', 'd', 'e'}}));
+    auto l = load(p.bytes());
+    const auto op = drawnText(*l);
+    ASSERT_TRUE(op);
+    float x = 0, y = 0, w = 0, h = 0;
+    const std::size_t at = op->find(" at=[");
+    ASSERT_NE(at, std::string::npos) << *op;
+    ASSERT_EQ(std::sscanf(op->c_str() + at, " at=[%f %f %f %f]", &x, &y, &w, &h), 4) << *op;
+    ASSERT_GT(w, 10) << *op;
+    const float expected = c.align > 0 ? 50 : c.align == 0 ? 50 - w / 2 : 50 - w;
+    EXPECT_NEAR(x, expected, 0.01) << *op;
+    EXPECT_NEAR(y, 60, 0.01) << *op;  // the top at the point, whatever the alignment
+  }
+  // A text block after it starts its text at the block's corner again.
+  Picture p;
+  p.rec(kTextLine, cat({flagsOnly(0), {0, 0}, points({{50, 40}}), {1, 3}}));
+  p.rec(kTextBlock, cat({flagsOnly(0), points({{10, 20}, {110, 70}})}));
+  p.rec(kTextData, {'T'});
+  auto l = load(p.bytes());
+  const auto op = drawnText(*l);
+  ASSERT_TRUE(op);
+  EXPECT_NE(op->find(" at=[10 30 "), std::string::npos) << *op;
 }
 
 TEST(TextData, AGroupReachingPastTheRecordLeavesTheNextRecordIntact) {
