@@ -247,3 +247,30 @@ TEST(Batch, PrintsOneSummaryNotALineAFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Batch, TellsOfLinksInAFolderThatLeadNowhereOrLoop) {
+  const std::string in = freshDir("links-in");
+  put(in + "/CAT.WPG", hosttest::cornerSquares());
+  fs::create_symlink(in + "/GONE.WPG.old", in + "/GONE.WPG");
+  fs::create_symlink("LOOP.WPG", in + "/LOOP.WPG");
+  fs::create_symlink("notes.txt", in + "/notes.lnk");  // not a name the batch takes: no word
+  const std::string out = freshDir("links-out");
+  auto r = runPixwright({"convert", "-o", out, in, "--report", out + "/r.jsonl"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  // The summary's time left out.
+  EXPECT_EQ(r.err.substr(0, r.err.rfind(" in ")),
+            "pixwright: " + in + "/GONE.WPG: skipped: a link that leads nowhere\n"
+            "pixwright: " + in + "/LOOP.WPG: skipped: a link that loops\n"
+            "pixwright: 1 converted, 2 skipped (2 broken link), 0 failed");
+  EXPECT_TRUE(contains(hosttest::readFile(out + "/r.jsonl"),
+                       "{\"input\": \"" + in + "/LOOP.WPG\", \"output\": null, \"status\": \"skipped\", "
+                       "\"reason\": \"broken-link\", \"exitCode\": 0"));
+  r = runPixwright({"info", in});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "pixwright: " + in + "/GONE.WPG: skipped: a link that leads nowhere\n"
+                   "pixwright: " + in + "/LOOP.WPG: skipped: a link that loops\n");
+}
+
+}  // namespace

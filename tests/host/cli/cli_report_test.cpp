@@ -256,11 +256,13 @@ TEST(CliReport, AFullDiskStopsTheBatchWithOneMessage) {
   }
   const auto r = runPixwright({"convert", "-j", "1", "--overwrite", "-o", out, in, "--report", in + "/r.jsonl"});
   EXPECT_EQ(r.exitCode, 9) << r.err;
-  EXPECT_EQ(r.err, "pixwright: " + in + "/P0.WPG: cannot write " + out +
-                       "/P0.png: No space left on device\n"
-                       "pixwright: the disk is full: the batch stopped with 5 files not tried\n"
-                       "pixwright: 0 converted, 0 skipped, 1 failed (1 disk full) in 0:00, stopped: disk full "
-                       "(5 not tried)\n");
+  const auto time = r.err.rfind(" in 0:");
+  ASSERT_NE(time, std::string::npos) << r.err;
+  EXPECT_EQ(r.err.substr(0, time), "pixwright: " + in + "/P0.WPG: cannot write " + out +
+                                       "/P0.png: No space left on device\n"
+                                       "pixwright: the disk is full: the batch stopped with 5 files not tried\n"
+                                       "pixwright: 0 converted, 0 skipped, 1 failed (1 disk full)");
+  EXPECT_TRUE(r.err.ends_with(", stopped: disk full (5 not tried)\n")) << r.err;
   const auto lines = reportLines(in + "/r.jsonl", in);
   EXPECT_EQ(lines, (std::vector<std::string>{"P0.WPG failed disk-full 9", "summary 0 0 1 5 9 disk-full"}));
 }
