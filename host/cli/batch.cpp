@@ -239,7 +239,7 @@ std::vector<BatchEntry> prepareBatch(FilterHost& host, const std::vector<std::st
     } else if (outside[i]) {
       entries.push_back({input, {"", Action::Fail, "is not below the --base folder " + settings.base,
                                  "outside base"}, true});
-    } else if (input.found && host.check(input.path).outcome == Outcome::NotWpg) {
+    } else if (input.found && isNotWpg(host.check(input.path))) {
       entries.push_back({input, {"", Action::Skip, "is not a WPG picture", "not WPG"}, false});
     } else {
       inputs.push_back(std::move(input));

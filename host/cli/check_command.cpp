@@ -29,7 +29,7 @@ int runCheck(const Arguments& args) {
       } else {
         std::printf("%s: WPG picture\n", operand.c_str());
       }
-    } else if (report.outcome == Outcome::NotWpg) {
+    } else if (isNotWpg(report)) {
       if (!args.has("quiet")) std::printf("%s: not a WPG picture\n", operand.c_str());
     } else {
       printFailure(operand, report);

@@ -43,6 +43,12 @@ int exitStatusOf(Outcome outcome) {
   }
 }
 
+bool isNotWpg(const Report& report) { return report.outcome == Outcome::NotWpg || report.notWpg; }
+
+int exitStatusOf(const Report& report) {
+  return isNotWpg(report) ? kExitNotWpg : exitStatusOf(report.outcome);
+}
+
 int exitStatusOf(const OutputFile& output) {
   switch (output.failure()) {
     case OutputFailure::Exists:

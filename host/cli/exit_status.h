@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/lib/filter_host.h"
 #include "host/lib/outcome.h"
 #include "host/lib/output_file.h"
 #include "host/lib/render_limits.h"
@@ -33,6 +34,11 @@ std::string exitWord(int code);
 
 // pixwright's status for an outcome of the host library.
 int exitStatusOf(Outcome outcome);
+// The same for a report, which may tell bytes of no WPG picture from a
+// damaged one.
+int exitStatusOf(const Report& report);
+// True when report says the input holds no WPG picture at all.
+bool isNotWpg(const Report& report);
 // The status of an output that could not be opened or committed.
 int exitStatusOf(const OutputFile& output);
 // The status of a failed render: the limit that stopped it, else the

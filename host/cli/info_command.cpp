@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // pixwright info: what GetFileInfo reports about each file (its declared
 // page), and the size of what it draws, which is what convert writes.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -77,7 +78,7 @@ std::string jsonObject(const std::string& file, const Report& report, const File
   std::string out = "{\"file\": " + jsonString(file);
   if (!isUtf8(file)) out += ", \"fileBase64\": " + jsonString(base64(file));
   if (!report.ok()) {
-    return out + ", \"ok\": false, \"exitCode\": " + std::to_string(exitStatusOf(report.outcome)) +
+    return out + ", \"ok\": false, \"exitCode\": " + std::to_string(exitStatusOf(report)) +
            ", \"error\": " + jsonString(report.message) + "}";
   }
   out += ", \"ok\": true";
@@ -115,7 +116,7 @@ int runInfo(const Arguments& args) {
 
   int listed = kExitOk;
   const auto inputs = selectInputs(args.operands(), selection, listed);
-  Outcome worst = listed == kExitOk ? Outcome::Ok : Outcome::Unreadable;
+  int worst = listed;
   if (json) std::printf("[");
   bool first = true;
   std::size_t shown = 0, failed = 0;
@@ -127,12 +128,12 @@ int runInfo(const Arguments& args) {
     Picture picture;
     Report report = host->openPicture(sourceFor(file.path), picture, nullptr);
     // In a folder, files that are not pictures are not listed.
-    if (file.found && report.outcome == Outcome::NotWpg) continue;
+    if (file.found && isNotWpg(report)) continue;
     // A picture described but not loaded has its information and an error.
     Drawn drawn = measure(picture, picture.described ? report : Report{}, request);
     if (picture.described) report = Report{};
     const FileInfo& info = picture.info;
-    worst = worseOutcome(worst, worseOutcome(report.outcome, drawn.report.outcome));
+    worst = std::max({worst, exitStatusOf(report), exitStatusOf(drawn.report)});
     ++shown;
     if (!report.ok() || !drawn.report.ok()) ++failed;
     if (json) {
@@ -152,9 +153,9 @@ int runInfo(const Arguments& args) {
   if (json) std::printf("\n]\n");
   if (lines) {
     std::printf("{\"summary\": {\"files\": %zu, \"failed\": %zu, \"exitCode\": %d}}\n", shown, failed,
-                exitStatusOf(worst));
+                worst);
   }
-  return exitStatusOf(worst);
+  return worst;
 }
 
 }  // namespace

@@ -41,8 +41,8 @@ TEST(CliInputs, AFifoWithoutAWriterIsEmptyAtOnce) {
     std::string out, err;
   } cases[] = {
       {{"check", fifo}, 6, fifo + ": not a WPG picture\n", ""},
-      {{"info", fifo}, 3, "", empty},
-      {{"convert", fifo, dir + "/out.png"}, 3, "", empty},
+      {{"info", fifo}, 6, "", empty},
+      {{"convert", fifo, dir + "/out.png"}, 6, "", empty},
   };
   for (const auto& c : cases) {
     const auto start = Clock::now();

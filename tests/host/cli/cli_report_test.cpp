@@ -90,6 +90,7 @@ std::vector<Input> causes() {
       {"good.wpg", good, 0, 0, 0, "None"},
       {"wrapped.wpg", wrapped(good), 0, 0, 0, "None"},
       {"damaged.wpg", hosttest::Bytes(good.begin(), good.begin() + 30), 0, 3, 3, "damaged"},
+      {"notes.wpg", hosttest::textBytes("plain text, no picture"), 6, 6, 6, "not-wpg"},
       {"locked.wpg", hosttest::cornerSquares(1, 0x1234), 0, 4, 4, "unsupported"},
       {"three.wpg", hosttest::cornerSquares(3), 0, 4, 4, "unsupported"},
       {"absent.wpg", {}, 2, 2, 2, "unreadable"},
@@ -98,7 +99,6 @@ std::vector<Input> causes() {
 
 TEST(CliReport, EachCauseHasItsStatusInEveryCommandAndItsWordInTheReport) {
   const std::string in = freshDir("causes");
-  put(in + "/notes.wpg", hosttest::textBytes("plain text, no picture"));
   const std::string list = in + "/list";
   std::string names;
   for (const auto& c : causes()) {
@@ -119,7 +119,7 @@ TEST(CliReport, EachCauseHasItsStatusInEveryCommandAndItsWordInTheReport) {
   // The same files named in a list: each tried, each reported.
   const std::string out = freshDir("causes-out");
   auto r = runPixwright({"convert", "-q", "-o", out, "--files-from", list, "--report", out + "/r.jsonl"});
-  EXPECT_EQ(r.exitCode, 4) << r.err;  // the highest of them
+  EXPECT_EQ(r.exitCode, 6) << r.err;  // the highest of them
   std::set<std::string> expected;
   for (const auto& c : causes()) {
     expected.insert(std::string(c.name) + (c.convert == 0 ? " converted " : " failed ") + c.reason + " " +
@@ -127,12 +127,11 @@ TEST(CliReport, EachCauseHasItsStatusInEveryCommandAndItsWordInTheReport) {
   }
   auto lines = reportLines(out + "/r.jsonl", in);
   ASSERT_EQ(lines.size(), causes().size() + 1);
-  EXPECT_EQ(lines.back(), "summary 2 0 4 0 4 None");
+  EXPECT_EQ(lines.back(), "summary 2 0 5 0 6 None");
   lines.pop_back();
   EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()), expected);
 
   // In a folder, what is no picture is skipped, not failed.
-  EXPECT_EQ(runPixwright({"check", in + "/notes.wpg"}).exitCode, 6);
   r = runPixwright({"convert", "-q", "-o", freshDir("causes-folder"), "--report", "-", in});
   EXPECT_EQ(r.exitCode, 4) << r.err;
   EXPECT_TRUE(contains(r.out, "{\"input\": \"" + in +

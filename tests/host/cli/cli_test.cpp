@@ -44,8 +44,8 @@ TEST(Cli, ExitCodesAndMessagesNameTheFileAndTheTrouble) {
   } cases[] = {
       {"missing", wpgtest::tempDir() + "/absent.wpg", 2, "cannot be read: No such file or directory"},
       {"directory", wpgtest::tempDir(), 2, "cannot be read: is a directory"},
-      {"empty", file({}, "empty.wpg"), 3, "is not a WPG picture"},
-      {"text", file(hosttest::textBytes("plain text\n"), "t.wpg"), 3, "is not a WPG picture"},
+      {"empty", file({}, "empty.wpg"), 6, "is not a WPG picture"},
+      {"text", file(hosttest::textBytes("plain text\n"), "t.wpg"), 6, "is not a WPG picture"},
       {"truncated", file(Bytes(data.begin(), data.begin() + 30), "cut.wpg"), 3,
        "is a damaged WPG picture"},
       {"encrypted", file(hosttest::cornerSquares(1, 7), "enc.wpg"), 4, "Encrypted image"},
@@ -61,7 +61,7 @@ TEST(Cli, ExitCodesAndMessagesNameTheFileAndTheTrouble) {
   }
   // info sees the same kinds (it gets no text for an encrypted file).
   EXPECT_EQ(runPixwright({"info", cases[0].path}).exitCode, 2);
-  EXPECT_EQ(runPixwright({"info", cases[3].path}).exitCode, 3);
+  EXPECT_EQ(runPixwright({"info", cases[3].path}).exitCode, 6);
   EXPECT_EQ(runPixwright({"info", cases[5].path}).exitCode, 4);
   const auto v3 = runPixwright({"info", cases[6].path});
   EXPECT_EQ(v3.exitCode, 4);
@@ -105,11 +105,11 @@ TEST(Cli, InfoAsJson) {
   const auto ok = good();
   const auto bad = file(hosttest::textBytes("no"), "bad.wpg");
   const auto r = runPixwright({"info", "--json", ok, bad});
-  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_EQ(r.exitCode, 6);
   for (const char* field :
        {"\"ok\": true", "\"format\": \"WordPerfect Graphics\"", "\"majorVersion\": 1",
         "\"minorVersion\": 0", "\"widthInches\": 2", "\"heightInches\": 1", "\"widthPixels\": 192",
-        "\"heightPixels\": 96", "\"ok\": false", "\"exitCode\": 3",
+        "\"heightPixels\": 96", "\"ok\": false", "\"exitCode\": 6",
         "\"error\": \"is not a WPG picture\""}) {
     EXPECT_TRUE(contains(r.out, field)) << field << " in " << r.out;
   }
@@ -214,7 +214,7 @@ TEST(Cli, ReadsStandardInput) {
 
   const std::string junk = "not a picture";
   r = runPixwright({"convert", "-", out}, &junk);
-  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_EQ(r.exitCode, 6);
   EXPECT_TRUE(contains(r.err, "standard input: is not a WPG picture")) << r.err;
 
   const std::string empty;
@@ -236,7 +236,7 @@ TEST(Cli, BatchTriesEveryFileAndReturnsTheWorstCode) {
     std::vector<std::string> args = {"convert", "-o", outDir, "--format", "svg", "--jobs", jobs};
     args.insert(args.end(), inputs.begin(), inputs.end());
     const auto r = runPixwright(args);
-    EXPECT_EQ(r.exitCode, 4) << "jobs " << jobs << ": " << r.err;
+    EXPECT_EQ(r.exitCode, 6) << "jobs " << jobs << ": " << r.err;  // not WPG (6) outranks unsupported (4)
     EXPECT_TRUE(contains(r.err, inputs[1] + ": is not a WPG picture")) << r.err;
     EXPECT_TRUE(contains(r.err, inputs[2] + ": is not supported")) << r.err;
     for (const char* name : {"/one.svg", "/four.svg"}) {

@@ -35,8 +35,9 @@ for folder in ANIMALS ANIMALS/BIRDS SIGNS MAPS/EUROPE MAPS/ASIA PEOPLE; do
   done
 done
 head -c 40 "$examples/shapes-v2.wpg" >clipart/SIGNS/CUT.WPG    # damaged
+echo "notes, not a picture" >clipart/PEOPLE/NOTES.WPG           # not a WPG picture
 echo "notes" >clipart/README.TXT                                # not in the list
-files=$((pictures + 1))
+files=$((pictures + 2))
 echo "tree: $files files ($pictures pictures)"
 
 run() {
@@ -59,7 +60,7 @@ listed = sorted(open(os.path.join(work, "clipart.list"), "rb").read().rstrip(b"\
 bad = []
 if len(summaries) != 32: bad.append(f"{len(summaries)} summaries, not 32")
 if sorted(f["input"].encode() for f in files) != listed: bad.append("the report's inputs are not the list")
-want_failed = {"clipart/SIGNS/CUT.WPG": ("damaged", 3)}
+want_failed = {"clipart/SIGNS/CUT.WPG": ("damaged", 3), "clipart/PEOPLE/NOTES.WPG": ("not-wpg", 6)}
 for f in files:
     if f["input"] in want_failed:
         if (f["status"], f["reason"], f["exitCode"]) != ("failed",) + want_failed[f["input"]]: bad.append(str(f))
@@ -82,7 +83,7 @@ PY
 status=0
 run 1
 check 1 || status=1
-[ "$(cat out.txt)" = "$(printf '3\tdamaged\tclipart/SIGNS/CUT.WPG')" ] ||
+[ "$(sort out.txt)" = "$(printf '3\tdamaged\tclipart/SIGNS/CUT.WPG\n6\tnot-wpg\tclipart/PEOPLE/NOTES.WPG')" ] ||
   { echo "FAIL: the jq line printed other failures:"; cat out.txt; status=1; }
 head -3 report.jsonl
 run 2
