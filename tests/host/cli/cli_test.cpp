@@ -219,7 +219,7 @@ TEST(Cli, ReadsStandardInput) {
 
   const std::string empty;
   r = runPixwright({"convert", "-", out}, &empty);
-  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_EQ(r.exitCode, 6);
   EXPECT_TRUE(contains(r.err, "standard input: is empty")) << r.err;
 }
 
