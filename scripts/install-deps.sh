@@ -34,7 +34,7 @@ test=(
   poppler-utils python3 file
   librsvg2-bin libxml2-utils chromium parallel jq
   libgdk-pixbuf2.0-bin
-  python3-pytest python3-pil imagemagick gimp
+  python3-pytest python3-pil imagemagick gimp kio kio-extras
 )
 # Building the Debian packages and checking them (scripts/package.sh).
 package=(
