@@ -83,7 +83,7 @@ std::string BatchProgress::summary() const {
 std::string BatchProgress::line(Clock::time_point now, std::size_t width) const {
   const std::size_t done = converted_.count + skipped_.count + failed_.count;
   const int filled = total_ == 0 ? kBarWidth : static_cast<int>(done * kBarWidth / total_);
-  std::string text = "[" + std::string(filled, '#') + std::string(kBarWidth - filled, '-') + "] ";
+  std::string text = std::string(1, '[').append(filled, '#').append(kBarWidth - filled, '-') + "] ";
   text += std::to_string(done) + "/" + std::to_string(total_);
   if (failed_.count > 0) text += ", " + std::to_string(failed_.count) + " failed";
   const double elapsed = std::chrono::duration<double>(now - start_).count();

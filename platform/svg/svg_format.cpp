@@ -151,7 +151,7 @@ void appendPathData(std::string& out, PathView path, const Affine& m) {
 void appendCairoPathData(std::string& out, const cairo_path_t* path, const Affine& m) {
   if (path == nullptr || path->status != CAIRO_STATUS_SUCCESS) return;
   PathDataWriter d(out);
-  double x[3], y[3];
+  double x[3] = {}, y[3] = {};
   for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
     const cairo_path_data_t* p = &path->data[i];
     for (int k = 1; k < p->header.length && k <= 3; ++k) m.apply(p[k].point.x, p[k].point.y, x[k - 1], y[k - 1]);
