@@ -3,16 +3,20 @@
 # Builds owpg and runs every test in three configurations: native (with the
 # benchmarks built), i386 (-m32, which proves the 32-bit record layouts) and
 # native under AddressSanitizer and UndefinedBehaviorSanitizer; then runs
-# every fuzz target for a short fixed time (scripts/fuzz.sh); then builds the
-# Debian packages from a clean copy, checks them with lintian, runs their
-# autopkgtests installed and checks that purging them leaves no file
-# (scripts/package.sh --install), and checks the Containerfile's steps
-# (scripts/container-check.sh). Usage:
+# every fuzz target for a short fixed time, side by side (scripts/fuzz.sh);
+# then builds the Debian packages from a clean copy, checks them with
+# lintian, runs their autopkgtests installed and checks that purging them
+# leaves no file (scripts/package.sh --install), and checks the
+# Containerfile's steps (scripts/container-check.sh). Each stage builds and
+# tests with as many jobs as there are cores (OWPG_JOBS to choose) and
+# prints its time; the times are listed again at the end. Usage:
 #   scripts/test-all.sh [native|i386|sanitize|fuzz|package ...]   (default: all five)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${OWPG_JOBS:-$(nproc 2>/dev/null || echo 2)}
+export OWPG_JOBS=$jobs
+times=()
 configs=("$@")
 [ ${#configs[@]} -eq 0 ] && configs=(native i386 sanitize fuzz package)
 
@@ -27,6 +31,7 @@ stage() {  # stage NAME CMAKE-ARGS... : configure, build, test; print the time t
   echo "== $name: test"
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 600
   echo "== $name: done in $((SECONDS - start)) s"
+  times+=("$name $((SECONDS - start)) s")
 }
 
 mkdir -p build
@@ -45,15 +50,20 @@ for config in "${configs[@]}"; do
       ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
         stage sanitize -DOWPG_SANITIZE=ON ;;
     fuzz)
-      bash scripts/fuzz.sh ;;
+      start=$SECONDS
+      bash scripts/fuzz.sh
+      times+=("fuzz $((SECONDS - start)) s") ;;
     package)
       # Installs the packages system-wide for a moment (the autopkgtests),
       # so it runs while no other stage's tests load plug-ins.
       start=$SECONDS
       bash scripts/package.sh --install
       bash scripts/container-check.sh
-      echo "== package: done in $((SECONDS - start)) s" ;;
+      echo "== package: done in $((SECONDS - start)) s"
+      times+=("package $((SECONDS - start)) s") ;;
     *)
       echo "unknown configuration: $config" >&2; exit 1 ;;
   esac
 done
+echo "== stage times:"
+printf '   %s\n' "${times[@]}"
