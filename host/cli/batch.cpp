@@ -278,6 +278,17 @@ int runBatch(const std::vector<BatchEntry>& entries, const BatchSettings& settin
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   ReportFile report;
+  if (!settings.report.empty() && settings.report != "-") {
+    // Like every output, the report never takes an input's place.
+    if (const auto id = FileIdentity::ofPath(settings.report)) {
+      for (const auto& entry : entries) {
+        if (FileIdentity::ofPath(entry.input.path) == id) {
+          printError("cannot write the report " + settings.report + ": it is also an input");
+          return kExitExists;
+        }
+      }
+    }
+  }
   if (!settings.report.empty() && !report.open(settings.report)) return kExitFailed;
   ReportSummary summary;
   const auto record = [&](const BatchEntry& entry, const std::string& status, const std::string& reason,

@@ -3,6 +3,7 @@
 // (The page in a real browser: gallery_browser_test.sh.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "tests/host/cli/run_command.h"
@@ -73,8 +74,14 @@ TEST(Gallery, ABigTreeGetsAnIndexOfFoldersAndAPageForEach) {
     wpgtest::writeTempFile(good, std::string("big-in/") + name);
   }
   wpgtest::writeTempFile(hosttest::Bytes(good.begin(), good.begin() + 30), "big-in/A/CUT.WPG");
-  const auto r = runPixwright({"gallery", "-q", "-r", "--page-limit", "4", "-o", out, in});
+  const auto r = runPixwright({"gallery", "-q", "-r", "--page-limit", "4", "-o", out, in, "--report", "-"});
   EXPECT_EQ(r.exitCode, 3) << r.err;
+  // The report: a line for each picture and the summary, nothing else.
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 6) << r.out;
+  EXPECT_TRUE(contains(r.out, "{\"input\": \"" + in + "/A/CUT.WPG\", \"output\": \"" + out +
+                                  "/full/A/CUT.png\", \"status\": \"failed\", \"reason\": \"damaged\", \"exitCode\": 3"))
+      << r.out;
+  EXPECT_TRUE(contains(r.out, "{\"summary\": {\"converted\": 4, \"skipped\": 0, \"failed\": 1,")) << r.out;
   const std::string index = hosttest::readFile(out + "/index.html");
   EXPECT_FALSE(contains(index, "<img")) << index;
   EXPECT_TRUE(contains(index, "5 pictures, 1 with errors in 3 folders")) << index;

@@ -239,6 +239,12 @@ TEST(CliReport, FileListsKeepTheTreeBelowBaseAndShardsSplitThemWhole) {
     EXPECT_EQ(r.exitCode, 1) << bad[0];
     EXPECT_TRUE(contains(r.err, "Try 'pixwright convert --help'")) << r.err;
   }
+  // The report is never written over an input.
+  const std::string before = hosttest::readFile(paths[0]);
+  r = runPixwright({"convert", "-o", freshDir("list-report"), paths[0], "--report", paths[0]});
+  EXPECT_EQ(r.exitCode, 7);
+  EXPECT_EQ(r.err, "pixwright: cannot write the report " + paths[0] + ": it is also an input\n");
+  EXPECT_EQ(hosttest::readFile(paths[0]), before);
   r = runPixwright({"convert", "-o", out, "--files-from", in + "/no-such-list"});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_TRUE(contains(r.err, "cannot read the file list " + in + "/no-such-list")) << r.err;
