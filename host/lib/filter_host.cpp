@@ -210,9 +210,12 @@ Report FilterHost::explain(Report report, const Source& source,
     case Outcome::Damaged:
     case Outcome::NotWpg:
       // The format test tells a file that is no WPG at all from a damaged one.
-      if (checkBytes(source).outcome == Outcome::NotWpg) {
+      if (checkBytes(source, false).outcome == Outcome::NotWpg) {
         report.message = "is not a WPG picture";
         report.notWpg = true;
+      } else if (const Report typed = checkBytes(source); typed.outcome == Outcome::NotWpg) {
+        // The file type tells the family's documents apart, as check does.
+        report.message = typed.message;
       } else {
         report.message = "is a damaged WPG picture";
       }
@@ -227,10 +230,19 @@ namespace {
 
 // The format test leaves the stream just past the signature; the prefix
 // goes on with the data offset, product type, file type and the versions.
+// The file type every picture of the family carries; the family's other
+// files (word-processor documents above all) share the signature.
+constexpr std::uint8_t kPictureFileType = 0x16;
+
 Report withPrefixVersions(VStream* stream) {
   Report report;
   std::uint8_t rest[8];
   if (stream->read(rest, sizeof rest, 1) == 1) {
+    // What the shared MIME type reads too: a file of another type is no
+    // picture, whatever its signature.
+    if (rest[5] != kPictureFileType) {
+      return {Outcome::NotWpg, "is not a WPG picture (a document with the same signature)"};
+    }
     report.majorVersion = rest[6];
     report.minorVersion = rest[7];
   }
@@ -252,18 +264,19 @@ Report FilterHost::checkSource(const Source& source) {
 Report FilterHost::refuseStream(const Source& given, const Source& start) {
   // A stream that goes on is read no further once its start shows no
   // picture.
-  if (given.isStandardInput && checkBytes(start).outcome == Outcome::NotWpg) {
+  if (given.isStandardInput && checkBytes(start, false).outcome == Outcome::NotWpg) {
     return {Outcome::NotWpg, "is not a WPG picture"};
   }
   return {};
 }
 
-Report FilterHost::checkBytes(const Source& source) {
+Report FilterHost::checkBytes(const Source& source, bool pictureType) {
   MemoryStream stream(source.bytes);
   auto* checkFormat = format().entry.checkFormat;
   if (checkFormat == nullptr) return {Outcome::Failed, "the filter registered no format test"};
   switch (checkFormat(&stream)) {
     case glib::RCOK:
+      if (!pictureType) return {};
       return withPrefixVersions(&stream);
     case glib::NSUP:
       return {Outcome::NotWpg, "is not a WPG picture"};

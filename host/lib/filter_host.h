@@ -97,7 +97,12 @@ class FilterHost {
   const std::string& modulePath() const { return module_->path(); }
   const RegisteredFormat& format() const { return registrations_.at(0); }
 
-  // The registered format test on a stream of the host's own.
+  // What is a WPG picture, the same for every host: the registered format
+  // test finds the signature (within the first 3 KiB), and the prefix after
+  // it names the picture file type, as the shared MIME type reads it. Ok
+  // with the versions the prefix names (1 or 2 are the ones the filter
+  // reads, others load as Unsupported); NotWpg for no signature, or a file
+  // of the family that is no picture (a word-processor document).
   Report check(const std::string& path);
   Report checkSource(const Source& source);
   Report info(const Source& source, FileInfo& info);
@@ -114,7 +119,8 @@ class FilterHost {
   FilterHost() = default;
   // Completes a failed report with a message for the user.
   Report explain(Report report, const Source& source, const std::string& filterMessage);
-  Report checkBytes(const Source& source);
+  // The format test, and with pictureType the file type the prefix names.
+  Report checkBytes(const Source& source, bool pictureType = true);
   // NotWpg for standard input whose start (the part read of a longer
   // stream) holds no WPG picture, else Ok.
   Report refuseStream(const Source& given, const Source& start);

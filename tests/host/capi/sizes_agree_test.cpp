@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// One request, one size and one picture: pixwright and the C API answer
-// every sizing request alike, on pictures whose page and drawing agree,
-// differ in shape, or where nothing is drawn.
+// pixwright and the C API agree: one request gives one size and one
+// picture, on pictures whose page and drawing agree, differ in shape, or
+// where nothing is drawn; and what is a WPG picture is the same to both.
 #include <owpg/owpg.h>
 
 #include <gtest/gtest.h>
@@ -114,6 +114,41 @@ TEST(SizesAgree, PixwrightAndTheCApiGiveEveryRequestTheSameSizeAndPicture) {
       owpg_free(pixels);
       owpg_close(opened);
     }
+  }
+}
+
+TEST(Recognition, PixwrightAndTheCApiAgreeOnWhatIsAPicture) {
+  Bytes document = hosttest::cornerSquares();
+  document[9] = 10;  // a word-processor document: the family's signature, another type
+  const struct {
+    const char* name;
+    Bytes bytes;
+    bool picture;
+  } cases[] = {
+      {"a picture", hosttest::cornerSquares(), true},
+      {"a document", document, false},
+      {"text", hosttest::textBytes("no signature at all"), false},
+      {"a picture in a compound document",
+       hosttest::insideCompoundDocument(hosttest::cornerSquares()), true},
+      {"a document in a compound document", hosttest::insideCompoundDocument(document), false},
+  };
+  const std::string out = wpgtest::tempDir() + "/recognised.png";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string in = wpgtest::writeTempFile(c.bytes, "recognised.wpg");
+    const auto checked = hosttest::runPixwright({"check", in});
+    EXPECT_EQ(checked.out.find("not a WPG picture") == std::string::npos, c.picture) << checked.out;
+    EXPECT_EQ(owpg_check_memory(c.bytes.data(), c.bytes.size()) == OWPG_OK, c.picture)
+        << owpg_last_error();
+    const auto converted = hosttest::runPixwright({"convert", "--overwrite", in, out});
+    EXPECT_EQ(converted.exitCode == 0, c.picture) << converted.err;
+    if (!c.picture) {
+      EXPECT_NE(converted.err.find("is not a WPG picture"), std::string::npos) << converted.err;
+    }
+    owpg_picture* picture = nullptr;
+    EXPECT_EQ(owpg_open_memory(c.bytes.data(), c.bytes.size(), nullptr, &picture) == OWPG_OK,
+              c.picture);
+    owpg_close(picture);
   }
 }
 

@@ -173,4 +173,12 @@ TEST(PixbufLoader, LoadsEmptyAndWrappedPicturesAtTheirPageSize) {
   }
 }
 
+TEST(PixbufLoader, LeavesADocumentWithTheSameSignatureAlone) {
+  wpgtest::Bytes document = hosttest::cornerSquares(2);
+  document[9] = 10;  // a word-processor document
+  const Loaded l = load(wpgtest::writeTempFile(document, "letter.wpg"));
+  EXPECT_EQ(l.pixbuf, nullptr);
+  EXPECT_NE(l.error, nullptr);
+}
+
 }  // namespace

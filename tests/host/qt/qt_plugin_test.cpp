@@ -142,4 +142,14 @@ TEST_F(QtPlugin, ReadsEmptyAndWrappedPicturesAtTheirPageSize) {
   }
 }
 
+TEST_F(QtPlugin, LeavesADocumentWithTheSameSignatureAlone) {
+  wpgtest::Bytes document = hosttest::cornerSquares(2);
+  document[9] = 10;  // a word-processor document
+  QByteArray data(reinterpret_cast<const char*>(document.data()), static_cast<int>(document.size()));
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  EXPECT_FALSE(reader.canRead());
+}
+
 }  // namespace
