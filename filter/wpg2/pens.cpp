@@ -109,9 +109,17 @@ void WPG2::handleLineJoin() {
 
 std::unique_ptr<platform::graphics::Pen> WPG2::makePen() {
   const Attributes& a = attributes;
+  // A pen wider than half the picture would cover it: no drawing of the
+  // collections strokes with one (of 8,700 pen sizes the widest but one is
+  // a seventh of its picture), but two bird pictures carry the bytes
+  // 42 53 42 53 (21,314 units) before 186 feather strokes that show as a
+  // bird only when thin. Such a size is not a width; the stroke is a
+  // hairline.
+  std::uint32_t width = a.penWidth;
+  if (extentShorterSide > 0 && std::int64_t{width} * 2 > extentShorterSide) width = 1;
   auto pen = std::make_unique<platform::graphics::Pen>();
   GpPen* native = nullptr;
-  pen->check(GdipCreatePen1(a.penColor, static_cast<REAL>(a.penWidth), UnitWorld, &native));
+  pen->check(GdipCreatePen1(a.penColor, static_cast<REAL>(width), UnitWorld, &native));
   pen->reset(native);
   pen->check(GdipSetPenLineCap197819(native, static_cast<LineCap>(a.startCap),
                                      static_cast<LineCap>(a.endCap), DashCapFlat));

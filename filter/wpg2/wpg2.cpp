@@ -4,8 +4,10 @@
 // record and the information request.
 #include "filter/wpg2/wpg2.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -163,10 +165,11 @@ bool WPG2::startRecord() {
   stream->readWord();
   precision = stream->readByte();
   const std::int32_t x1 = readCoordinate();
-  readCoordinate();
-  readCoordinate();
+  const std::int32_t y1 = readCoordinate();
+  const std::int32_t x2 = readCoordinate();
   const std::int32_t y2 = readCoordinate();
   if (stream->eof()) return false;
+  extentShorterSide = std::min(std::llabs(std::int64_t{x2} - x1), std::llabs(std::int64_t{y2} - y1));
 
   // A second start record starts a new picture; the earlier one is dropped.
   // The file's upward y axis is turned over: (x1, y2) becomes the top-left

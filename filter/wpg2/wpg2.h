@@ -249,6 +249,9 @@ class WPG2 : public WPGLoader {
   std::uint64_t recordDataEnd = 0;  // stream offset where the dispatched record's data ends
   ObjectTransform transform;
   std::uint32_t precision = 0;  // 1: 32-bit coordinates
+  // The shorter side of the start record's extent, in picture units; 0
+  // before a start record.
+  std::int64_t extentShorterSide = 0;
   std::uint32_t compoundRemaining = 0;
   GpPointF textOrigin = {0, 0};
   // How the next text stands at textOrigin across: from a text line's

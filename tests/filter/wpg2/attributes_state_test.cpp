@@ -131,6 +131,24 @@ std::string penOf(std::initializer_list<std::pair<std::uint8_t, Bytes>> records)
   return ops[0].substr(begin, end - begin + 1);
 }
 
+// A pen wider than half the picture (100 units here) strokes a hairline:
+// the pen size is kept, but no stroke covers the picture with it.
+TEST(Wpg2Pens, APenWiderThanHalfThePictureStrokesAHairline) {
+  const struct {
+    std::uint16_t size;
+    const char* width;
+  } cases[] = {{40, "w=40 "}, {50, "w=50 "}, {51, "w=1 "}, {0x5342, "w=1 "}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    EXPECT_NE(penOf({{WPG2::kPenSize, cat({word(c.size), word(c.size)})}}).find(c.width), std::string::npos)
+        << penOf({{WPG2::kPenSize, cat({word(c.size), word(c.size)})}});
+  }
+  Picture p;
+  p.rec(WPG2::kPenSize, cat({word(0x5342), word(0x5342)}));
+  auto run = load(p.bytes());
+  EXPECT_EQ(run->wpg2().currentAttributes().penWidth, 0x5342u);
+}
+
 TEST(Wpg2Pens, StyleCapJoinAndColorReachThePen) {
   const struct {
     const char* name;
