@@ -8,12 +8,13 @@
 # (scripts/container-check.sh): it resolves this apt-get install against an
 # empty system and runs the entry point from a root of the unpacked packages.
 FROM debian:12-slim
-COPY build/package/*.deb /tmp/owpg/
-RUN apt-get update \
+# The packages are bind-mounted for the one step, so no layer keeps them.
+RUN --mount=type=bind,source=build/package,target=/tmp/owpg \
+    apt-get update \
  && apt-get install -y --no-install-recommends \
       /tmp/owpg/pixwright_*.deb /tmp/owpg/owpg-filter_*.deb /tmp/owpg/libowpg-platform[0-9]*_*.deb \
       fonts-liberation2 \
- && rm -rf /var/lib/apt/lists/* /tmp/owpg
+ && rm -rf /var/lib/apt/lists/*
 WORKDIR /work
 ENTRYPOINT ["pixwright"]
 CMD ["--help"]
