@@ -92,7 +92,7 @@ int loadOperand(FilterHost& host, const std::string& operand, LoadedOperand& loa
   }
   if (!report.ok()) {
     printFailure(operand, report);
-    return exitStatusOf(report);
+    return openFailureStatus(host, loaded.source, report);
   }
   printWarnings(operand, report);
   return kExitOk;

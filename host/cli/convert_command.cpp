@@ -44,7 +44,7 @@ int convertOne(FilterHost& host, const Source& source, OutputFile& output,
   if (report.ok() && interrupted()) report = {Outcome::Cancelled, "was cancelled"};
   if (!report.ok()) {
     printFailure(source.name, report);
-    return exitStatusOf(report);
+    return openFailureStatus(host, source, report);
   }
   printWarnings(source.name, report);
   RenderOptions render = settings.render;

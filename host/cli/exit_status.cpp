@@ -49,6 +49,14 @@ int exitStatusOf(const Report& report) {
   return isNotWpg(report) ? kExitNotWpg : exitStatusOf(report.outcome);
 }
 
+int openFailureStatus(FilterHost& host, const Source& source, const Report& report) {
+  if (report.outcome == Outcome::Damaged && !report.notWpg && !source.inMemory && !source.isStandardInput &&
+      isNotWpg(host.checkSource(source))) {
+    return kExitNotWpg;
+  }
+  return exitStatusOf(report);
+}
+
 int exitStatusOf(const OutputFile& output) {
   switch (output.failure()) {
     case OutputFailure::Exists:

@@ -39,6 +39,10 @@ int exitStatusOf(Outcome outcome);
 int exitStatusOf(const Report& report);
 // True when report says the input holds no WPG picture at all.
 bool isNotWpg(const Report& report);
+// The status of a failed open of source: as the report's, but a file that
+// is damage to the load and no picture to the format test (a document of
+// the family, by its file type) is no WPG picture, as check says.
+int openFailureStatus(FilterHost& host, const Source& source, const Report& report);
 // The status of an output that could not be opened or committed.
 int exitStatusOf(const OutputFile& output);
 // The status of a failed render: the limit that stopped it, else the

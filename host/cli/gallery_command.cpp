@@ -85,7 +85,7 @@ int renderGalleryItem(FilterHost& host, const std::string& input, const std::str
   if (report.ok() && interrupted()) report = {Outcome::Cancelled, "was cancelled"};
   if (!report.ok()) {
     printFailure(input, report);
-    return exitStatusOf(report);
+    return openFailureStatus(host, source, report);
   }
   SizeRequest full = settings.size;
   SizeRequest thumb;

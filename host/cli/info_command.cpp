@@ -73,12 +73,12 @@ void printText(const std::string& file, const FileInfo& info, const Drawn& drawn
   std::printf("%llu bytes\n", static_cast<unsigned long long>(info.fileSize));
 }
 
-std::string jsonObject(const std::string& file, const Report& report, const FileInfo& info,
+std::string jsonObject(const std::string& file, const Report& report, int status, const FileInfo& info,
                        const Drawn& drawn) {
   std::string out = "{\"file\": " + jsonString(file);
   if (!isUtf8(file)) out += ", \"fileBase64\": " + jsonString(base64(file));
   if (!report.ok()) {
-    return out + ", \"ok\": false, \"exitCode\": " + std::to_string(exitStatusOf(report)) +
+    return out + ", \"ok\": false, \"exitCode\": " + std::to_string(status) +
            ", \"error\": " + jsonString(report.message) + "}";
   }
   out += ", \"ok\": true";
@@ -126,22 +126,24 @@ int runInfo(const Arguments& args) {
       continue;
     }
     Picture picture;
-    Report report = host->openPicture(sourceFor(file.path), picture, nullptr);
+    const Source source = sourceFor(file.path);
+    Report report = host->openPicture(source, picture, nullptr);
+    const int status = report.ok() ? kExitOk : openFailureStatus(*host, source, report);
     // In a folder, files that are not pictures are not listed.
-    if (file.found && isNotWpg(report)) continue;
+    if (file.found && status == kExitNotWpg) continue;
     // A picture described but not loaded has its information and an error.
     Drawn drawn = measure(picture, picture.described ? report : Report{}, request);
     if (picture.described) report = Report{};
     const FileInfo& info = picture.info;
-    worst = std::max({worst, exitStatusOf(report), exitStatusOf(drawn.report)});
+    worst = std::max({worst, report.ok() ? kExitOk : status, exitStatusOf(drawn.report)});
     ++shown;
     if (!report.ok() || !drawn.report.ok()) ++failed;
     if (json) {
-      std::printf("%s\n  %s", first ? "" : ",", jsonObject(file.path, report, info, drawn).c_str());
+      std::printf("%s\n  %s", first ? "" : ",", jsonObject(file.path, report, report.ok() ? kExitOk : status, info, drawn).c_str());
     } else if (lines) {
       // A line each, written as it is known: a consumer reads a million
       // files' worth as they come.
-      std::printf("%s\n", jsonObject(file.path, report, info, drawn).c_str());
+      std::printf("%s\n", jsonObject(file.path, report, report.ok() ? kExitOk : status, info, drawn).c_str());
       std::fflush(stdout);
     } else if (report.ok()) {
       printText(file.path, info, drawn);

@@ -86,11 +86,14 @@ struct Input {
 
 std::vector<Input> causes() {
   hosttest::Bytes good = hosttest::cornerSquares();
+  hosttest::Bytes document = good;
+  document[9] = 10;  // the family's signature on a word-processor document
   return {
       {"good.wpg", good, 0, 0, 0, "None"},
       {"wrapped.wpg", wrapped(good), 0, 0, 0, "None"},
       {"damaged.wpg", hosttest::Bytes(good.begin(), good.begin() + 30), 0, 3, 3, "damaged"},
       {"notes.wpg", hosttest::textBytes("plain text, no picture"), 6, 6, 6, "not-wpg"},
+      {"letter.wpg", document, 6, 6, 6, "not-wpg"},
       {"locked.wpg", hosttest::cornerSquares(1, 0x1234), 0, 4, 4, "unsupported"},
       {"three.wpg", hosttest::cornerSquares(3), 0, 4, 4, "unsupported"},
       {"absent.wpg", {}, 2, 2, 2, "unreadable"},
@@ -127,16 +130,18 @@ TEST(CliReport, EachCauseHasItsStatusInEveryCommandAndItsWordInTheReport) {
   }
   auto lines = reportLines(out + "/r.jsonl", in);
   ASSERT_EQ(lines.size(), causes().size() + 1);
-  EXPECT_EQ(lines.back(), "summary 2 0 5 0 6 None");
+  EXPECT_EQ(lines.back(), "summary 2 0 6 0 6 None");
   lines.pop_back();
   EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()), expected);
 
   // In a folder, what is no picture is skipped, not failed.
   r = runPixwright({"convert", "-q", "-o", freshDir("causes-folder"), "--report", "-", in});
   EXPECT_EQ(r.exitCode, 4) << r.err;
-  EXPECT_TRUE(contains(r.out, "{\"input\": \"" + in +
-                                  "/notes.wpg\", \"output\": null, \"status\": \"skipped\", \"reason\": \"not-wpg\""))
-      << r.out;
+  for (const char* skipped : {"/notes.wpg", "/letter.wpg"}) {
+    EXPECT_TRUE(contains(r.out, "{\"input\": \"" + in + skipped +
+                                    "\", \"output\": null, \"status\": \"skipped\", \"reason\": \"not-wpg\""))
+        << skipped << ": " << r.out;
+  }
 
   // info --json-lines: an object a line, then the summary.
   r = runPixwright({"info", "--json-lines", in + "/good.wpg", in + "/damaged.wpg"});
