@@ -4,7 +4,9 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -49,8 +51,9 @@ inline Bytes emptyWidePage() {
 // picture inside the start of a compound document (the container's
 // signature, then the picture at offset 512), where the filter finds it.
 inline Bytes insideCompoundDocument(const Bytes& picture) {
-  Bytes file = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-  file.resize(512, 0);
+  Bytes file(512, 0);
+  const std::uint8_t signature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+  std::copy(std::begin(signature), std::end(signature), file.begin());
   file.insert(file.end(), picture.begin(), picture.end());
   return file;
 }

@@ -259,7 +259,8 @@ TEST(CliReport, AFullDiskStopsTheBatchWithOneMessage) {
   const std::string in = freshDir("full-in");
   const std::string out = freshDir("full-out");
   for (int i = 0; i < 6; ++i) {
-    const std::string name = "P" + std::to_string(i);
+    std::string name = "P";
+    name += std::to_string(i);
     put(in + "/" + name + ".WPG", hosttest::cornerSquares());
     // Every output leads to a device that is always full.
     fs::create_symlink("/dev/full", out + "/" + name + ".png");
