@@ -36,6 +36,10 @@ start=$SECONDS
   dpkg-buildpackage -us -uc -b >"$out/build.log" 2>&1) ||
   { tail -n 60 "$out/build.log"; echo "dpkg-buildpackage failed: build/package/build.log"; exit 1; }
 rm -rf "$out/src"
+if grep -q "dpkg-gensymbols: warning" "$out/build.log"; then
+  echo "== the symbols files miss what the libraries export (add the lines):"
+  sed -n '/dpkg-gensymbols: warning/,/^dh_makeshlibs/p' "$out/build.log" | grep -v '^dh_'
+fi
 echo "== packages built in $((SECONDS - start)) s:"
 (cd "$out" && ls -1 ./*.deb)
 

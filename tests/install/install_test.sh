@@ -13,12 +13,20 @@ trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
 fail() { echo "FAIL: $*"; exit 1; }
 
-# The component's own manifest: other tests install this build at the same
-# time, and each install rewrites install_manifest.txt.
-"$cmake" --install "$build" --prefix "$prefix" --component Unspecified >"$work/install.log" ||
-  { cat "$work/install.log"; fail "cmake --install"; }
-manifest=$build/install_manifest_Unspecified.txt
-cp "$manifest" "$work/manifest"
+# Component by component, each with its own manifest: other tests install
+# this build at the same time, and each plain install rewrites
+# install_manifest.txt. Together the components are the whole install.
+mapfile -t components < <(find "$build" -name cmake_install.cmake -exec \
+  grep -ohE 'CMAKE_INSTALL_COMPONENT STREQUAL "[^"]+"' {} + | sed 's/.*"\(.*\)"/\1/' | sort -u)
+[ ${#components[@]} -gt 0 ] || fail "no install components found"
+: >"$work/manifest"
+for component in "${components[@]}"; do
+  "$cmake" --install "$build" --prefix "$prefix" --component "$component" >"$work/install.log" ||
+    { cat "$work/install.log"; fail "cmake --install --component $component"; }
+  cat "$build/install_manifest_$component.txt" >>"$work/manifest"
+  echo >>"$work/manifest"
+done
+sed -i '/^$/d' "$work/manifest"
 [ -x "$prefix/bin/pixwright" ] || fail "no bin/pixwright"
 [ -f "$prefix/$libdir/pixwright/filters/owpg.so" ] || fail "no filter module"
 
@@ -58,8 +66,8 @@ if [ -n "$loader_dir" ] && [ -x "$query_loaders" ]; then
   grep -q '"wpg"' <<<"$cache" || fail "gdk-pixbuf-query-loaders skipped the loader: $cache"
 fi
 
-"$cmake" -DOWPG_INSTALL_MANIFEST="$manifest" -P "$build/owpg_uninstall.cmake" >"$work/uninstall.log" ||
+"$cmake" -DOWPG_INSTALL_MANIFEST="$work/manifest" -P "$build/owpg_uninstall.cmake" >"$work/uninstall.log" ||
   { cat "$work/uninstall.log"; fail "uninstall"; }
 left=$(find "$prefix" ! -type d)
 [ -z "$left" ] || fail "left after the uninstall: $left"
-echo "installed $(wc -l <"$work/manifest") files ($elves ELF), converted $(ls "$work"/*.png | wc -l) examples, uninstalled"
+echo "installed ${#components[@]} components, $(wc -l <"$work/manifest") files ($elves ELF), converted $(ls "$work"/*.png | wc -l) examples, uninstalled"
