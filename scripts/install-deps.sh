@@ -18,13 +18,13 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 run=(
-  libcairo2 libfontconfig1 libfreetype6 libpng16-16 libjpeg62-turbo
+  libcairo2 libfontconfig1 libfreetype6 libpng16-16 libjpeg62-turbo libdeflate0
   fontconfig fonts-liberation fonts-liberation2
   shared-mime-info libgdk-pixbuf-2.0-0 libqt6gui6 libqt5gui5
 )
 build=(
   build-essential g++ cmake pkg-config ninja-build
-  libcairo2-dev libfontconfig-dev libfreetype-dev libpng-dev libjpeg62-turbo-dev libjpeg-dev
+  libcairo2-dev libfontconfig-dev libfreetype-dev libpng-dev libjpeg62-turbo-dev libjpeg-dev libdeflate-dev
   libgdk-pixbuf-2.0-dev qt6-base-dev qtbase5-dev libgimp2.0-dev
   libkf5kio-dev
 )
@@ -44,7 +44,7 @@ package=(
 test_i386=(
   g++-multilib
   libcairo2-dev:i386 libfontconfig-dev:i386 libfreetype-dev:i386
-  libpng-dev:i386 libjpeg62-turbo-dev:i386 libgtest-dev:i386 libgmock-dev:i386
+  libpng-dev:i386 libjpeg62-turbo-dev:i386 libdeflate-dev:i386 libgtest-dev:i386 libgmock-dev:i386
 )
 
 groups=("$@")

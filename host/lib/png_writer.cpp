@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "host/lib/png_writer.h"
 
+#include <libdeflate.h>
 #include <png.h>
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "platform/graphics/premultiply.h"
@@ -229,6 +231,166 @@ void encodeRow(const std::uint32_t* src, std::int32_t width, Analysis& a, png_by
   }
 }
 
+// The bytes of one encoded row.
+std::size_t rowBytes(const Analysis& a, std::int32_t width) {
+  const auto w = static_cast<std::size_t>(width);
+  switch (a.kind) {
+    case PixelKind::Palette:
+      return (w * static_cast<std::size_t>(paletteBits(a.table.colours().size())) + 7) / 8;
+    case PixelKind::Grey:
+      return w;
+    case PixelKind::GreyAlpha:
+      return 2 * w;
+    case PixelKind::Rgb:
+      return 3 * w;
+    case PixelKind::Rgba:
+      return 4 * w;
+  }
+  return 4 * w;
+}
+
+// Above this many filtered bytes libpng writes the rows as they come
+// instead, so a huge output is not held twice more in memory.
+constexpr std::size_t kMostBytesAtOnce = std::size_t(64) << 20;
+
+void put32(std::vector<unsigned char>& v, std::uint32_t x) {
+  for (int shift = 24; shift >= 0; shift -= 8) v.push_back(static_cast<unsigned char>(x >> shift));
+}
+
+class ChunkWriter {
+ public:
+  explicit ChunkWriter(std::FILE* out) : out_(out) {}
+  void write(const char* type, const unsigned char* data, std::size_t size) {
+    std::vector<unsigned char> head;
+    put32(head, static_cast<std::uint32_t>(size));
+    head.insert(head.end(), type, type + 4);
+    std::uint32_t crc = libdeflate_crc32(0, type, 4);
+    if (size > 0) crc = libdeflate_crc32(crc, data, size);  // a null buffer resets it
+    std::vector<unsigned char> tail;
+    put32(tail, crc);
+    ok_ = ok_ && std::fwrite(head.data(), 1, head.size(), out_) == head.size() &&
+          (size == 0 || std::fwrite(data, 1, size, out_) == size) &&
+          std::fwrite(tail.data(), 1, tail.size(), out_) == tail.size();
+  }
+  void write(const char* type, const std::vector<unsigned char>& data) {
+    write(type, data.data(), data.size());
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  std::FILE* out_;
+  bool ok_ = true;
+};
+
+struct CompressorFree {
+  void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+// The same file as libpng writes, its rows deflated at once by libdeflate,
+// which is several times faster than zlib at the same sizes. False with
+// error empty when the picture is too large to hold its rows twice.
+bool writeWithLibdeflate(std::FILE* out, const PremultipliedPixels& p, const PngSettings& settings,
+                         Analysis& a, Rows& rows, std::string& error) {
+  const std::size_t bytes = rowBytes(a, p.width);
+  const auto height = static_cast<std::size_t>(p.height);
+  if (height > kMostBytesAtOnce / (bytes + 1)) return false;
+  // Levels measured as for zlib (the 30 largest clip-art files, bitmaps of
+  // 4000 and 8000 pixels square): truecolour at 3 is 5% smaller than zlib's
+  // 3 and faster; 5 and 6 save 2-3% more for 1-2% more time. Indexed rows
+  // at 7 are a fifth smaller than at 6, in the same time (8 and 9 gain
+  // nothing more on the bitmaps and take longer).
+  const bool indexed = a.kind == PixelKind::Palette || a.kind == PixelKind::Grey;
+  constexpr int kTruecolourLevel = 3, kIndexedLevel = 7;
+  const int level = settings.level >= 0 ? settings.level : indexed ? kIndexedLevel : kTruecolourLevel;
+  std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(libdeflate_alloc_compressor(level));
+  if (!compressor) {
+    error = "out of memory";
+    return false;
+  }
+  // Indexed rows unfiltered; truecolour rows as differences from the row above.
+  std::vector<unsigned char> filtered(height * (bytes + 1));
+  std::vector<unsigned char> row(static_cast<std::size_t>(p.width) * 4), above(bytes, 0);
+  for (std::size_t y = 0; y < height; ++y) {
+    unsigned char* line = filtered.data() + y * (bytes + 1);
+    encodeRow(rows[static_cast<std::int32_t>(y)], p.width, a, row.data());
+    if (indexed) {
+      line[0] = PNG_FILTER_VALUE_NONE;
+      std::copy_n(row.data(), bytes, line + 1);
+      continue;
+    }
+    line[0] = PNG_FILTER_VALUE_UP;
+    for (std::size_t i = 0; i < bytes; ++i) line[1 + i] = static_cast<unsigned char>(row[i] - above[i]);
+    std::copy_n(row.data(), bytes, above.data());
+  }
+  std::vector<unsigned char> deflated(
+      libdeflate_zlib_compress_bound(compressor.get(), filtered.size()));
+  const std::size_t size = libdeflate_zlib_compress(compressor.get(), filtered.data(), filtered.size(),
+                                                    deflated.data(), deflated.size());
+  if (size == 0) {
+    error = "compression failed";
+    return false;
+  }
+  deflated.resize(size);
+  filtered = {};
+
+  static const unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  bool ok = std::fwrite(kSignature, 1, sizeof kSignature, out) == sizeof kSignature;
+  ChunkWriter chunks(out);
+  std::vector<unsigned char> header;
+  put32(header, static_cast<std::uint32_t>(p.width));
+  put32(header, static_cast<std::uint32_t>(p.height));
+  switch (a.kind) {
+    case PixelKind::Palette:
+      header.push_back(static_cast<unsigned char>(paletteBits(a.table.colours().size())));
+      header.push_back(PNG_COLOR_TYPE_PALETTE);
+      break;
+    case PixelKind::Grey:
+      header.insert(header.end(), {8, PNG_COLOR_TYPE_GRAY});
+      break;
+    case PixelKind::GreyAlpha:
+      header.insert(header.end(), {8, PNG_COLOR_TYPE_GRAY_ALPHA});
+      break;
+    case PixelKind::Rgb:
+      header.insert(header.end(), {8, PNG_COLOR_TYPE_RGB});
+      break;
+    case PixelKind::Rgba:
+      header.insert(header.end(), {8, PNG_COLOR_TYPE_RGB_ALPHA});
+      break;
+  }
+  header.insert(header.end(), {0, 0, 0});  // deflate, adaptive filtering, not interlaced
+  chunks.write("IHDR", header);
+  if (a.kind == PixelKind::Palette) {
+    std::vector<unsigned char> entries, alphas;
+    for (std::uint32_t c : a.table.colours()) {
+      const std::uint32_t s = platform::graphics::unpremultiply(c);
+      entries.insert(entries.end(), {static_cast<unsigned char>(s >> 16), static_cast<unsigned char>(s >> 8),
+                                     static_cast<unsigned char>(s)});
+      alphas.push_back(static_cast<unsigned char>(s >> 24));
+    }
+    chunks.write("PLTE", entries);
+    if (!a.opaque) {
+      // Trailing opaque entries may be left out, as libpng does.
+      while (!alphas.empty() && alphas.back() == 0xff) alphas.pop_back();
+      chunks.write("tRNS", alphas);
+    }
+  }
+  if (settings.dpi > 0) {
+    const auto perMetre = static_cast<std::uint32_t>(settings.dpi / kMetresPerInch + 0.5);
+    std::vector<unsigned char> phys;
+    put32(phys, perMetre);
+    put32(phys, perMetre);
+    phys.push_back(PNG_RESOLUTION_METER);
+    chunks.write("pHYs", phys);
+  }
+  chunks.write("IDAT", deflated);
+  chunks.write("IEND", nullptr, 0);
+  if (!ok || !chunks.ok() || std::fflush(out) != 0 || std::ferror(out)) {
+    error = "write error";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool writePng(std::FILE* out, const PremultipliedPixels& pixels, const PngSettings& settings,
@@ -254,6 +416,14 @@ bool writePng(std::FILE* out, const PremultipliedPixels& pixels, const PngSettin
     return false;
   }
   analyse(pixels, rows, analysis);
+  if (writeWithLibdeflate(out, pixels, settings, analysis, rows, error)) {
+    png_destroy_write_struct(&png, &info);
+    return true;
+  }
+  if (!error.empty()) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
   png_init_io(png, out);
   setHeader(png, info, pixels, analysis);
   chooseCompression(png, analysis.kind, settings.level);

@@ -4,6 +4,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -212,6 +213,43 @@ TEST(PngWriter, RecordsTheResolutionAndRefusesAnEmptyPicture) {
   EXPECT_FALSE(host::writePng(f, empty, {}, error));
   EXPECT_EQ(error, "empty picture");
   std::fclose(f);
+}
+
+// A reader that stops at the pixels does not look at the chunks after them:
+// walk the whole file, checking each chunk's length and CRC.
+TEST(PngWriter, EveryChunkIsWholeAndCarriesItsCrc) {
+  const Case cases[] = {
+      {"palette with transparency", [](int x, int) { return x % 3 == 0 ? 0u : 0xff00ff00u; }, kPalette, 2},
+      {"grey", [](int x, int) { return 0xff000000u | (x % 17) * 0x0f0f0fu; }, kGrey, 8},
+      {"truecolour with alpha", [](int x, int y) { return std::uint32_t(x * 3 + 1) << 24 | std::uint32_t(y * 977); },
+       kRgba, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<unsigned char> png = encode(Surface(37, 11, c.pixel), {96, -1});
+    const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    ASSERT_GE(png.size(), sizeof signature);
+    EXPECT_TRUE(std::equal(std::begin(signature), std::end(signature), png.begin()));
+    std::vector<std::string> types;
+    std::size_t at = sizeof signature;
+    auto word = [&](std::size_t i) {
+      return std::uint32_t(png[i]) << 24 | std::uint32_t(png[i + 1]) << 16 | std::uint32_t(png[i + 2]) << 8 | png[i + 3];
+    };
+    while (at + 12 <= png.size()) {
+      const std::uint32_t length = word(at);
+      ASSERT_LE(at + 12 + length, png.size());
+      types.emplace_back(reinterpret_cast<const char*>(&png[at + 4]), 4);
+      const auto crc = crc32(0, &png[at + 4], 4 + length);
+      EXPECT_EQ(word(at + 8 + length), crc) << types.back();
+      at += 12 + length;
+    }
+    EXPECT_EQ(at, png.size());
+    ASSERT_FALSE(types.empty());
+    EXPECT_EQ(types.front(), "IHDR");
+    EXPECT_EQ(types.back(), "IEND");
+    EXPECT_EQ(std::count(types.begin(), types.end(), "PLTE"), c.colourType == kPalette ? 1 : 0);
+    EXPECT_EQ(std::count(types.begin(), types.end(), "pHYs"), 1);
+  }
 }
 
 }  // namespace
