@@ -2,33 +2,20 @@
 // Bitmaps in SVG: one <image> each, a PNG of the bitmap at its own pixel
 // size, mapped from its source rectangle onto its destination and clipped
 // to the source as playback clips it.
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
 
+#include "platform/svg/png_bytes.h"
 #include "platform/svg/svg_document.h"
 
 namespace platform::graphics::svg {
 namespace {
 
-cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
-}
-
-// The part (x, y, w, h) of the bitmap as PNG; empty when cairo cannot
-// encode it.
+// The part (x, y, w, h) of the bitmap as PNG; empty when out of memory.
 std::string encodePng(const BitmapSnapshot& bitmap, int x, int y, int w, int h) {
-  std::string png;
-  auto* pixels = reinterpret_cast<unsigned char*>(bitmap.pixels.get()) +
-                 (static_cast<std::ptrdiff_t>(y) * bitmap.width + x) * 4;
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, w, h,
-                                                                 bitmap.width * 4);
-  if (cairo_surface_write_to_png_stream(surface, appendBytes, &png) != CAIRO_STATUS_SUCCESS)
-    png.clear();
-  cairo_surface_destroy(surface);
-  return png;
+  const auto* pixels = reinterpret_cast<const unsigned char*>(bitmap.pixels.get()) +
+                       (static_cast<std::ptrdiff_t>(y) * bitmap.width + x) * 4;
+  return pngBytes(pixels, static_cast<std::ptrdiff_t>(bitmap.width) * 4, w, h);
 }
 
 void appendBase64(std::string& out, const std::string& bytes) {
