@@ -51,10 +51,10 @@ inline Bytes emptyWidePage() {
 // picture inside the start of a compound document (the container's
 // signature, then the picture at offset 512), where the filter finds it.
 inline Bytes insideCompoundDocument(const Bytes& picture) {
-  Bytes file(512, 0);
+  Bytes file(512 + picture.size(), 0);
   const std::uint8_t signature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
   std::copy(std::begin(signature), std::end(signature), file.begin());
-  file.insert(file.end(), picture.begin(), picture.end());
+  std::copy(picture.begin(), picture.end(), file.begin() + 512);
   return file;
 }
 

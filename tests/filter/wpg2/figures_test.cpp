@@ -70,10 +70,10 @@ TEST(Wpg2Attributes, TransformPoint) {
     float x, y, expectedX, expectedY;
   } cases[] = {
       {"identity", {}, 3, 4, 3, 4},
-      {"scale 2 and 0.5", {0, 2, 0x8000, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 3, 4, 6, 2},
-      {"translation with a fraction", {0, 1, 0, 1, 0, 0, 0, 0, 0x8000, 10, 0x4000, -3}, 0, 0, 10.5f, -2.75f},
-      {"negative whole with a fraction", {0x8000, -1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}, 4, 1, -2, 1},
-      {"skew", {0, 1, 0, 1, 0, 1, 0, 2, 0, 0, 0, 0}, 3, 4, 3 + 4, 6 + 4},
+      {"scale 2 and 0.5", {{0, 2}, {0x8000, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}, 3, 4, 6, 2},
+      {"translation with a fraction", {{0, 1}, {0, 1}, {0, 0}, {0, 0}, {0x8000, 10}, {0x4000, -3}}, 0, 0, 10.5f, -2.75f},
+      {"negative whole with a fraction", {{0x8000, -1}, {0, 1}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}, 4, 1, -2, 1},
+      {"skew", {{0, 1}, {0, 1}, {0, 1}, {0, 2}, {0, 0}, {0, 0}}, 3, 4, 3 + 4, 6 + 4},
   };
   for (const auto& c : cases) {
     float x = c.x, y = c.y;
