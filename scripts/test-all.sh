@@ -3,7 +3,9 @@
 # Builds owpg and runs every test in three configurations: native (with the
 # benchmarks built), i386 (-m32, which proves the 32-bit record layouts) and
 # native under AddressSanitizer and UndefinedBehaviorSanitizer; then runs
-# every fuzz target for a short fixed time, side by side (scripts/fuzz.sh);
+# every fuzz target for a short fixed time, side by side (scripts/fuzz.sh),
+# and pixwright with the filter as its module under clang's UBSan
+# (scripts/ubsan-module.sh);
 # then builds the Debian packages from a clean copy, checks them with
 # lintian, runs their autopkgtests installed and checks that purging them
 # leaves no file (scripts/package.sh --install), and checks the
@@ -52,6 +54,8 @@ for config in "${configs[@]}"; do
     fuzz)
       start=$SECONDS
       bash scripts/fuzz.sh
+      # The filter as a module under clang's UBSan (-fsanitize=function).
+      bash scripts/ubsan-module.sh
       times+=("fuzz $((SECONDS - start)) s") ;;
     package)
       # Installs the packages system-wide for a moment (the autopkgtests),

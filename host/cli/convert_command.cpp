@@ -60,11 +60,6 @@ int convertOne(FilterHost& host, const Source& source, OutputFile& output,
   return kExitOk;
 }
 
-std::string folderOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
 int convertSingle(const Arguments& args, ConvertSettings& settings, bool formatGiven) {
   const auto& operands = args.operands();
   if (operands.size() != 2) {

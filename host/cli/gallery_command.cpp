@@ -38,11 +38,6 @@ GalleryPaths pathsOf(const std::string& plannedPng, const std::string& folder) {
   return paths;
 }
 
-std::string folderOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
 // The size a PNG's header gives; false when it is not a PNG.
 bool pngSize(const std::string& path, std::int32_t& width, std::int32_t& height) {
   std::FILE* file = std::fopen(path.c_str(), "rb");

@@ -11,15 +11,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "host/lib/ascii.h"
+
 namespace host::cli {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 bool isFolder(const std::string& path) {
   struct stat st {};
@@ -90,7 +88,7 @@ std::optional<std::vector<std::string>> parseExtensions(const std::string& text)
   for (auto& ext : out) {
     if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
     if (ext.empty() || ext.find('/') != std::string::npos) return std::nullopt;
-    ext = lower(ext);
+    ext = asciiLower(ext);
   }
   return out;
 }
@@ -99,7 +97,7 @@ bool hasExtension(const std::string& name, const std::vector<std::string>& exten
   if (extensions.empty()) return true;
   const auto dot = name.rfind('.');
   if (dot == std::string::npos || dot == 0) return false;
-  const std::string ext = lower(name.substr(dot + 1));
+  const std::string ext = asciiLower(name.substr(dot + 1));
   return std::find(extensions.begin(), extensions.end(), ext) != extensions.end();
 }
 

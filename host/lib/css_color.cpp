@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/lib/ascii.h"
+
 namespace host {
 namespace {
 
@@ -71,9 +73,7 @@ std::string trimmedLower(const std::string& text) {
   std::size_t begin = 0, end = text.size();
   while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
   while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
-  std::string out = text.substr(begin, end - begin);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
+  return asciiLower(text.substr(begin, end - begin));
 }
 
 int hexDigit(char c) {

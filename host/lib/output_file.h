@@ -107,4 +107,8 @@ class OutputFile {
   OutputFailure failure_ = OutputFailure::None;
 };
 
+// The folder a path names its file in: "." for a bare name, "/" for a file
+// at the root.
+std::string folderOf(const std::string& path);
+
 }  // namespace host

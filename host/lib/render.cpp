@@ -16,6 +16,7 @@
 #include <string>
 #include <new>
 
+#include "host/lib/ascii.h"
 #include "host/lib/output_file.h"
 #include "host/lib/png_writer.h"
 #include "platform/graphics/limits.h"
@@ -26,11 +27,6 @@
 
 namespace host {
 namespace {
-
-std::string lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned int length) {
   auto* file = static_cast<std::FILE*>(closure);
@@ -245,7 +241,7 @@ std::optional<OutputFormat> outputFormatOf(const std::string& nameOrExtension) {
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
     ext = nameOrExtension.substr(dot + 1);
   }
-  ext = lower(ext);
+  ext = asciiLower(ext);
   if (ext == "png") return OutputFormat::Png;
   if (ext == "svg") return OutputFormat::Svg;
   if (ext == "pdf") return OutputFormat::Pdf;
