@@ -24,6 +24,7 @@ inline constexpr std::uint64_t kWorkPerOperation = 64;
 // a microsecond for strokes of random points against 100 to 1900 for the
 // fills and text of real pictures).
 inline constexpr double kStrokeWeight = 16;
+inline constexpr double kSecondsPerUnit = 1e-9;
 
 // The estimated work of drawing image scaled into a width x height raster
 // (playImage into {0, 0, width, height}); saturates at UINT64_MAX.
