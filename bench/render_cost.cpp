@@ -34,9 +34,9 @@
 #include "host/lib/picture_decoder.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/objects.h"
-#include "platform/graphics/playback.h"
+#include "platform/playback/playback.h"
 #include "platform/graphics/record.h"
-#include "platform/graphics/render_budget.h"
+#include "platform/playback/render_budget.h"
 #include "platform/system/windows.h"
 #include "tests/support/wpg_builder.h"
 
@@ -313,7 +313,7 @@ void kinds() {
   }
   {
     Spread s("path gradients by area and boundary points");
-    for (int n : {16, 256, 4096}) {
+    for (int n : {16, 64, 256, 4096}) {
       for (int side : {256, 1024, 2400}) {
         Recording r(side);
         fillPathGradient(r.g(), polygon(n, side));
@@ -514,6 +514,7 @@ void files(const std::vector<std::string>& roots) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && args[0].rfind("--min-ms=", 0) == 0) {
     g_minSeconds = std::atof(args[0].c_str() + 9) / 1e3;

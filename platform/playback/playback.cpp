@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <iterator>
 #include <new>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "platform/graphics/image.h"
 #include "platform/graphics/limits.h"
@@ -165,6 +167,181 @@ void strokeCurrentPath(cairo_t* cr, const StrokeOp& s) {
   }
 }
 
+// Elements (lines or curves) in one piece of a long stroke. cairo's
+// stroker pays for every pair of edges that cross within one stroke, so a
+// polyline of n random points costs about n^2; in pieces it costs n times
+// this, and the stop is asked between pieces.
+constexpr std::size_t kStrokePieceElements = 256;
+
+bool strokedInPieces(PathView path) {
+  std::size_t elements = 0;
+  for (const std::uint8_t type : path.types)
+    if ((type & kPointTypeMask) != kPointStart && ++elements > kStrokePieceElements) return true;
+  return false;
+}
+
+// The element of path that ends at point last and starts at from: a curve
+// when it spans three points.
+void appendElement(cairo_t* cr, PathView path, std::size_t from, std::size_t last) {
+  const GpPointF e = path.points[last];
+  if (last == from + 3) {
+    const GpPointF c1 = path.points[from + 1], c2 = path.points[from + 2];
+    cairo_curve_to(cr, c1.X, c1.Y, c2.X, c2.Y, e.X, e.Y);
+  } else {
+    cairo_line_to(cr, e.X, e.Y);
+  }
+}
+
+double elementLength(PathView path, std::size_t from, std::size_t last) {
+  const auto& p = path.points;
+  if (last != from + 3) return std::hypot(p[last].X - p[from].X, p[last].Y - p[from].Y);
+  // The curve through 16 chords: close enough to keep dashes in phase.
+  double length = 0, x = p[from].X, y = p[from].Y;
+  for (int k = 1; k <= 16; ++k) {
+    const double t = k / 16.0, u = 1 - t;
+    const double nx = u * u * u * p[from].X + 3 * u * u * t * p[from + 1].X +
+                      3 * u * t * t * p[from + 2].X + t * t * t * p[last].X;
+    const double ny = u * u * u * p[from].Y + 3 * u * u * t * p[from + 1].Y +
+                      3 * u * t * t * p[from + 2].Y + t * t * t * p[last].Y;
+    length += std::hypot(nx - x, ny - y);
+    x = nx, y = ny;
+  }
+  return length;
+}
+
+// Clips cr to the device rectangle holding path's points (control points
+// included) grown by margin user units in every direction.
+void clipToDeviceBounds(cairo_t* cr, PathView path, double margin) {
+  double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+  for (const GpPointF& p : path.points) {
+    x0 = std::min<double>(x0, p.X), x1 = std::max<double>(x1, p.X);
+    y0 = std::min<double>(y0, p.Y), y1 = std::max<double>(y1, p.Y);
+  }
+  if (!(x0 <= x1 && y0 <= y1)) return;
+  double dx0 = HUGE_VAL, dy0 = HUGE_VAL, dx1 = -HUGE_VAL, dy1 = -HUGE_VAL;
+  for (const auto& [ux, uy] : {std::pair{x0 - margin, y0 - margin}, std::pair{x1 + margin, y0 - margin},
+                               std::pair{x0 - margin, y1 + margin}, std::pair{x1 + margin, y1 + margin}}) {
+    double x = ux, y = uy;
+    cairo_user_to_device(cr, &x, &y);
+    dx0 = std::min(dx0, x), dx1 = std::max(dx1, x), dy0 = std::min(dy0, y), dy1 = std::max(dy1, y);
+  }
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  cairo_identity_matrix(cr);
+  cairo_rectangle(cr, std::floor(dx0), std::floor(dy0), std::ceil(dx1) - std::floor(dx0),
+                  std::ceil(dy1) - std::floor(dy0));
+  cairo_clip(cr);
+  cairo_set_matrix(cr, &m);
+}
+
+// Strokes a long path in pieces of kStrokePieceElements into a coverage
+// mask, then paints the pen's colour through it, so that a translucent pen
+// still covers each pixel once. Consecutive pieces share one element, which
+// draws the join between them; the pieces' own ends are flat, and the
+// figures' caps are filled into the mask after them. False, having drawn
+// nothing, when the stop ended it.
+bool strokeInPieces(cairo_t* cr, const StrokeOp& s, Control& control) {
+  const PathView path = s.path;
+  setPenStroke(cr, *s.pen);
+  const double width = cairo_get_line_width(cr);
+  std::vector<double> dashes(static_cast<std::size_t>(cairo_get_dash_count(cr)));
+  double dashOffset = 0;
+  if (!dashes.empty()) cairo_get_dash(cr, dashes.data(), &dashOffset);
+  const bool dashed = !dashes.empty();
+  // Every dash end takes the dash cap; a solid line's caps are filled below.
+  if (!dashed) cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  // The mask covers the stroke's device bounds only, not the whole raster.
+  cairo_save(cr);
+  clipToDeviceBounds(cr, path, width / 2 * std::max(1.0, cairo_get_miter_limit(cr)) + 2);
+  cairo_push_group_with_content(cr, CAIRO_CONTENT_ALPHA);
+  cairo_set_source_rgba(cr, 0, 0, 0, 1);
+  // Added, not laid over: the antialiased ends of two pieces that meet at a
+  // cut sum to full coverage, where over would leave a seam.
+  cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
+  const auto setPhase = [&](double along) {
+    if (dashed) cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), dashOffset + along);
+  };
+  const std::size_t n = path.points.size();
+  std::size_t inPiece = 0;
+  bool stopped = false;
+  // Ends the piece drawn so far; false when the stop answers true.
+  const auto endPiece = [&] {
+    cairo_stroke(cr);
+    inPiece = 0;
+    stopped = control.shouldStop();
+    return !stopped;
+  };
+  std::size_t i = 0;
+  while (i < n && !stopped) {
+    const std::size_t start = i;
+    cairo_move_to(cr, path.points[start].X, path.points[start].Y);
+    std::size_t from = start, last = start, firstLast = start;
+    double along = 0, alongAtFrom = 0;
+    bool cut = false, closed = false;
+    std::size_t j = start + 1;
+    while (j < n && (path.types[j] & kPointTypeMask) != kPointStart) {
+      const std::size_t next =
+          (path.types[j] & kPointTypeMask) == kPointBezier && j + 2 < n ? j + 2 : j;
+      if (inPiece >= kStrokePieceElements) {
+        if (!endPiece()) break;
+        // Again from the start of the last element, so its join is drawn.
+        cairo_move_to(cr, path.points[from].X, path.points[from].Y);
+        setPhase(alongAtFrom);
+        if (last != start) {
+          appendElement(cr, path, from, last);
+          inPiece = 1;
+          cut = true;
+        }
+      }
+      appendElement(cr, path, last, next);
+      ++inPiece;
+      if (firstLast == start) firstLast = next;
+      if (dashed) alongAtFrom = along, along += elementLength(path, last, next);
+      from = last, last = next;
+      j = next + 1;
+      if ((path.types[next] & kPointCloseFigure) != 0) {
+        closed = true;
+        break;
+      }
+    }
+    if (stopped) break;
+    if (closed && !cut) {
+      cairo_close_path(cr);
+    } else if (closed) {
+      cairo_line_to(cr, path.points[start].X, path.points[start].Y);
+      // The join at the start needs the first element again; dashes would
+      // draw it twice out of phase.
+      if (!dashed && firstLast != start) appendElement(cr, path, start, firstLast);
+    }
+    // The next figure's dashes start at the pen's own offset.
+    if (dashed && cut) {
+      if (!endPiece()) break;
+      setPhase(0);
+    }
+    while (j < n && (path.types[j] & kPointTypeMask) != kPointStart) ++j;
+    i = j;
+  }
+  if (!stopped) {
+    cairo_stroke(cr);
+    if (!dashed) {
+      CairoCapOutline caps(cr);
+      appendFigureCaps(caps, path, *s.pen, width);
+      cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+      cairo_fill(cr);
+    }
+  }
+  cairo_new_path(cr);
+  cairo_pattern_t* coverage = cairo_pop_group(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  if (!stopped) {
+    setSourceArgb(cr, s.pen->color);
+    cairo_mask(cr, coverage);
+  }
+  cairo_pattern_destroy(coverage);
+  cairo_restore(cr);
+  return !stopped;
+}
+
 // Fills cr's current path with the operation's brush, keeping the path
 // when asked.
 void fillCurrentPath(cairo_t* cr, const FillOp& f, bool keepPath) {
@@ -181,7 +358,7 @@ void fillCurrentPath(cairo_t* cr, const FillOp& f, bool keepPath) {
 // as figures are drawn: the path is built once and stroked where it was
 // filled. False, having drawn nothing, when the two are not such a pair.
 bool playFillAndOutline(cairo_t* cr, const Op& first, const Op& second,
-                        const cairo_matrix_t& base) {
+                        const cairo_matrix_t& base, Control& control) {
   const auto* f = std::get_if<FillOp>(&first);
   const auto* s = std::get_if<StrokeOp>(&second);
   if (f == nullptr || s == nullptr || f->state != s->state || !f->path.sameAs(s->path))
@@ -189,8 +366,12 @@ bool playFillAndOutline(cairo_t* cr, const Op& first, const Op& second,
   cairo_save(cr);
   if (enter(cr, *f->state, base)) {
     appendPath(cr, f->path);
-    fillCurrentPath(cr, *f, true);
-    strokeCurrentPath(cr, *s);
+    const bool pieces = strokedInPieces(s->path);
+    fillCurrentPath(cr, *f, !pieces);
+    if (!pieces)
+      strokeCurrentPath(cr, *s);
+    else if (!control.shouldStop())
+      strokeInPieces(cr, *s, control);
   }
   cairo_restore(cr);
   return true;
@@ -202,6 +383,10 @@ void playOp(cairo_t* cr, const Op& op, const cairo_matrix_t& base, int depth, Co
       Overloaded{
           [&](const StrokeOp& s) {
             if (!enter(cr, *s.state, base)) return;
+            if (strokedInPieces(s.path)) {
+              strokeInPieces(cr, s, control);
+              return;
+            }
             appendPath(cr, s.path);
             strokeCurrentPath(cr, s);
           },
@@ -259,7 +444,7 @@ void playContent(cairo_t* cr, const MetafileContent& content, const cairo_matrix
   for (auto op = content.ops.begin(); op != end; ++op) {
     if (control.shouldStop()) return;
     const auto next = std::next(op);
-    if (next != end && playFillAndOutline(cr, *op, *next, base)) {
+    if (next != end && playFillAndOutline(cr, *op, *next, base, control)) {
       op = next;
       continue;
     }
