@@ -8,6 +8,8 @@
 //   bench_render_cost files PATH...    real pictures (folders are walked), at
 //                                      their own size and 2400 px wide, with
 //                                      each picture's operations split by kind
+//   bench_render_cost fit [PATH...]    all of these, then the weights of the
+//                                      estimate fitted to them
 //
 // Each line prints the measured time (the fastest of a few runs), the
 // estimate turned into time, and their ratio; each section ends with the
@@ -17,6 +19,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -68,6 +71,14 @@ double estimatedSeconds(GpImage* image, int width, int height) {
   return static_cast<double>(estimatePlaybackWork(image, width, height)) * kSecondsPerUnit;
 }
 
+// Every measured line, for the fit.
+struct Sample {
+  std::string section, name;
+  WorkTally tally;
+  double seconds;
+};
+std::vector<Sample> g_samples;
+
 // Ratios estimated/measured of the lines that count in one section.
 class Spread {
  public:
@@ -75,7 +86,9 @@ class Spread {
     std::printf("\n== %s\n%-44s %11s %10s %10s %8s\n", title_.c_str(), "case", "size", "measured",
                 "estimated", "est/meas");
   }
-  void line(const std::string& name, int width, int height, double measured, double estimated) {
+  void line(const std::string& name, int width, int height, double measured, double estimated,
+            const WorkTally& tally) {
+    g_samples.push_back({title_, name, tally, measured});
     const double ratio = estimated / measured;
     const bool counts = measured >= g_minSeconds;
     char size[32];
@@ -105,7 +118,7 @@ class Spread {
 
 void timeCase(Spread& spread, const std::string& name, GpImage* image, int width, int height) {
   spread.line(name, width, height, measure(image, width, height),
-              estimatedSeconds(image, width, height));
+              estimatedSeconds(image, width, height), tallyPlaybackWork(image, width, height));
 }
 
 // ---- Recording through the flat API ----------------------------------------
@@ -500,7 +513,8 @@ void files(const std::vector<std::string>& roots) {
                                : std::max(1, static_cast<int>(std::lround(double(picture.height()) * width / picture.width())));
       if (std::int64_t{w} * h > 50'000'000) continue;
       const double measured = measure(picture.image(), w, h);
-      whole.line(shortName, w, h, measured, estimatedSeconds(picture.image(), w, h));
+      whole.line(shortName, w, h, measured, estimatedSeconds(picture.image(), w, h),
+                 tallyPlaybackWork(picture.image(), w, h));
       if (measured < g_minSeconds) continue;
       for (int kind = 0; kind < 5; ++kind) {
         auto part = partOf(picture.image(), kind);
@@ -509,6 +523,102 @@ void files(const std::vector<std::string>& roots) {
       }
     }
   }
+}
+
+// ---- The fit -------------------------------------------------------------------
+
+constexpr int kWeights = 14;
+using Weights = std::array<double, kWeights>;
+const char* const kWeightNames[kWeights] = {
+    "operation", "fillArea", "fillEdgeRow", "crossing", "strokeArea", "strokeEdgeRow", "strokeElement",
+    "dash", "gradientArea", "gradientPointRow", "glyph", "glyphArea", "bitmapSource", "bitmapArea"};
+
+Weights features(const WorkTally& t) {
+  return {t.operations, t.fillArea, t.fillEdgeRows, t.crossings, t.strokeArea, t.strokeEdgeRows,
+          t.strokeElements, t.dashes, t.gradientArea, t.gradientPointRows, t.glyphs, t.glyphArea,
+          t.bitmapSource, t.bitmapArea};
+}
+
+double predicted(const Weights& seconds, const WorkTally& t) {
+  const Weights f = features(t);
+  double sum = 0;
+  for (int j = 0; j < kWeights; ++j) sum += seconds[j] * f[j];
+  return sum;
+}
+
+// Weights in seconds minimising the sum over the samples of
+// log(estimated / measured)^2, each weight kept positive (fitted as its
+// logarithm, by gradient descent with Adam's step sizes).
+Weights fitWeights(const std::vector<const Sample*>& samples, Weights start) {
+  Weights theta, m{}, v{};
+  for (int j = 0; j < kWeights; ++j) theta[j] = std::log(std::max(start[j], 1e-15));
+  std::array<bool, kWeights> used{};
+  for (const Sample* s : samples) {
+    const Weights f = features(s->tally);
+    for (int j = 0; j < kWeights; ++j) used[j] = used[j] || f[j] > 0;
+  }
+  const double rate = 0.05, b1 = 0.9, b2 = 0.999;
+  for (int step = 1; step <= 20000; ++step) {
+    Weights c, grad{};
+    for (int j = 0; j < kWeights; ++j) c[j] = std::exp(theta[j]);
+    for (const Sample* s : samples) {
+      const Weights f = features(s->tally);
+      const double e = predicted(c, s->tally);
+      const double r = std::log(e / s->seconds);
+      for (int j = 0; j < kWeights; ++j) grad[j] += 2 * r * c[j] * f[j] / e;
+    }
+    for (int j = 0; j < kWeights; ++j) {
+      if (!used[j]) continue;
+      m[j] = b1 * m[j] + (1 - b1) * grad[j];
+      v[j] = b2 * v[j] + (1 - b2) * grad[j] * grad[j];
+      const double mh = m[j] / (1 - std::pow(b1, step)), vh = v[j] / (1 - std::pow(b2, step));
+      theta[j] -= rate * mh / (std::sqrt(vh) + 1e-12);
+    }
+  }
+  Weights out;
+  for (int j = 0; j < kWeights; ++j) out[j] = std::exp(theta[j]);
+  return out;
+}
+
+void summarise(const char* label, const Weights& seconds) {
+  std::vector<std::string> sections;
+  for (const Sample& s : g_samples)
+    if (std::find(sections.begin(), sections.end(), s.section) == sections.end()) sections.push_back(s.section);
+  for (const std::string& section : sections) {
+    double lo = HUGE_VAL, hi = 0;
+    int n = 0, outside = 0;
+    for (const Sample& s : g_samples) {
+      if (s.section != section || s.seconds < g_minSeconds) continue;
+      const double r = predicted(seconds, s.tally) / s.seconds;
+      lo = std::min(lo, r), hi = std::max(hi, r), ++n;
+      outside += r > 3 || r < 1.0 / 3;
+    }
+    if (n > 0)
+      std::printf("%s %-58s %3d lines, est/meas %.2f to %.2f (spread %.1fx), %d outside 3x\n", label,
+                  section.c_str(), n, lo, hi, hi / lo, outside);
+  }
+}
+
+void fit(double fitMinSeconds) {
+  Weights compiled = features(WorkTally{});
+  {
+    const WorkCoefficients k = kWorkCoefficients;
+    const Weights w = {k.operation, k.fillArea, k.fillEdgeRow, k.crossing, k.strokeArea, k.strokeEdgeRow,
+                       k.strokeElement, k.dash, k.gradientArea, k.gradientPointRow, k.glyph, k.glyphArea,
+                       k.bitmapSource, k.bitmapArea};
+    for (int j = 0; j < kWeights; ++j) compiled[j] = w[j] * kSecondsPerUnit;
+  }
+  std::vector<const Sample*> chosen;
+  for (const Sample& s : g_samples)
+    if (s.seconds >= fitMinSeconds) chosen.push_back(&s);
+  const Weights fitted = fitWeights(chosen, compiled);
+  std::printf("\n== fit over %zu lines of %.1f ms or more\n", chosen.size(), fitMinSeconds * 1e3);
+  const double unit = fitted[1];
+  std::printf("kSecondsPerUnit = %.4g (one pixel of a fill)\n", unit);
+  for (int j = 0; j < kWeights; ++j)
+    std::printf("  .%s = %.4g,  (compiled %.4g)\n", kWeightNames[j], fitted[j] / unit, compiled[j] / kSecondsPerUnit);
+  summarise("compiled:", compiled);
+  summarise("fitted:  ", fitted);
 }
 
 }  // namespace
@@ -528,8 +638,13 @@ int main(int argc, char** argv) {
     crafted();
   } else if (mode == "files" && args.size() > 1) {
     files({args.begin() + 1, args.end()});
+  } else if (mode == "fit") {
+    kinds();
+    crafted();
+    if (args.size() > 1) files({args.begin() + 1, args.end()});
+    fit(0.002);
   } else {
-    std::fprintf(stderr, "usage: bench_render_cost [--min-ms=N] kinds | crafted | files PATH...\n");
+    std::fprintf(stderr, "usage: bench_render_cost [--min-ms=N] kinds | crafted | files PATH... | fit [PATH...]\n");
     return 2;
   }
   return 0;

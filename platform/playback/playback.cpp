@@ -167,11 +167,9 @@ void strokeCurrentPath(cairo_t* cr, const StrokeOp& s) {
   }
 }
 
-// Elements (lines or curves) in one piece of a long stroke. cairo's
-// stroker pays for every pair of edges that cross within one stroke, so a
-// polyline of n random points costs about n^2; in pieces it costs n times
-// this, and the stop is asked between pieces.
-constexpr std::size_t kStrokePieceElements = 256;
+// Long strokes are drawn in pieces: cairo pays for every pair of edges
+// that cross within one stroke, so a polyline of n random points costs
+// about n^2; in pieces it costs n times kStrokePieceElements.
 
 bool strokedInPieces(PathView path) {
   std::size_t elements = 0;

@@ -16,6 +16,10 @@
 
 namespace platform::graphics {
 
+// Strokes of more elements (lines and curves) than this are drawn in
+// pieces of this many, and the stop is asked between the pieces.
+inline constexpr std::size_t kStrokePieceElements = 256;
+
 // Asked between recorded operations (nested pictures included): true stops
 // the playback there, leaving what is drawn so far. An empty one never stops.
 using PlaybackStop = std::function<bool()>;

@@ -66,8 +66,8 @@ TEST(PlaybackStop, IsAskedBeforeEveryOperationAndEndsThePlayback) {
 }
 
 // The estimate follows what the rasteriser is asked to do: a fill costs
-// its area at the output's scale, a path gradient its boundary points times
-// that area.
+// its area at the output's scale, a path gradient its area and its
+// boundary points times its rows.
 TEST(WorkEstimate, CountsFillsByTheirAreaAndPathGradientsByTheirPoints) {
   const auto estimateOf = [](auto draw, int size = 100) {
     Recording r(100, 100);  // a white fill over the picture
@@ -92,7 +92,11 @@ TEST(WorkEstimate, CountsFillsByTheirAreaAndPathGradientsByTheirPoints) {
   ASSERT_EQ(GdipCreatePathGradientFromPath(path, &gradient), Ok);
   Brush gradientBrush(asBrush(gradient));
   const std::uint64_t shaded = estimateOf([&](GpGraphics* g) { GdipFillPath(g, gradientBrush.get(), path); });
-  EXPECT_EQ(shaded - canvas, 64u * 101u * 101u + kWorkPerOperation);
+  // The fan's shading costs the pixels, and its triangles each row they
+  // cross.
+  const WorkCoefficients& k = kWorkCoefficients;
+  EXPECT_NEAR(static_cast<double>(shaded - canvas),
+              101.0 * 101.0 * k.gradientArea + 64.0 * 101.0 * k.gradientPointRow + kWorkPerOperation, 1);
 }
 
 }  // namespace
