@@ -147,9 +147,12 @@ bool drawPixels(const Layer& layer, std::uint32_t* pixels, std::int32_t width,
                 const RenderOptions& options, RenderStop& stop, std::string& error) {
   const GpRectF dest = destinationOf(options, width, height);
   RenderStop drawingStop = RenderStop::None;
+  const platform::graphics::PlaybackStop stopper = playbackStop(options.limits, &drawingStop);
+  // Asked once more at the end: a render that ran past its deadline, or was
+  // cancelled while its last operation was drawn, fails all the same.
   if (platform::graphics::renderInto(layer.nativePicture(), pixels, width, height, stride,
-                                     options.background, alpha, &dest,
-                                     playbackStop(options.limits, &drawingStop))) {
+                                     options.background, alpha, &dest, stopper) &&
+      !(stopper && stopper())) {
     return true;
   }
   if (drawingStop != RenderStop::None) {

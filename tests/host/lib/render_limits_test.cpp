@@ -120,4 +120,34 @@ TEST_F(RenderLimits, TimeAndCancellationStopBetweenOperations) {
   }
 }
 
+// One polyline of 3000 points, drawn in pieces: a cancel that comes inside
+// it, or while its last piece is drawn, fails the render and writes nothing.
+TEST_F(RenderLimits, ALateCancelInsideOneLongStrokeFailsTheRender) {
+  wpgtest::Bytes points;
+  wpgtest::u16(points, 3000);
+  for (int i = 0; i < 3000; ++i) wpgtest::i16(points, std::int16_t(i % 2 ? 1100 : 100)), wpgtest::i16(points, std::int16_t(i / 3));
+  const wpgtest::Bytes bytes = wpgtest::Wpg1File().start(1200, 1200).record(6, points).end().bytes();
+  std::unique_ptr<host::Layer> layer;
+  ASSERT_TRUE(filter_->load(host::Source::memory(bytes, "polyline"), layer, nullptr).ok());
+  layer_ = std::move(layer);
+
+  host::RenderOptions options;
+  int asked = 0;
+  options.limits.cancelled = [&asked] { return ++asked, false; };
+  RenderStop stop;
+  std::string error;
+  ASSERT_TRUE(render(OutputFormat::Png, options, stop, error)) << error;
+  const int everyAsk = asked;
+  ASSERT_GT(everyAsk, 3000 / 256) << "asked between the pieces";
+  for (const int late : {3, everyAsk}) {
+    SCOPED_TRACE(late);
+    asked = 0;
+    options.limits.cancelled = [&asked, late] { return ++asked >= late; };
+    long written = -1;
+    EXPECT_FALSE(render(OutputFormat::Png, options, stop, error, &written));
+    EXPECT_EQ(stop, RenderStop::Cancelled);
+    EXPECT_EQ(written, 0);
+  }
+}
+
 }  // namespace
