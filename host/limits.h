@@ -32,6 +32,19 @@ inline constexpr std::size_t kFirstReadBytes = std::size_t{1} << 16;
 // of all the embedded pictures of one load together.
 inline constexpr std::int64_t kMaxDecodedPixels = std::int64_t{1} << 26;
 static_assert(kMaxDecodedPixels <= platform::graphics::kMaxPixels);
+// A picture drawn at n output pixels decodes its embedded pictures within
+// the larger of these: 16 n is a picture embedded at four times the
+// output's resolution, and 4 Mpixel (16 MiB) is what any thumbnail may
+// spend.
+inline constexpr std::int64_t kDecodedPixelsPerDrawnPixel = 16;
+inline constexpr std::int64_t kDecodedPixelsFloor = std::int64_t{1} << 22;
+constexpr std::int64_t decodedPixelsFor(std::int64_t drawnPixels) {
+  return drawnPixels <= 0 || drawnPixels >= kMaxDecodedPixels / kDecodedPixelsPerDrawnPixel
+             ? kMaxDecodedPixels
+             : drawnPixels * kDecodedPixelsPerDrawnPixel > kDecodedPixelsFloor
+                   ? drawnPixels * kDecodedPixelsPerDrawnPixel
+                   : kDecodedPixelsFloor;
+}
 // No side longer than this, which keeps every decoder's row buffers small.
 inline constexpr std::int32_t kMaxDecodedSide = 1 << 16;
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "host/lib/picture_decoder.h"
 
+#include <algorithm>
+
 #include <cstring>
 #include <new>
 #include <utility>
@@ -42,8 +44,9 @@ std::optional<PixelBlock> decodeEmbedded(std::span<const std::uint8_t> data,
   }
 }
 
-void PictureDecoder::startLoad(std::int64_t budget) {
-  budget_ = remaining_ = budget;
+void PictureDecoder::startLoad(std::int64_t budget, std::int64_t drawnPixels) {
+  budget_ = remaining_ = std::min(budget, decodedPixelsFor(drawnPixels));
+  drawnPixels_ = std::max<std::int64_t>(0, drawnPixels);
   notes_.clear();
 }
 
@@ -54,7 +57,7 @@ glib::RasterImage* PictureDecoder::decode(const std::uint8_t* data, std::uint32_
   ++requested;
   if (data == nullptr || size == 0) return nullptr;
   PixelLimits::Refusal refused;
-  const PixelLimits limits{.maxPixels = remaining_, .refused = &refused};
+  const PixelLimits limits{.maxPixels = remaining_, .drawnPixels = drawnPixels_, .refused = &refused};
   auto block = decodeEmbedded(std::span<const std::uint8_t>(data, size), formatId, limits);
   if (!block) {
     if (refused.width > 0) {

@@ -34,10 +34,11 @@ class PictureDecoder final : public glib::PictureDecoder {
   glib::RasterImage* decode(const std::uint8_t* data, std::uint32_t size, std::uint32_t formatId,
                             std::uint32_t reserved1, std::uint32_t reserved2) override;
 
-  // Starts the pictures of one load: together they may hold
-  // kMaxDecodedPixels, each refused before it is decoded once it would pass
-  // what is left.
-  void startLoad(std::int64_t budget = kMaxDecodedPixels);
+  // Starts the pictures of one load: together they may hold budget pixels,
+  // each refused before it is decoded once it would pass what is left. A
+  // load for an output of drawnPixels (0: not known) holds at most
+  // decodedPixelsFor(drawnPixels), and decodes a JPEG no larger than drawn.
+  void startLoad(std::int64_t budget = kMaxDecodedPixels, std::int64_t drawnPixels = 0);
   // One sentence for each picture refused for its size since startLoad.
   std::vector<std::string> takeNotes();
 
@@ -48,6 +49,7 @@ class PictureDecoder final : public glib::PictureDecoder {
  private:
   std::int64_t budget_ = kMaxDecodedPixels;
   std::int64_t remaining_ = kMaxDecodedPixels;
+  std::int64_t drawnPixels_ = 0;
   std::vector<std::string> notes_;
 };
 

@@ -4,6 +4,7 @@
 #include <climits>
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h uses FILE and size_t without including them
+#include <utility>
 
 #include <jpeglib.h>
 
@@ -67,9 +68,29 @@ bool decodeRows(const std::uint8_t* data, unsigned long size, const BlockSlot& t
   const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   // Blue, green, red, opaque alpha: the block's little-endian ARGB.
   cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+  // libjpeg decodes at 1/2, 1/4 or 1/8 of the size for little more than
+  // the work of the smaller picture: the smallest that is still as large as
+  // the picture is drawn.
+  const auto scaledTo = [&](unsigned denominator) {
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = denominator;
+    jpeg_calc_output_dimensions(&cinfo);
+    return std::pair<std::int64_t, std::int64_t>(cinfo.output_width, cinfo.output_height);
+  };
+  const PixelLimits& limits = *target.limits;
+  unsigned denominator = 1;
+  if (limits.drawnPixels > 0) {
+    while (denominator < 8) {
+      const auto [w, h] = scaledTo(denominator * 2);
+      if (w * h < limits.drawnPixels) break;
+      denominator *= 2;
+    }
+  }
+  const auto scaled = scaledTo(denominator);
   // The sides are checked before libjpeg allocates anything for the
   // picture itself (its coefficient buffers come in jpeg_start_decompress).
-  if (!target.limits->admit(cinfo.image_width, cinfo.image_height)) {
+  if (!limits.admit(scaled.first, scaled.second)) {
+    if (limits.refused != nullptr) *limits.refused = {cinfo.image_width, cinfo.image_height};
     refuse(common(cinfo));
   }
   jpeg_start_decompress(&cinfo);

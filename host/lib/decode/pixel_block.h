@@ -20,6 +20,10 @@ namespace host {
 struct PixelLimits {
   std::int64_t maxPixels = kMaxDecodedPixels;
   std::int32_t maxSide = kMaxDecodedSide;
+  // The most pixels the picture can be drawn at, 0 when not known: a
+  // decoder that can decode at a fraction of the size (JPEG) decodes no
+  // larger than that.
+  std::int64_t drawnPixels = 0;
   // When set, receives the size of a picture refused for it (both positive).
   struct Refusal {
     std::int64_t width = 0, height = 0;

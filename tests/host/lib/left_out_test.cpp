@@ -107,4 +107,35 @@ TEST(LeftOut, EmbeddedPicturesShareTheHostsBudgetWithinOneLoad) {
   EXPECT_TRUE(decoder.takeNotes().empty());
 }
 
+// The budget follows the size the picture is drawn at, down to a floor.
+TEST(LeftOut, TheEmbeddedPicturesBudgetScalesWithTheOutput) {
+  EXPECT_EQ(host::decodedPixelsFor(0), host::kMaxDecodedPixels) << "size not known";
+  EXPECT_EQ(host::decodedPixelsFor(128 * 128), host::kDecodedPixelsFloor);
+  EXPECT_EQ(host::decodedPixelsFor(1024 * 1024), 16 * 1024 * 1024);
+  EXPECT_EQ(host::decodedPixelsFor(std::int64_t{1} << 40), host::kMaxDecodedPixels);
+  host::PictureDecoder decoder;
+  decoder.startLoad(host::kMaxDecodedPixels, 1);
+  const Bytes quad = hosttest::quadPng();
+  glib::RasterImage* image =
+      decoder.decode(quad.data(), static_cast<std::uint32_t>(quad.size()), host::kFormatUnknown, 0, 0);
+  ASSERT_NE(image, nullptr) << "within the floor";
+  image->reset();
+  delete image;
+  // An 8192 x 8192 picture for a 128 px thumbnail is left out before it is
+  // decoded, and the note says so.
+  hosttest::PngSpec huge;
+  huge.width = huge.height = 8192;
+  huge.colorType = 0;
+  huge.rows.assign(8192, Bytes(8192, 0x80));
+  const Bytes hugePng = hosttest::pngFile(huge);
+  decoder.startLoad(host::kMaxDecodedPixels, 128 * 128);
+  EXPECT_EQ(decoder.decode(hugePng.data(), static_cast<std::uint32_t>(hugePng.size()),
+                           host::kFormatUnknown, 0, 0),
+            nullptr);
+  EXPECT_EQ(decoder.takeNotes(),
+            std::vector<std::string>{"an embedded picture of 8192 x 8192 pixels was left out: the "
+                                     "picture's embedded pictures would pass their budget of "
+                                     "4194304 pixels (4194304 left)"});
+}
+
 }  // namespace

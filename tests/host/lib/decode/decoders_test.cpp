@@ -406,6 +406,31 @@ std::size_t findMarker(const Bytes& jpeg, std::uint8_t marker, std::size_t from 
   return 0;
 }
 
+// A JPEG drawn smaller than its size is decoded at 1/2, 1/4 or 1/8, never
+// below the pixels it is drawn at, and checked against the limits at the
+// size decoded.
+TEST(JpegDecoder, DecodesNoLargerThanThePictureIsDrawn) {
+  const Bytes jpeg = hosttest::jpegFile(hosttest::quadrantsJpeg());  // 16 x 16
+  const struct {
+    std::int64_t drawn;
+    std::int32_t side;
+  } cases[] = {{0, 16}, {256, 16}, {255, 16}, {64, 8}, {20, 8}, {16, 4}, {4, 2}, {1, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.drawn);
+    const auto block = host::decodeJpeg(jpeg, {.drawnPixels = c.drawn});
+    ASSERT_TRUE(block);
+    EXPECT_EQ(block->width(), c.side);
+    EXPECT_EQ(block->height(), c.side);
+    // Each quarter keeps its colour at every scale.
+    EXPECT_TRUE(nearColour(block->at(0, 0), kRed, 8));
+    EXPECT_TRUE(nearColour(block->at(c.side - 1, c.side - 1), kWhite, 8));
+  }
+  EXPECT_TRUE(host::decodeJpeg(jpeg, {.maxPixels = 16, .drawnPixels = 16}));
+  host::PixelLimits::Refusal refused;
+  EXPECT_FALSE(host::decodeJpeg(jpeg, {.maxPixels = 15, .drawnPixels = 16, .refused = &refused}));
+  EXPECT_EQ(refused.width, 16) << "the refusal names the picture's own size";
+}
+
 TEST(JpegDecoder, RefusesDamagedTablesAndHeaders) {
   const Bytes jpeg = hosttest::jpegFile(hosttest::quadrantsJpeg());
   const std::size_t dht = findMarker(jpeg, 0xC4);
