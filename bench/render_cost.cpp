@@ -9,7 +9,8 @@
 //                                      their own size and 2400 px wide, with
 //                                      each picture's operations split by kind
 //   bench_render_cost fit [PATH...]    all of these, then the weights of the
-//                                      estimate fitted to them
+//                                      estimate fitted to them (measure keeps
+//                                      the lines in a file, refit reads them)
 //
 // Each line prints the measured time (the fastest of a few runs), the
 // estimate turned into time, and their ratio; each section ends with the
@@ -51,7 +52,7 @@ using Clock = std::chrono::steady_clock;
 double g_minSeconds = 0.03;  // lines faster than this are shown but not counted
 
 // The fastest of a few playbacks into a width x height raster, in seconds:
-// at least three runs and 0.3 s of runs, or one run past 2 s.
+// at least three runs and 0.1 s of runs, or one run past 2 s.
 double measure(GpImage* image, int width, int height) {
   std::vector<std::uint32_t> raster(static_cast<std::size_t>(width) * height);
   double best = HUGE_VAL, total = 0;
@@ -62,7 +63,7 @@ double measure(GpImage* image, int width, int height) {
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     best = std::min(best, seconds);
     total += seconds;
-    if (seconds > 2 || (run >= 2 && total > 0.3)) break;
+    if (seconds > 2 || (run >= 2 && total > 0.1)) break;
   }
   return best;
 }
@@ -336,7 +337,7 @@ void kinds() {
   }
   {
     Spread s("bitmaps by source pixels and covered area");
-    for (int source : {256, 2048, 8192}) {
+    for (int source : {256, 2048, 4096}) {
       for (int side : {128, 1024, 2400}) {
         Recording r(side);
         drawBitmap(r.g(), source, source, side);
@@ -599,6 +600,35 @@ void summarise(const char* label, const Weights& seconds) {
   }
 }
 
+// The samples as lines of text: section, name, seconds, then the tallies.
+void writeSamples(const std::string& path) {
+  std::FILE* out = std::fopen(path.c_str(), "w");
+  if (out == nullptr) return;
+  for (const Sample& s : g_samples) {
+    std::fprintf(out, "%s\t%s\t%.9g", s.section.c_str(), s.name.c_str(), s.seconds);
+    for (const double f : features(s.tally)) std::fprintf(out, "\t%.9g", f);
+    std::fprintf(out, "\n");
+  }
+  std::fclose(out);
+}
+
+void readSamples(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+      fields.push_back(line.substr(start, tab - start));
+    fields.push_back(line.substr(start));
+    if (fields.size() != 3 + kWeights) continue;
+    Weights f;
+    for (int j = 0; j < kWeights; ++j) f[j] = std::atof(fields[3 + j].c_str());
+    const WorkTally t{f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10], f[11], f[12], f[13]};
+    g_samples.push_back({fields[0], fields[1], t, std::atof(fields[2].c_str())});
+  }
+}
+
 void fit(double fitMinSeconds) {
   Weights compiled = features(WorkTally{});
   {
@@ -619,6 +649,12 @@ void fit(double fitMinSeconds) {
     std::printf("  .%s = %.4g,  (compiled %.4g)\n", kWeightNames[j], fitted[j] / unit, compiled[j] / kSecondsPerUnit);
   summarise("compiled:", compiled);
   summarise("fitted:  ", fitted);
+  for (const Sample& s : g_samples) {
+    const double r = predicted(fitted, s.tally) / s.seconds;
+    if (s.seconds >= g_minSeconds && (r > 3 || r < 1.0 / 3))
+      std::printf("fitted outside 3x: %-40s %-44s %8.1f ms  est/meas %.2f\n", s.section.substr(0, 40).c_str(),
+                  s.name.c_str(), s.seconds * 1e3, r);
+  }
 }
 
 }  // namespace
@@ -638,13 +674,22 @@ int main(int argc, char** argv) {
     crafted();
   } else if (mode == "files" && args.size() > 1) {
     files({args.begin() + 1, args.end()});
-  } else if (mode == "fit") {
-    kinds();
-    crafted();
+  } else if (mode == "fit" || mode == "measure") {
+    // measure [--samples=FILE] [PATH...]: the lines without the fit, kept.
+    std::string keep;
+    if (args.size() > 1 && args[1].rfind("--samples=", 0) == 0) {
+      keep = args[1].substr(10);
+      args.erase(args.begin() + 1);
+    }
+    if (std::getenv("RENDER_COST_FILES_ONLY") == nullptr) kinds(), crafted();
     if (args.size() > 1) files({args.begin() + 1, args.end()});
+    if (!keep.empty()) writeSamples(keep);
+    if (mode == "fit") fit(0.002);
+  } else if (mode == "refit" && args.size() > 1) {
+    for (std::size_t i = 1; i < args.size(); ++i) readSamples(args[i]);
     fit(0.002);
   } else {
-    std::fprintf(stderr, "usage: bench_render_cost [--min-ms=N] kinds | crafted | files PATH... | fit [PATH...]\n");
+    std::fprintf(stderr, "usage: bench_render_cost [--min-ms=N] kinds | crafted | files PATH... | fit|measure [--samples=FILE] [PATH...] | refit FILE...\n");
     return 2;
   }
   return 0;

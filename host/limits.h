@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "platform/graphics/limits.h"
+#include "platform/playback/render_budget.h"
 
 namespace host {
 
@@ -72,15 +73,31 @@ inline constexpr int kMaxJpegScans = 256;
 inline constexpr std::int64_t kDefaultMaxOutputPixels = 50'000'000;
 static_assert(kDefaultMaxOutputPixels <= platform::graphics::kMaxPixels);
 
-// The largest estimated rasterising work by default (units of
-// platform/playback/render_budget.h, about a pixel visited each): the
-// pictures we keep for checking need at most 3 * 10^7 at their own size
-// and 3 * 10^8 at 300 dpi, and a billion takes about 3 to 15 seconds on one
-// core, depending on how much of it is strokes.
-inline constexpr std::uint64_t kDefaultMaxWork = 1'000'000'000;
+// The largest estimated rasterising work by default: what 10 seconds of
+// drawing cost on one core of the machine the estimate was fitted on
+// (platform/playback/render_budget.h), far beyond any real picture (the
+// slowest of the collection draws in under a second at 2400 px wide) and
+// short enough that a hostile file is refused at once.
+inline constexpr double kDefaultDrawingSeconds = 10;
+inline constexpr std::uint64_t kDefaultMaxWork =
+    static_cast<std::uint64_t>(kDefaultDrawingSeconds / platform::graphics::kSecondsPerUnit + 0.5);
 // Thumbnails and the desktop loaders are drawn while someone waits for a
-// folder to show: a tenth of that.
-inline constexpr std::uint64_t kThumbnailMaxWork = kDefaultMaxWork / 10;
+// folder to show: half a second for a thumbnail of up to 1024 x 1024, and
+// in proportion to the side beyond, so that a larger one (the plug-ins'
+// 2048) draws every real picture too.
+inline constexpr double kThumbnailDrawingSeconds = 0.5;
+inline constexpr std::int64_t kThumbnailBudgetSide = 1024;
+inline constexpr std::uint64_t kThumbnailMaxWork =
+    static_cast<std::uint64_t>(kThumbnailDrawingSeconds / platform::graphics::kSecondsPerUnit + 0.5);
+// The work limit of a thumbnail of width x height pixels.
+constexpr std::uint64_t thumbnailMaxWork(std::int64_t width, std::int64_t height) {
+  const std::int64_t side = width > height ? width : height;
+  if (side <= kThumbnailBudgetSide) return kThumbnailMaxWork;
+  const double scaled = static_cast<double>(kThumbnailMaxWork) * static_cast<double>(side) /
+                        static_cast<double>(kThumbnailBudgetSide);
+  return scaled < static_cast<double>(kDefaultMaxWork) ? static_cast<std::uint64_t>(scaled)
+                                                        : kDefaultMaxWork;
+}
 
 // Beyond a year a drawing deadline is as good as none, and stays
 // representable.

@@ -26,7 +26,7 @@ int runThumbnail(const Arguments& args) {
   RenderOptions render;
   if (!parseBackgroundOption(args, "thumbnail", render)) return kExitUsage;
   // Thumbnails are drawn while someone waits for a folder to show.
-  render.limits.maxWork = kThumbnailMaxWork;
+  render.limits.maxWork = thumbnailMaxWork(size, size);
   if (!applyRenderLimits(args, "thumbnail", render.limits)) return kExitUsage;
   if (args.operands().size() != 2) return usageError("thumbnail", "needs an input and an output file");
   const std::string& in = args.operands()[0];

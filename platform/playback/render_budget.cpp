@@ -235,8 +235,12 @@ class Estimate {
     if (i.src().Width == 0 || i.src().Height == 0) return;
     std::visit(Overloaded{
                    [&](const std::shared_ptr<const BitmapSnapshot>& b) {
-                     tally_.bitmapSource += double(b->width) * b->height;
-                     tally_.bitmapArea += rectArea(i.dest(), m);
+                     // Drawn smaller, the filter reads every source pixel;
+                     // drawn larger, it samples each covered pixel.
+                     const double source = double(b->width) * b->height;
+                     const double covered = rectArea(i.dest(), m);
+                     if (covered < source) tally_.bitmapSource += source;
+                     tally_.bitmapArea += covered;
                    },
                    [&](const std::shared_ptr<const MetafileContent>& inner) {
                      // As deep as playback goes, and no deeper.
@@ -259,7 +263,8 @@ WorkTally tallyPlaybackWork(GpImage* image, int width, int height) {
   Estimate estimate(width, height);
   const GpRectF dest{0, 0, static_cast<REAL>(width), static_cast<REAL>(height)};
   if (GpBitmap* b = asBitmap(image)) {
-    estimate.tally().bitmapSource += double(b->width) * b->height;
+    const double source = double(b->width) * b->height;
+    if (estimate.outputArea() < source) estimate.tally().bitmapSource += source;
     estimate.tally().bitmapArea += estimate.outputArea();
   } else if (GpMetafile* m = asMetafile(image)) {
     const GpRectF frame = m->content->frame();

@@ -31,7 +31,7 @@ struct WorkTally {
   double gradientPointRows = 0; // boundary points times rows of path gradient fills
   double glyphs = 0;            // glyphs of text
   double glyphArea = 0;         // em squares of those glyphs, in pixels
-  double bitmapSource = 0;      // source pixels of drawn bitmaps
+  double bitmapSource = 0;      // source pixels of bitmaps drawn smaller than their size
   double bitmapArea = 0;        // pixels covered by drawn bitmaps
 };
 
@@ -42,29 +42,31 @@ struct WorkCoefficients {
 };
 
 // Fitted by `bench_render_cost fit` on one core (RelWithDebInfo, x86-64,
-// cairo 1.16): 14 weights over the crafted pictures and the real ones of
-// the collection's sample drawing for 30 ms or more at their own size and
-// 2400 px wide, minimising the squared log of estimated over measured.
-// A unit is 0.62 ns.
-//   before the fit (one weight per kind): est/meas 0.0003 to 1104, spread
-//   about 3.6 million times; 52 of 166 real drawings outside 3x.
-//   after: see the bench's closing lines, quoted in render_budget.cpp.
-inline constexpr double kSecondsPerUnit = 0.62e-9;
+// cairo 1.16): the 14 weights over 1322 measured lines of 2 ms or more (one
+// kind of operation at a time at 96 to 2400 px, the crafted pictures, and
+// the collection's real ones at their own size and 2400 px wide),
+// minimising the sum of log(estimated / measured)^2. A unit is 0.8 ns (the
+// fit gave 0.82 for a pixel of fill).
+//   est/meas of the lines of 30 ms or more, before the fit (one weight a
+//   kind, strokes never clipped): real pictures 0.04 to 1104 (27,000x),
+//   52 of 166 outside 3x; crafted 0.0003 to 74.
+//   After: see render_budget.cpp's closing note, quoted from the bench.
+inline constexpr double kSecondsPerUnit = 0.8e-9;
 inline constexpr WorkCoefficients kWorkCoefficients{
-    .operation = 2000,
+    .operation = 7345,
     .fillArea = 1,
-    .fillEdgeRow = 20,
-    .crossing = 30,
-    .strokeArea = 4,
-    .strokeEdgeRow = 20,
-    .strokeElement = 200,
-    .dash = 100,
-    .gradientArea = 20,
-    .gradientPointRow = 60,
-    .glyph = 20000,
-    .glyphArea = 1,
-    .bitmapSource = 1,
-    .bitmapArea = 2,
+    .fillEdgeRow = 515,
+    .crossing = 9.9,
+    .strokeArea = 0,
+    .strokeEdgeRow = 230,
+    .strokeElement = 247,
+    .dash = 2378,
+    .gradientArea = 22.8,
+    .gradientPointRow = 61,
+    .glyph = 0.11,
+    .glyphArea = 8.5,
+    .bitmapSource = 1.44,
+    .bitmapArea = 4.3,
 };
 inline constexpr std::uint64_t kWorkPerOperation = static_cast<std::uint64_t>(kWorkCoefficients.operation);
 

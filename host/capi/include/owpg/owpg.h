@@ -156,8 +156,8 @@ typedef struct owpg_render_options {
    * (or, for time and cancelling, between two drawing operations). 0 means
    * the library's default: OWPG_DEFAULT_MAX_PIXELS output pixels (documents
    * too: readers rasterise them at that size), OWPG_DEFAULT_MAX_WORK units
-   * of estimated rasterising work (about one per pixel visited; pixel
-   * outputs only; UINT64_MAX for none), no time limit. Programs that draw
+   * of estimated rasterising work (a unit is about 0.8 ns of drawing on one
+   * core; pixel outputs only; UINT64_MAX for none), no time limit. Programs that draw
    * while someone waits for a folder to show (thumbnails, image loaders)
    * pass OWPG_THUMBNAIL_MAX_WORK.
    * The environment raises the work and time limits of every render, so a
@@ -179,8 +179,8 @@ typedef struct owpg_render_options {
 } owpg_render_options;
 
 #define OWPG_DEFAULT_MAX_PIXELS 50000000
-#define OWPG_DEFAULT_MAX_WORK 1000000000u
-#define OWPG_THUMBNAIL_MAX_WORK 100000000u
+#define OWPG_DEFAULT_MAX_WORK UINT64_C(12500000000)  /* about 10 s of drawing */
+#define OWPG_THUMBNAIL_MAX_WORK UINT64_C(625000000)   /* about 0.5 s */
 
 /* As owpg_open_options_init_sized and its macro. */
 OWPG_API void owpg_render_options_init_sized(owpg_render_options *options, size_t size);
