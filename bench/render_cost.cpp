@@ -259,9 +259,12 @@ void kinds() {
         GpBrush* blue = solid(0x803060c0);
         fillPolygon(r.g(), polygon(n, side), blue);
         timeCase(s, "polygon of " + std::to_string(n) + " points", r.finish(), side, side);
-        Recording star(side);
-        fillPolygon(star.g(), polygon(n, side, n / 2 - 1), blue);
-        timeCase(s, "star of " + std::to_string(n) + " points", star.finish(), side, side);
+        // A star crosses itself n^2 / 4 times: a minute at 100,000.
+        if (n <= 10000) {
+          Recording star(side);
+          fillPolygon(star.g(), polygon(n, side, n / 2 - 1), blue);
+          timeCase(s, "star of " + std::to_string(n) + " points", star.finish(), side, side);
+        }
         GdipDeleteBrush(blue);
       }
     }
@@ -528,14 +531,14 @@ void files(const std::vector<std::string>& roots) {
 
 // ---- The fit -------------------------------------------------------------------
 
-constexpr int kWeights = 14;
+constexpr int kWeights = 16;
 using Weights = std::array<double, kWeights>;
 const char* const kWeightNames[kWeights] = {
-    "operation", "fillArea", "fillEdgeRow", "crossing", "strokeArea", "strokeEdgeRow", "strokeElement",
+    "operation", "fillArea", "fillEdge", "fillEdgeRow", "crossing", "strokeCrossing", "strokeArea", "strokeEdgeRow", "strokeElement",
     "dash", "gradientArea", "gradientPointRow", "glyph", "glyphArea", "bitmapSource", "bitmapArea"};
 
 Weights features(const WorkTally& t) {
-  return {t.operations, t.fillArea, t.fillEdgeRows, t.crossings, t.strokeArea, t.strokeEdgeRows,
+  return {t.operations, t.fillArea, t.fillEdges, t.fillEdgeRows, t.crossings, t.strokeCrossings, t.strokeArea, t.strokeEdgeRows,
           t.strokeElements, t.dashes, t.gradientArea, t.gradientPointRows, t.glyphs, t.glyphArea,
           t.bitmapSource, t.bitmapArea};
 }
@@ -624,7 +627,7 @@ void readSamples(const std::string& path) {
     if (fields.size() != 3 + kWeights) continue;
     Weights f;
     for (int j = 0; j < kWeights; ++j) f[j] = std::atof(fields[3 + j].c_str());
-    const WorkTally t{f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10], f[11], f[12], f[13]};
+    const WorkTally t{f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10], f[11], f[12], f[13], f[14], f[15]};
     g_samples.push_back({fields[0], fields[1], t, std::atof(fields[2].c_str())});
   }
 }
@@ -633,7 +636,7 @@ void fit(double fitMinSeconds) {
   Weights compiled = features(WorkTally{});
   {
     const WorkCoefficients k = kWorkCoefficients;
-    const Weights w = {k.operation, k.fillArea, k.fillEdgeRow, k.crossing, k.strokeArea, k.strokeEdgeRow,
+    const Weights w = {k.operation, k.fillArea, k.fillEdge, k.fillEdgeRow, k.crossing, k.strokeCrossing, k.strokeArea, k.strokeEdgeRow,
                        k.strokeElement, k.dash, k.gradientArea, k.gradientPointRow, k.glyph, k.glyphArea,
                        k.bitmapSource, k.bitmapArea};
     for (int j = 0; j < kWeights; ++j) compiled[j] = w[j] * kSecondsPerUnit;

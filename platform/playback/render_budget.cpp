@@ -77,6 +77,22 @@ class CrossingGrid {
   bool used_ = false;
 };
 
+// Whether playback draws with cairo's filter that reads every source pixel
+// when scaling down (playback.cpp's filterFor).
+bool filteredDown(InterpolationMode mode) {
+  switch (mode) {
+    case InterpolationModeHighQuality:
+    case InterpolationModeHighQualityBilinear:
+    case InterpolationModeHighQualityBicubic:
+    case InterpolationModeBicubic: return true;
+    default: return false;
+  }
+}
+
+// The segments cairo flattens a curve into, from the device length of its
+// control polygon (at its tolerance of a tenth of a pixel).
+double curveSegments(double controlLength) { return std::max(1.0, std::sqrt(controlLength * 2.5)); }
+
 class Estimate {
  public:
   Estimate(double width, double height) : width_(width), height_(height) {}
@@ -125,14 +141,16 @@ class Estimate {
                 std::min(x1 + margin, width_), std::min(y1 + margin, height_));
   }
 
-  // Each element of the line costs the rows its two sides cross and the
-  // pixels under the pen (clipped to the raster), a join, and its dashes;
-  // the crossings are counted within each piece playback strokes at once,
-  // and the pixels of a piece are at most those of its bounds.
+  // A stroke costs the rows its outline crosses (both sides of every
+  // segment, each join as far as it turns, and the ends) and the pixels
+  // under the pen, clipped to the raster; a segment (curves flattened) and
+  // each dash besides. The crossings are counted within each piece
+  // playback strokes at once, and a piece's pixels are at most its bounds'.
   void stroke(const StrokeOp& s, const Affine& m) {
     const double scale = m.scale();
     const double width = std::clamp(s.pen->width * scale, 1.0, double(1 << 20));
     const double half = width / 2;
+    const double endRows = std::min(width, height_);
     double dashPeriod = 0;
     for (const double d : penDashPattern(*s.pen)) dashPeriod += d * width;
     if (dashPeriod < 2) dashPeriod = 0;  // drawn solid
@@ -144,25 +162,35 @@ class Estimate {
     const auto endPiece = [&] {
       const double bounds = overlap(px0, px1, width_) * overlap(py0, py1, height_);
       tally_.strokeArea += std::min(pieceArea, bounds);
-      tally_.crossings += 4 * grid_.take();
+      tally_.strokeCrossings += grid_.take();
       pieceArea = 0, inPiece = 0;
       px0 = py0 = HUGE_VAL, px1 = py1 = -HUGE_VAL;
     };
-    double ax = 0, ay = 0;
+    double ax = 0, ay = 0, ux = 0, uy = 0;  // the last point and direction
+    bool turning = false;
     for (std::size_t i = 0; i < points.size(); ++i) {
       double bx, by;
       m.apply(points[i].X, points[i].Y, bx, by);
-      if ((path.types[i] & kPointTypeMask) != kPointStart) {
+      const std::uint8_t type = path.types[i] & kPointTypeMask;
+      if (type == kPointStart) {
+        tally_.strokeEdgeRows += 2 * endRows;
+        turning = false;
+      } else {
         if (inPiece == kStrokePieceElements) endPiece();
         ++inPiece;
-        const double rows = overlap(std::min(ay, by) - half, std::max(ay, by) + half, height_);
+        const double rows = overlap(std::min(ay, by), std::max(ay, by), height_);
         const double columns = overlap(std::min(ax, bx) - half, std::max(ax, bx) + half, width_);
         const double length = std::hypot(bx - ax, by - ay);
-        tally_.strokeElements += 1;
+        tally_.strokeElements += type == kPointBezier ? curveSegments(length) : 1;
         tally_.strokeEdgeRows += 2 * rows;
-        pieceArea += std::min(rows * columns, (length + width) * width);
+        if (length > 0) {
+          const double vx = (bx - ax) / length, vy = (by - ay) / length;
+          if (turning) tally_.strokeEdgeRows += endRows * std::fabs(ux * vy - uy * vx);
+          ux = vx, uy = vy, turning = true;
+        }
+        pieceArea += std::min((rows + width) * columns, (length + width) * width);
         if (dashPeriod > 0) tally_.dashes += length / dashPeriod;
-        if (rows > 0 && columns > 0) grid_.add(ax, ay, bx, by);
+        if (rows + width > 0 && columns > 0) grid_.add(ax, ay, bx, by);
         px0 = std::min({px0, ax - half, bx - half}), px1 = std::max({px1, ax + half, bx + half});
         py0 = std::min({py0, ay - half, by - half}), py1 = std::max({py1, ay + half, by + half});
       }
@@ -189,24 +217,27 @@ class Estimate {
     if (!deviceBounds(path.points, m, x0, y0, x1, y1)) return;
     const bool many = path.points.size() > 8;
     if (many) coverGrid(path, m, 0);
-    double edgeRows = 0;
-    const auto edge = [&](double ax, double ay, double bx, double by) {
+    double edgeRows = 0, edges = 0;
+    const auto edge = [&](double ax, double ay, double bx, double by, bool curve) {
       edgeRows += overlap(std::min(ay, by), std::max(ay, by), height_);
+      edges += curve ? curveSegments(std::hypot(bx - ax, by - ay)) : 1;
       if (many) grid_.add(ax, ay, bx, by);
     };
     double sx = 0, sy = 0, ax = 0, ay = 0;
     for (std::size_t i = 0; i < path.points.size(); ++i) {
       double bx, by;
       m.apply(path.points[i].X, path.points[i].Y, bx, by);
-      if ((path.types[i] & kPointTypeMask) == kPointStart) {
-        if (i > 0) edge(ax, ay, sx, sy);
+      const std::uint8_t type = path.types[i] & kPointTypeMask;
+      if (type == kPointStart) {
+        if (i > 0) edge(ax, ay, sx, sy, false);
         sx = bx, sy = by;
       } else {
-        edge(ax, ay, bx, by);
+        edge(ax, ay, bx, by, type == kPointBezier);
       }
       ax = bx, ay = by;
     }
-    if (!path.points.empty()) edge(ax, ay, sx, sy);
+    if (!path.points.empty()) edge(ax, ay, sx, sy, false);
+    tally_.fillEdges += std::max(0.0, edges - 8);
     tally_.fillEdgeRows += std::max(0.0, edgeRows - 2 * overlap(y0, y1, height_));
     if (many) tally_.crossings += grid_.take();
   }
@@ -235,11 +266,13 @@ class Estimate {
     if (i.src().Width == 0 || i.src().Height == 0) return;
     std::visit(Overloaded{
                    [&](const std::shared_ptr<const BitmapSnapshot>& b) {
-                     // Drawn smaller, the filter reads every source pixel;
-                     // drawn larger, it samples each covered pixel.
+                     // Filtered down to a smaller size (the high-quality
+                     // modes), every source pixel is read; otherwise each
+                     // covered pixel is sampled.
                      const double source = double(b->width) * b->height;
                      const double covered = rectArea(i.dest(), m);
-                     if (covered < source) tally_.bitmapSource += source;
+                     if (covered < source && filteredDown(i.state->interpolation))
+                       tally_.bitmapSource += source;
                      tally_.bitmapArea += covered;
                    },
                    [&](const std::shared_ptr<const MetafileContent>& inner) {
@@ -275,8 +308,9 @@ WorkTally tallyPlaybackWork(GpImage* image, int width, int height) {
 }
 
 double weighWork(const WorkTally& t, const WorkCoefficients& c) {
-  return t.operations * c.operation + t.fillArea * c.fillArea + t.fillEdgeRows * c.fillEdgeRow +
-         t.crossings * c.crossing + t.strokeArea * c.strokeArea +
+  return t.operations * c.operation + t.fillArea * c.fillArea + t.fillEdges * c.fillEdge +
+         t.fillEdgeRows * c.fillEdgeRow + t.crossings * c.crossing +
+         t.strokeCrossings * c.strokeCrossing + t.strokeArea * c.strokeArea +
          t.strokeEdgeRows * c.strokeEdgeRow + t.strokeElements * c.strokeElement +
          t.dashes * c.dash + t.gradientArea * c.gradientArea +
          t.gradientPointRows * c.gradientPointRow + t.glyphs * c.glyph +

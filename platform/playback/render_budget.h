@@ -21,24 +21,27 @@ namespace platform::graphics {
 struct WorkTally {
   double operations = 0;        // recorded operations drawn
   double fillArea = 0;          // fills' bounds, text ink and clears inside the raster
+  double fillEdges = 0;         // fill edges (curves flattened) beyond a simple shape's eight
   double fillEdgeRows = 0;      // rows crossed by fill edges beyond a convex outline's two
-  double crossings = 0;         // pairs of edges crossing within one rasterised shape
+  double crossings = 0;         // pairs of edges crossing within one filled shape
+  double strokeCrossings = 0;   // pairs of elements crossing within one stroked piece
   double strokeArea = 0;        // pixels under the pen, at most the raster per piece
-  double strokeEdgeRows = 0;    // rows crossed by the two sides of every stroked element
-  double strokeElements = 0;    // stroked lines and curves (each a join)
+  double strokeEdgeRows = 0;    // rows crossed by the outline: sides, joins and ends
+  double strokeElements = 0;    // stroked segments, curves flattened (each a join)
   double dashes = 0;            // dashes along dashed strokes
   double gradientArea = 0;      // pixels of path gradient fills
   double gradientPointRows = 0; // boundary points times rows of path gradient fills
   double glyphs = 0;            // glyphs of text
   double glyphArea = 0;         // em squares of those glyphs, in pixels
-  double bitmapSource = 0;      // source pixels of bitmaps drawn smaller than their size
+  double bitmapSource = 0;      // source pixels of bitmaps filtered down to a smaller size
   double bitmapArea = 0;        // pixels covered by drawn bitmaps
 };
 
 // The weight of each tally, in units (the first pixel of a fill is 1).
 struct WorkCoefficients {
-  double operation, fillArea, fillEdgeRow, crossing, strokeArea, strokeEdgeRow, strokeElement,
-      dash, gradientArea, gradientPointRow, glyph, glyphArea, bitmapSource, bitmapArea;
+  double operation, fillArea, fillEdge, fillEdgeRow, crossing, strokeCrossing, strokeArea,
+      strokeEdgeRow, strokeElement, dash, gradientArea, gradientPointRow, glyph, glyphArea,
+      bitmapSource, bitmapArea;
 };
 
 // Fitted by `bench_render_cost fit` on one core (RelWithDebInfo, x86-64,
@@ -55,8 +58,10 @@ inline constexpr double kSecondsPerUnit = 0.8e-9;
 inline constexpr WorkCoefficients kWorkCoefficients{
     .operation = 7345,
     .fillArea = 1,
+    .fillEdge = 100,
     .fillEdgeRow = 515,
     .crossing = 9.9,
+    .strokeCrossing = 40,
     .strokeArea = 0,
     .strokeEdgeRow = 230,
     .strokeElement = 247,
