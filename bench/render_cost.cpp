@@ -8,6 +8,8 @@
 //   bench_render_cost files PATH...    real pictures (folders are walked), at
 //                                      their own size and 2400 px wide, with
 //                                      each picture's operations split by kind
+//   bench_render_cost refusals PATH... how many real pictures the default
+//                                      limits refuse at the sizes users ask
 //   bench_render_cost fit [PATH...]    all of these, then the weights of the
 //                                      estimate fitted to them (measure keeps
 //                                      the lines in a file, refit reads them)
@@ -22,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -36,6 +39,7 @@
 
 #include "filter/boundary/requests.h"
 #include "host/lib/picture_decoder.h"
+#include "host/limits.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/objects.h"
 #include "platform/playback/playback.h"
@@ -529,16 +533,61 @@ void files(const std::vector<std::string>& roots) {
   }
 }
 
+// How many pictures the default limits refuse: pixwright thumbnail at 128
+// to 1024 px, convert at 96 to 2400 px wide, the plug-ins at up to 2048
+// (which pass the thumbnail work limit).
+void refusals(const std::vector<std::string>& roots) {
+  std::vector<std::string> list;
+  for (const std::string& root : roots) walk(root, list);
+  struct Check {
+    const char* what;
+    int size;
+    bool fitInside;
+    std::uint64_t limit;
+    int refused = 0;
+    std::string worst;
+    double worstSeconds = 0;
+  };
+  std::vector<Check> checks;
+  for (int size : {128, 256, 512, 1024}) checks.push_back({"thumbnail -s", size, true, host::thumbnailMaxWork(size, size), 0, "", 0});
+  for (int size : {96, 800, 1600, 2400}) checks.push_back({"convert --width", size, false, host::kDefaultMaxWork, 0, "", 0});
+  for (int size : {256, 1024, 2048}) checks.push_back({"plug-ins at", size, true, host::kThumbnailMaxWork, 0, "", 0});
+  int pictures = 0;
+  for (const std::string& name : list) {
+    std::ifstream in(name, std::ios::binary);
+    const wpgtest::Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    Loaded picture(bytes);
+    if (picture.image() == nullptr || picture.width() <= 0 || picture.height() <= 0) continue;
+    ++pictures;
+    for (Check& c : checks) {
+      const double scale = c.fitInside ? double(c.size) / std::max(picture.width(), picture.height())
+                                       : double(c.size) / picture.width();
+      const int w = std::max(1, static_cast<int>(std::lround(picture.width() * scale)));
+      const int h = std::max(1, static_cast<int>(std::lround(picture.height() * scale)));
+      const std::uint64_t work = estimatePlaybackWork(picture.image(), w, h);
+      if (work > c.limit) ++c.refused;
+      if (work * kSecondsPerUnit > c.worstSeconds) {
+        c.worstSeconds = work * kSecondsPerUnit;
+        c.worst = name.substr(name.find_last_of('/') + 1);
+      }
+    }
+  }
+  std::printf("%d pictures\n", pictures);
+  for (const Check& c : checks)
+    std::printf("%-16s %5d px: limit %6.2f s, %d refused; the most estimated: %s, %.3f s\n", c.what, c.size,
+                c.limit * kSecondsPerUnit, c.refused, c.worst.c_str(), c.worstSeconds);
+}
+
 // ---- The fit -------------------------------------------------------------------
 
-constexpr int kWeights = 16;
+constexpr int kWeights = 17;
 using Weights = std::array<double, kWeights>;
 const char* const kWeightNames[kWeights] = {
-    "operation", "fillArea", "fillEdge", "fillEdgeRow", "crossing", "strokeCrossing", "strokeArea", "strokeEdgeRow", "strokeElement",
+    "operation", "fillArea", "patternArea", "fillEdge", "fillEdgeRow", "crossing", "strokeCrossing", "strokeArea", "strokeEdgeRow", "strokeElement",
     "dash", "gradientArea", "gradientPointRow", "glyph", "glyphArea", "bitmapSource", "bitmapArea"};
 
 Weights features(const WorkTally& t) {
-  return {t.operations, t.fillArea, t.fillEdges, t.fillEdgeRows, t.crossings, t.strokeCrossings, t.strokeArea, t.strokeEdgeRows,
+  return {t.operations, t.fillArea, t.patternArea, t.fillEdges, t.fillEdgeRows, t.crossings, t.strokeCrossings, t.strokeArea, t.strokeEdgeRows,
           t.strokeElements, t.dashes, t.gradientArea, t.gradientPointRows, t.glyphs, t.glyphArea,
           t.bitmapSource, t.bitmapArea};
 }
@@ -572,7 +621,8 @@ Weights fitWeights(const std::vector<const Sample*>& samples, Weights start) {
       for (int j = 0; j < kWeights; ++j) grad[j] += 2 * r * c[j] * f[j] / e;
     }
     for (int j = 0; j < kWeights; ++j) {
-      if (!used[j]) continue;
+      // A pixel of fill is the unit: its weight stays kSecondsPerUnit.
+      if (!used[j] || j == 1) continue;
       m[j] = b1 * m[j] + (1 - b1) * grad[j];
       v[j] = b2 * v[j] + (1 - b2) * grad[j] * grad[j];
       const double mh = m[j] / (1 - std::pow(b1, step)), vh = v[j] / (1 - std::pow(b2, step));
@@ -627,7 +677,7 @@ void readSamples(const std::string& path) {
     if (fields.size() != 3 + kWeights) continue;
     Weights f;
     for (int j = 0; j < kWeights; ++j) f[j] = std::atof(fields[3 + j].c_str());
-    const WorkTally t{f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10], f[11], f[12], f[13], f[14], f[15]};
+    const WorkTally t{f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10], f[11], f[12], f[13], f[14], f[15], f[16]};
     g_samples.push_back({fields[0], fields[1], t, std::atof(fields[2].c_str())});
   }
 }
@@ -636,7 +686,7 @@ void fit(double fitMinSeconds) {
   Weights compiled = features(WorkTally{});
   {
     const WorkCoefficients k = kWorkCoefficients;
-    const Weights w = {k.operation, k.fillArea, k.fillEdge, k.fillEdgeRow, k.crossing, k.strokeCrossing, k.strokeArea, k.strokeEdgeRow,
+    const Weights w = {k.operation, k.fillArea, k.patternArea, k.fillEdge, k.fillEdgeRow, k.crossing, k.strokeCrossing, k.strokeArea, k.strokeEdgeRow,
                        k.strokeElement, k.dash, k.gradientArea, k.gradientPointRow, k.glyph, k.glyphArea,
                        k.bitmapSource, k.bitmapArea};
     for (int j = 0; j < kWeights; ++j) compiled[j] = w[j] * kSecondsPerUnit;
@@ -688,11 +738,22 @@ int main(int argc, char** argv) {
     if (args.size() > 1) files({args.begin() + 1, args.end()});
     if (!keep.empty()) writeSamples(keep);
     if (mode == "fit") fit(0.002);
+  } else if (mode == "write-crafted" && args.size() > 1) {
+    // The crafted pictures as files, for whole-process timings.
+    int i = 0;
+    for (const Crafted& c : craftedPictures()) {
+      std::string name = c.name;
+      for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '-';
+      std::ofstream out(args[1] + "/" + std::to_string(++i) + "-" + name + ".wpg", std::ios::binary);
+      out.write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+    }
+  } else if (mode == "refusals" && args.size() > 1) {
+    refusals({args.begin() + 1, args.end()});
   } else if (mode == "refit" && args.size() > 1) {
     for (std::size_t i = 1; i < args.size(); ++i) readSamples(args[i]);
     fit(0.002);
   } else {
-    std::fprintf(stderr, "usage: bench_render_cost [--min-ms=N] kinds | crafted | files PATH... | fit|measure [--samples=FILE] [PATH...] | refit FILE...\n");
+    std::fprintf(stderr, "usage: bench_render_cost [--min-ms=N] kinds | crafted | files PATH... | fit|measure [--samples=FILE] [PATH...] | refit FILE... | refusals PATH... | write-crafted DIR\n");
     return 2;
   }
   return 0;

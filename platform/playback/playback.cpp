@@ -140,11 +140,43 @@ bool mapSourceToDest(cairo_t* cr, const GpRectF& src, const GpRectF& dest) {
   return true;
 }
 
+// Clips cr to the device rectangle holding path's points (control points
+// included) grown by margin user units in every direction.
+void clipToDeviceBounds(cairo_t* cr, PathView path, double margin) {
+  double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+  for (const GpPointF& p : path.points) {
+    x0 = std::min<double>(x0, p.X), x1 = std::max<double>(x1, p.X);
+    y0 = std::min<double>(y0, p.Y), y1 = std::max<double>(y1, p.Y);
+  }
+  if (!(x0 <= x1 && y0 <= y1)) return;
+  double dx0 = HUGE_VAL, dy0 = HUGE_VAL, dx1 = -HUGE_VAL, dy1 = -HUGE_VAL;
+  for (const auto& [ux, uy] : {std::pair{x0 - margin, y0 - margin}, std::pair{x1 + margin, y0 - margin},
+                               std::pair{x0 - margin, y1 + margin}, std::pair{x1 + margin, y1 + margin}}) {
+    double x = ux, y = uy;
+    cairo_user_to_device(cr, &x, &y);
+    dx0 = std::min(dx0, x), dx1 = std::max(dx1, x), dy0 = std::min(dy0, y), dy1 = std::max(dy1, y);
+  }
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  cairo_identity_matrix(cr);
+  cairo_rectangle(cr, std::floor(dx0), std::floor(dy0), std::ceil(dx1) - std::floor(dx0),
+                  std::ceil(dy1) - std::floor(dy0));
+  cairo_clip(cr);
+  cairo_set_matrix(cr, &m);
+}
+
 // Strokes with caps cairo cannot draw: the line with flat ends and the caps
 // as filled shapes, together in an opaque group laid down with the pen's
 // alpha, so that where they overlap nothing is covered twice.
 void strokeWithOwnCaps(cairo_t* cr, const StrokeOp& s) {
   const double width = cairo_get_line_width(cr);
+  // The group covers the stroke's device bounds only, not the whole raster.
+  cairo_save(cr);
+  cairo_path_t* line = cairo_copy_path(cr);
+  cairo_new_path(cr);
+  clipToDeviceBounds(cr, s.path, width / 2 * std::max(1.0, cairo_get_miter_limit(cr)) + width + 2);
+  cairo_append_path(cr, line);
+  cairo_path_destroy(line);
   cairo_push_group(cr);
   setSourceArgb(cr, s.pen->color | 0xff000000u);
   cairo_stroke(cr);
@@ -154,6 +186,7 @@ void strokeWithOwnCaps(cairo_t* cr, const StrokeOp& s) {
   cairo_fill(cr);
   cairo_pop_group_to_source(cr);
   cairo_paint_with_alpha(cr, (s.pen->color >> 24) / 255.0);
+  cairo_restore(cr);
 }
 
 // Strokes cr's current path with the operation's pen.
@@ -205,31 +238,6 @@ double elementLength(PathView path, std::size_t from, std::size_t last) {
     x = nx, y = ny;
   }
   return length;
-}
-
-// Clips cr to the device rectangle holding path's points (control points
-// included) grown by margin user units in every direction.
-void clipToDeviceBounds(cairo_t* cr, PathView path, double margin) {
-  double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
-  for (const GpPointF& p : path.points) {
-    x0 = std::min<double>(x0, p.X), x1 = std::max<double>(x1, p.X);
-    y0 = std::min<double>(y0, p.Y), y1 = std::max<double>(y1, p.Y);
-  }
-  if (!(x0 <= x1 && y0 <= y1)) return;
-  double dx0 = HUGE_VAL, dy0 = HUGE_VAL, dx1 = -HUGE_VAL, dy1 = -HUGE_VAL;
-  for (const auto& [ux, uy] : {std::pair{x0 - margin, y0 - margin}, std::pair{x1 + margin, y0 - margin},
-                               std::pair{x0 - margin, y1 + margin}, std::pair{x1 + margin, y1 + margin}}) {
-    double x = ux, y = uy;
-    cairo_user_to_device(cr, &x, &y);
-    dx0 = std::min(dx0, x), dx1 = std::max(dx1, x), dy0 = std::min(dy0, y), dy1 = std::max(dy1, y);
-  }
-  cairo_matrix_t m;
-  cairo_get_matrix(cr, &m);
-  cairo_identity_matrix(cr);
-  cairo_rectangle(cr, std::floor(dx0), std::floor(dy0), std::ceil(dx1) - std::floor(dx0),
-                  std::ceil(dy1) - std::floor(dy0));
-  cairo_clip(cr);
-  cairo_set_matrix(cr, &m);
 }
 
 // Strokes a long path in pieces of kStrokePieceElements into a coverage

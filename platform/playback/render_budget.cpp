@@ -14,6 +14,7 @@
 #include "platform/graphics/overloaded.h"
 #include "platform/playback/playback.h"
 #include "platform/graphics/record.h"
+#include "platform/graphics/stroke.h"
 
 namespace platform::graphics {
 namespace {
@@ -197,6 +198,12 @@ class Estimate {
       ax = bx, ay = by;
     }
     endPiece();
+    // Caps drawn as shapes go through a group of the stroke's bounds.
+    if (points.size() <= kStrokePieceElements + 1 && penNeedsOwnCaps(*s.pen)) {
+      double x0, y0, x1, y1;
+      if (deviceBounds(points, m, x0, y0, x1, y1))
+        tally_.strokeArea += overlap(x0 - width, x1 + width, width_) * overlap(y0 - width, y1 + width, height_);
+    }
   }
 
   // A fill costs the pixels of its bounds; its edges beyond the two of a
@@ -212,7 +219,8 @@ class Estimate {
       tally_.gradientPointRows += static_cast<double>(std::max<std::size_t>(1, points)) * rows;
       return;
     }
-    tally_.fillArea += boundsArea(path.points, m);
+    (f.brush.kind == BrushKind::Solid ? tally_.fillArea : tally_.patternArea) +=
+        boundsArea(path.points, m);
     double x0, y0, x1, y1;
     if (!deviceBounds(path.points, m, x0, y0, x1, y1)) return;
     const bool many = path.points.size() > 8;
@@ -247,7 +255,7 @@ class Estimate {
     const double glyphs = static_cast<double>(t.run->glyphs.size());
     tally_.glyphs += glyphs;
     tally_.glyphArea += glyphs * std::min(em * em, outputArea());
-    tally_.fillArea += rectArea(t.run->ink, m);
+    (t.brush.kind == BrushKind::Solid ? tally_.fillArea : tally_.patternArea) += rectArea(t.run->ink, m);
   }
 
   void op(const Op& op, const Affine& base, int depth) {
@@ -308,7 +316,8 @@ WorkTally tallyPlaybackWork(GpImage* image, int width, int height) {
 }
 
 double weighWork(const WorkTally& t, const WorkCoefficients& c) {
-  return t.operations * c.operation + t.fillArea * c.fillArea + t.fillEdges * c.fillEdge +
+  return t.operations * c.operation + t.fillArea * c.fillArea + t.patternArea * c.patternArea +
+         t.fillEdges * c.fillEdge +
          t.fillEdgeRows * c.fillEdgeRow + t.crossings * c.crossing +
          t.strokeCrossings * c.strokeCrossing + t.strokeArea * c.strokeArea +
          t.strokeEdgeRows * c.strokeEdgeRow + t.strokeElements * c.strokeElement +

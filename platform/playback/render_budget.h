@@ -20,12 +20,14 @@ namespace platform::graphics {
 // What one playback asks of the rasteriser, in device pixels and counts.
 struct WorkTally {
   double operations = 0;        // recorded operations drawn
-  double fillArea = 0;          // fills' bounds, text ink and clears inside the raster
+  double fillArea = 0;          // solid fills' bounds, text ink and clears inside the raster
+  double patternArea = 0;       // the same of hatched and linear gradient fills
   double fillEdges = 0;         // fill edges (curves flattened) beyond a simple shape's eight
   double fillEdgeRows = 0;      // rows crossed by fill edges beyond a convex outline's two
   double crossings = 0;         // pairs of edges crossing within one filled shape
   double strokeCrossings = 0;   // pairs of elements crossing within one stroked piece
-  double strokeArea = 0;        // pixels under the pen, at most the raster per piece
+  double strokeArea = 0;        // pixels under the pen, at most the raster per piece;
+                                // a group's bounds for caps drawn as shapes
   double strokeEdgeRows = 0;    // rows crossed by the outline: sides, joins and ends
   double strokeElements = 0;    // stroked segments, curves flattened (each a join)
   double dashes = 0;            // dashes along dashed strokes
@@ -39,7 +41,7 @@ struct WorkTally {
 
 // The weight of each tally, in units (the first pixel of a fill is 1).
 struct WorkCoefficients {
-  double operation, fillArea, fillEdge, fillEdgeRow, crossing, strokeCrossing, strokeArea,
+  double operation, fillArea, patternArea, fillEdge, fillEdgeRow, crossing, strokeCrossing, strokeArea,
       strokeEdgeRow, strokeElement, dash, gradientArea, gradientPointRow, glyph, glyphArea,
       bitmapSource, bitmapArea;
 };
@@ -58,6 +60,7 @@ inline constexpr double kSecondsPerUnit = 0.8e-9;
 inline constexpr WorkCoefficients kWorkCoefficients{
     .operation = 7345,
     .fillArea = 1,
+    .patternArea = 4,
     .fillEdge = 100,
     .fillEdgeRow = 515,
     .crossing = 9.9,
