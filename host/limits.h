@@ -82,10 +82,10 @@ inline constexpr double kDefaultDrawingSeconds = 10;
 inline constexpr std::uint64_t kDefaultMaxWork =
     static_cast<std::uint64_t>(kDefaultDrawingSeconds / platform::graphics::kSecondsPerUnit + 0.5);
 // Thumbnails and the desktop loaders are drawn while someone waits for a
-// folder to show: half a second for a thumbnail of up to 1024 x 1024, and
-// in proportion to the side beyond, so that a larger one (the plug-ins'
-// 2048) draws every real picture too.
-inline constexpr double kThumbnailDrawingSeconds = 0.5;
+// folder to show: a second for a thumbnail of up to 1024 x 1024 (the
+// plug-ins, which pass one limit for every size, draw every real picture
+// at 2048 within it), and in proportion to the side beyond.
+inline constexpr double kThumbnailDrawingSeconds = 1;
 inline constexpr std::int64_t kThumbnailBudgetSide = 1024;
 inline constexpr std::uint64_t kThumbnailMaxWork =
     static_cast<std::uint64_t>(kThumbnailDrawingSeconds / platform::graphics::kSecondsPerUnit + 0.5);

@@ -78,16 +78,12 @@ class CrossingGrid {
   bool used_ = false;
 };
 
-// Whether playback draws with cairo's filter that reads every source pixel
-// when scaling down (playback.cpp's filterFor).
-bool filteredDown(InterpolationMode mode) {
-  switch (mode) {
-    case InterpolationModeHighQuality:
-    case InterpolationModeHighQualityBilinear:
-    case InterpolationModeHighQualityBicubic:
-    case InterpolationModeBicubic: return true;
-    default: return false;
-  }
+// The source pixels a box filter reads to draw source pixels into covered
+// ones: each covered pixel reads a square of the scale's side, plus one.
+double filterTaps(double source, double covered) {
+  if (!(covered > 0)) return 0;
+  const double side = std::sqrt(source / covered) + 1;
+  return covered * side * side;
 }
 
 // The segments cairo flattens a curve into, from the device length of its
@@ -274,13 +270,12 @@ class Estimate {
     if (i.src().Width == 0 || i.src().Height == 0) return;
     std::visit(Overloaded{
                    [&](const std::shared_ptr<const BitmapSnapshot>& b) {
-                     // Filtered down to a smaller size (the high-quality
-                     // modes), every source pixel is read; otherwise each
-                     // covered pixel is sampled.
+                     // Drawn smaller, each covered pixel reads the source
+                     // pixels under it and their neighbours (measured:
+                     // about 4.5 ns each); drawn larger, it samples four.
                      const double source = double(b->width) * b->height;
                      const double covered = rectArea(i.dest(), m);
-                     if (covered < source && filteredDown(i.state->interpolation))
-                       tally_.bitmapSource += source;
+                     if (covered < source) tally_.bitmapSource += filterTaps(source, covered);
                      tally_.bitmapArea += covered;
                    },
                    [&](const std::shared_ptr<const MetafileContent>& inner) {
@@ -305,7 +300,8 @@ WorkTally tallyPlaybackWork(GpImage* image, int width, int height) {
   const GpRectF dest{0, 0, static_cast<REAL>(width), static_cast<REAL>(height)};
   if (GpBitmap* b = asBitmap(image)) {
     const double source = double(b->width) * b->height;
-    if (estimate.outputArea() < source) estimate.tally().bitmapSource += source;
+    if (estimate.outputArea() < source)
+      estimate.tally().bitmapSource += filterTaps(source, estimate.outputArea());
     estimate.tally().bitmapArea += estimate.outputArea();
   } else if (GpMetafile* m = asMetafile(image)) {
     const GpRectF frame = m->content->frame();

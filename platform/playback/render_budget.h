@@ -35,7 +35,7 @@ struct WorkTally {
   double gradientPointRows = 0; // boundary points times rows of path gradient fills
   double glyphs = 0;            // glyphs of text
   double glyphArea = 0;         // em squares of those glyphs, in pixels
-  double bitmapSource = 0;      // source pixels of bitmaps filtered down to a smaller size
+  double bitmapSource = 0;      // source pixels the filter reads for bitmaps drawn smaller
   double bitmapArea = 0;        // pixels covered by drawn bitmaps
 };
 
@@ -46,35 +46,38 @@ struct WorkCoefficients {
       bitmapSource, bitmapArea;
 };
 
-// Fitted by `bench_render_cost fit` on one core (RelWithDebInfo, x86-64,
-// cairo 1.16): the 14 weights over 1322 measured lines of 2 ms or more (one
-// kind of operation at a time at 96 to 2400 px, the crafted pictures, and
-// the collection's real ones at their own size and 2400 px wide),
-// minimising the sum of log(estimated / measured)^2. A unit is 0.8 ns (the
-// fit gave 0.82 for a pixel of fill).
-//   est/meas of the lines of 30 ms or more, before the fit (one weight a
-//   kind, strokes never clipped): real pictures 0.04 to 1104 (27,000x),
-//   52 of 166 outside 3x; crafted 0.0003 to 74.
-//   After: see render_budget.cpp's closing note, quoted from the bench.
+// Fitted by `bench_render_cost fit` (measure, then refit) on one core of a
+// shared x86-64 machine, RelWithDebInfo, cairo 1.16: 16 weights over 1199
+// measured lines of 2 ms or more (one kind of operation at a time at 96 to
+// 2400 px, the crafted pictures, and the collection's sample and corpus at
+// their own size and 2400 px wide), minimising the sum of
+// log(estimated / measured)^2; a pixel of solid fill is the unit, 0.8 ns.
+// est/meas over the lines of 30 ms or more:
+//   before (one weight a kind, strokes unclipped, no pieces): real pictures
+//   0.04 to 1104 (spread 27,000x), 52 of 166 outside 3x; crafted 0.0003 to
+//   74 (spread 23,000x), 16 of 17 outside.
+//   after: real pictures 0.46 to 2.61 (spread 5.7x), none of 135 outside;
+//   crafted 0.58 to 2.82 once bitmaps count their filter's taps; by kind of
+//   operation 0.14 to 3.6, 8 of 88 outside (strokes of a few pictures).
 inline constexpr double kSecondsPerUnit = 0.8e-9;
 inline constexpr WorkCoefficients kWorkCoefficients{
-    .operation = 7345,
+    .operation = 923,
     .fillArea = 1,
-    .patternArea = 4,
-    .fillEdge = 100,
-    .fillEdgeRow = 515,
-    .crossing = 9.9,
-    .strokeCrossing = 40,
+    .patternArea = 2.34,
+    .fillEdge = 206,
+    .fillEdgeRow = 88.7,
+    .crossing = 4.72,
+    .strokeCrossing = 0,
     .strokeArea = 0,
-    .strokeEdgeRow = 230,
-    .strokeElement = 247,
-    .dash = 2378,
-    .gradientArea = 22.8,
-    .gradientPointRow = 61,
-    .glyph = 0.11,
-    .glyphArea = 8.5,
-    .bitmapSource = 1.44,
-    .bitmapArea = 4.3,
+    .strokeEdgeRow = 195,
+    .strokeElement = 625,
+    .dash = 2554,
+    .gradientArea = 18.3,
+    .gradientPointRow = 27.2,
+    .glyph = 0,
+    .glyphArea = 0.56,
+    .bitmapSource = 5.6,
+    .bitmapArea = 1.82,
 };
 inline constexpr std::uint64_t kWorkPerOperation = static_cast<std::uint64_t>(kWorkCoefficients.operation);
 

@@ -19,7 +19,7 @@ FIT_STRETCH = 0
 FIT_INSIDE = 1
 
 # The limit the C API's header names for drawing while someone waits.
-THUMBNAIL_MAX_WORK = 625000000
+THUMBNAIL_MAX_WORK = 1250000000
 
 
 class OpenOptions(ctypes.Structure):

@@ -74,7 +74,7 @@ TEST(CliLimits, EachSlowInputEndsAtOnceWithTheLimitNamed) {
       {"20 crossing polylines of 16000 points", crossingPolylines(20, 16000), {}, 8,
        ", more than the limit of 12500000000 (--max-work N raises the limit, 0 lifts it)\n"},
       {"the same as a thumbnail", crossingPolylines(20, 16000), {"thumbnail"}, 8,
-       ", more than the limit of 625000000 (--max-work N raises the limit, 0 lifts it)\n"},
+       ", more than the limit of 1250000000 (--max-work N raises the limit, 0 lifts it)\n"},
       {"a polyline of 500 points", crossingPolylines(1, 500), {}, 0, ""},
       {"a small page at a raised limit", largePage(true), {"--max-pixels", "27478564"}, 0, ""},
       {"a small page at a lowered limit", largePage(true), {"--max-pixels", "27478563"}, 8,

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/lib/filter_host.h"
 #include "host/lib/render.h"
@@ -117,6 +119,92 @@ TEST_F(RenderLimits, TimeAndCancellationStopBetweenOperations) {
     EXPECT_FALSE(render(format, options, stop, error));
     EXPECT_EQ(stop, RenderStop::Time);
     EXPECT_EQ(error, "drawing the picture took longer than the time limit of 1e-09 seconds");
+  }
+}
+
+// The pictures a budget exists for, built as the render cost benchmark
+// builds them (1200 units an inch). Each estimate sits within 3x of the
+// time the benchmark measured for it on one core (bench_render_cost
+// crafted); at a thumbnail's budget each is drawn or refused at once.
+wpgtest::Bytes polyline(const std::vector<std::pair<int, int>>& list, std::uint16_t pen,
+                        std::uint16_t side = 1200) {
+  wpgtest::Bytes points;
+  wpgtest::u16(points, static_cast<std::uint16_t>(list.size()));
+  for (const auto& [x, y] : list) wpgtest::i16(points, std::int16_t(x)), wpgtest::i16(points, std::int16_t(y));
+  wpgtest::Bytes attributes{1, 1};
+  wpgtest::u16(attributes, pen);
+  return wpgtest::Wpg1File().start(side, side).record(2, attributes).record(6, points).end().bytes();
+}
+
+wpgtest::Bytes randomPolyline(int n) {
+  std::vector<std::pair<int, int>> list;
+  std::uint32_t state = 1;
+  const auto next = [&state] { return static_cast<int>((state = state * 1103515245u + 12345u) >> 16) % 1200; };
+  for (int i = 0; i < n; ++i) {
+    const int x = next();
+    list.push_back({x, next()});
+  }
+  return polyline(list, 1);
+}
+
+TEST_F(RenderLimits, CraftedPicturesAreEstimatedWithin3xOfTheirTime) {
+  std::vector<std::pair<int, int>> wide;
+  for (int i = 0; i <= 200; ++i) wide.push_back({i * 6, (i % 2) * 1200});
+  wpgtest::Wpg1File fills;
+  fills.start(9600, 9600).record(1, {1, 3}).record(2, {0, 0, 0, 0});
+  for (int i = 0; i < 40000; ++i) {
+    const int x = (i % 200) * 48, y = (i / 200) * 48;
+    wpgtest::Bytes triangle;
+    wpgtest::u16(triangle, 3);
+    for (const int v : {x, y, x + 40, y + 4, x + 20, y + 40}) wpgtest::i16(triangle, std::int16_t(v));
+    fills.record(8, triangle);
+  }
+  wpgtest::Bytes coded;
+  for (int row = 0; row < 4096; ++row)
+    for (int left = 4096; left > 0; left -= 127)
+      coded.push_back(std::uint8_t(0x80 | std::min(left, 127))), coded.push_back(std::uint8_t(row));
+  const wpgtest::Bytes bitmap =
+      wpgtest::Wpg1File().start(1200, 1200).record(11, wpgtest::wpg1Bitmap(4096, 4096, 8, coded)).end().bytes();
+  const struct {
+    const char* what;
+    wpgtest::Bytes file;
+    int width, height;
+    double seconds;  // measured; 0: far below a thumbnail's budget
+  } cases[] = {
+      {"a pen 20 times the picture", polyline(wide, 20000), 1024, 1024, 0},
+      {"16,000 random points in an inch", randomPolyline(16000), 96, 96, 0.20},
+      {"the same at 256 px", randomPolyline(16000), 256, 256, 0.57},
+      {"65,000 random points in an inch", randomPolyline(65000), 256, 256, 2.2},
+      {"40,000 small fills", fills.end().bytes(), 2400, 2400, 0.10},
+      {"a 4096 x 4096 bitmap in an inch", bitmap, 256, 256, 0.082},
+      {"the same at 2400 px", bitmap, 2400, 2400, 0.22},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<host::Layer> layer;
+    ASSERT_TRUE(filter_->load(host::Source::memory(c.file, "crafted"), layer, nullptr).ok());
+    const double estimate = static_cast<double>(platform::graphics::estimatePlaybackWork(
+                                layer->nativePicture(), c.width, c.height)) *
+                            platform::graphics::kSecondsPerUnit;
+    if (c.seconds == 0) {
+      EXPECT_LT(estimate, 0.1 * host::kThumbnailDrawingSeconds);
+    } else {
+      EXPECT_GT(estimate, c.seconds / 3);
+      EXPECT_LT(estimate, c.seconds * 3);
+    }
+    // A thumbnail of it is drawn, or refused before anything is drawn.
+    layer_ = std::move(layer);
+    host::RenderOptions options;
+    options.width = 256, options.height = 256;
+    options.limits.maxWork = host::thumbnailMaxWork(256, 256);
+    RenderStop stop;
+    std::string error;
+    if (!render(OutputFormat::Png, options, stop, error)) {
+      EXPECT_EQ(stop, RenderStop::Work) << error;
+    }
+    if (c.seconds == 0) {
+      EXPECT_EQ(stop, RenderStop::None);
+    }
   }
 }
 

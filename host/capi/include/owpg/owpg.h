@@ -180,7 +180,7 @@ typedef struct owpg_render_options {
 
 #define OWPG_DEFAULT_MAX_PIXELS 50000000
 #define OWPG_DEFAULT_MAX_WORK UINT64_C(12500000000)  /* about 10 s of drawing */
-#define OWPG_THUMBNAIL_MAX_WORK UINT64_C(625000000)   /* about 0.5 s */
+#define OWPG_THUMBNAIL_MAX_WORK UINT64_C(1250000000)  /* about 1 s */
 
 /* As owpg_open_options_init_sized and its macro. */
 OWPG_API void owpg_render_options_init_sized(owpg_render_options *options, size_t size);
