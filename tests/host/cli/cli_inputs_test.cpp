@@ -60,15 +60,21 @@ TEST(CliInputs, AFifoWithAWriterIsReadLikeAFile) {
   const std::string fifo = dir + "/fed.wpg";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const wpgtest::Bytes picture = hosttest::cornerSquares();
+  // pixwright reads a FIFO that has no writer yet as ended, so the picture
+  // is in the FIFO before pixwright opens it; a reader of the test's own
+  // keeps the FIFO and the written bytes alive until then.
+  const int keeper = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(keeper, 0);
   std::thread writer([&] {
-    const int fd = ::open(fifo.c_str(), O_WRONLY);  // waits for the reader
+    const int fd = ::open(fifo.c_str(), O_WRONLY);
     if (fd < 0) return;
     if (::write(fd, picture.data(), picture.size()) < 0) {
     }
     ::close(fd);
   });
-  const auto r = hosttest::runPixwright({"convert", fifo, dir + "/out.png"});
   writer.join();
+  const auto r = hosttest::runPixwright({"convert", fifo, dir + "/out.png"});
+  ::close(keeper);
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(hosttest::readPng(dir + "/out.png").width, 192u);
 }
