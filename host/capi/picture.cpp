@@ -60,16 +60,6 @@ owpg_status open(const Source& source, const owpg_open_options* given, owpg_pict
   return succeed();
 }
 
-// Runs a call that may run out of memory in the C++ library.
-template <class Call>
-owpg_status guarded(Call&& call) {
-  try {
-    return call();
-  } catch (const std::bad_alloc&) {
-    return fail(OWPG_ERROR_NO_MEMORY, "out of memory");
-  }
-}
-
 }  // namespace
 }  // namespace host::capi
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "host/capi/include/owpg/owpg.h"
@@ -34,6 +35,17 @@ void initOptions(Options* options, std::size_t size) {
   const Options defaults{};
   std::memcpy(options, &defaults, size);
   options->struct_size = size;
+}
+
+// Runs a call into the C++ library: running out of memory anywhere in it
+// is OWPG_ERROR_NO_MEMORY.
+template <class Call>
+owpg_status guarded(Call&& call) {
+  try {
+    return call();
+  } catch (const std::bad_alloc&) {
+    return fail(OWPG_ERROR_NO_MEMORY, "out of memory");
+  }
 }
 
 // The status of a host report that is not Ok.

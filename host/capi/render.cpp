@@ -134,16 +134,6 @@ owpg_status failedRender(RenderStop stop, const std::string& error, const char* 
   return fail(OWPG_ERROR_FAILED, error.empty() ? otherwise : error);
 }
 
-// Runs a call that may run out of memory in the C++ library.
-template <class Call>
-owpg_status guarded(Call&& call) {
-  try {
-    return call();
-  } catch (const std::bad_alloc&) {
-    return fail(OWPG_ERROR_NO_MEMORY, "out of memory");
-  }
-}
-
 }  // namespace
 }  // namespace host::capi
 
