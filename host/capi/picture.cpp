@@ -118,6 +118,15 @@ owpg_status owpg_check_memory(const void* data, size_t size) {
   });
 }
 
+size_t owpg_warning_count(const owpg_picture* picture) {
+  return picture != nullptr ? picture->picture.warnings.size() : 0;
+}
+
+const char* owpg_warning(const owpg_picture* picture, size_t index) {
+  if (picture == nullptr || index >= picture->picture.warnings.size()) return nullptr;
+  return picture->picture.warnings[index].c_str();
+}
+
 owpg_status owpg_get_info(const owpg_picture* picture, owpg_info* info) {
   if (picture == nullptr || info == nullptr) return fail(OWPG_ERROR_INVALID, "no picture");
   const host::FileInfo& file = picture->picture.info;

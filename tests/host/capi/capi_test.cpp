@@ -225,6 +225,27 @@ TEST(CApi, WritesSvgAndPdfDocuments) {
   EXPECT_EQ(data, nullptr);
 }
 
+// What the load left out reaches the caller, one sentence each.
+TEST(CApi, TellsWhatTheLoadLeftOut) {
+  wpgtest::Wpg2File file;
+  file.start(1200, 1200, 0, 0, 1200, 1200);
+  Bytes rectangle = wpgtest::le({0x00, 0x20});
+  for (std::int16_t v : {100, 100, 600, 600}) wpgtest::i16(rectangle, v);
+  file.record(4, 24, rectangle);
+  // A bitmap of 16384 x 4097 pixels, beyond the budget, declared with no rows.
+  file.record(4, 14, wpgtest::wpg2BitmapData(16384, 4097, 4, 1, {}));
+  Opened opened(file.end().bytes());
+  ASSERT_EQ(opened.status, OWPG_OK);
+  ASSERT_EQ(owpg_warning_count(opened.picture), 1u);
+  EXPECT_NE(std::string(owpg_warning(opened.picture, 0)).find("16384 x 4097 pixels was left out"),
+            std::string::npos)
+      << owpg_warning(opened.picture, 0);
+  EXPECT_EQ(owpg_warning(opened.picture, 1), nullptr);
+  Opened plain(fileBytes(example("shapes-v2.wpg")));
+  EXPECT_EQ(owpg_warning_count(plain.picture), 0u);
+  EXPECT_EQ(owpg_warning_count(nullptr), 0u);
+}
+
 TEST(CApi, ReportsEachFailureWithItsStatusAndADetail) {
   Bytes damaged = hosttest::cornerSquares();
   damaged[9] = 21;  // file type

@@ -110,6 +110,13 @@ typedef struct owpg_info {
 
 OWPG_API owpg_status owpg_get_info(const owpg_picture *picture, owpg_info *info);
 
+/* What opening the picture left out (an embedded picture too large for its
+ * budget, ...), one sentence each, to show the user: how many, and the one
+ * at index (from 0), which stays valid as long as the picture; NULL past
+ * the last. */
+OWPG_API size_t owpg_warning_count(const owpg_picture *picture);
+OWPG_API const char *owpg_warning(const owpg_picture *picture, size_t index);
+
 /* The page's size in whole pixels at dpi dots per inch (each side at least
  * 1); a picture that declares no page gives the area it draws. */
 OWPG_API owpg_status owpg_pixel_size(const owpg_picture *picture, double dpi, int32_t *width,
