@@ -6,6 +6,9 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -179,6 +182,22 @@ TEST(PixbufLoader, LeavesADocumentWithTheSameSignatureAlone) {
   const Loaded l = load(wpgtest::writeTempFile(document, "letter.wpg"));
   EXPECT_EQ(l.pixbuf, nullptr);
   EXPECT_NE(l.error, nullptr);
+}
+
+TEST(PixbufLoader, KeepsNothingThatFollowsThePicture) {
+  // The picture, then 256 MiB of hole: gdk-pixbuf feeds it all, and the
+  // loader keeps none of what follows the picture.
+  const std::string path = wpgtest::writeTempFile(hosttest::cornerSquares(), "long-tail.wpg");
+  if (::truncate(path.c_str(), off_t{1} << 28) != 0) GTEST_SKIP() << "no room for a sparse file";
+  rusage before{};
+  ::getrusage(RUSAGE_SELF, &before);
+  const Loaded l = load(path);
+  rusage after{};
+  ::getrusage(RUSAGE_SELF, &after);
+  ::unlink(path.c_str());
+  ASSERT_NE(l.pixbuf, nullptr) << l.message();
+  EXPECT_EQ(gdk_pixbuf_get_width(l.pixbuf), 192);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kilobytes";
 }
 
 }  // namespace

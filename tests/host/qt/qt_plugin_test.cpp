@@ -4,6 +4,9 @@
 // name and by signature, at the picture's own size and at a scaled one.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
@@ -150,6 +153,20 @@ TEST_F(QtPlugin, LeavesADocumentWithTheSameSignatureAlone) {
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);
   EXPECT_FALSE(reader.canRead());
+}
+
+TEST_F(QtPlugin, ReadsNoFurtherThanThePicture) {
+  const std::string path = wpgtest::writeTempFile(hosttest::cornerSquares(), "long-tail.wpg");
+  if (::truncate(path.c_str(), off_t{1} << 28) != 0) GTEST_SKIP() << "no room for a sparse file";
+  rusage before{};
+  ::getrusage(RUSAGE_SELF, &before);
+  QImageReader reader(QString::fromStdString(path));
+  const QImage image = reader.read();
+  rusage after{};
+  ::getrusage(RUSAGE_SELF, &after);
+  ::unlink(path.c_str());
+  EXPECT_EQ(image.size(), QSize(192, 96)) << reader.errorString().toStdString();
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kilobytes";
 }
 
 }  // namespace
