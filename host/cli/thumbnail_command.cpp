@@ -49,6 +49,8 @@ int runThumbnail(const Arguments& args) {
     return exitStatusOf(output);
   }
   LoadedOperand loaded;
+  // Embedded pictures are decoded for the thumbnail, not their own size.
+  host->setDrawnPixels(size * size);
   if (const int code = loadOperand(*host, in, loaded); code != kExitOk) return code;
   SizeRequest request;
   request.width = request.height = static_cast<std::int32_t>(size);

@@ -368,7 +368,7 @@ Report FilterHost::loadOf(const Source& source, std::unique_ptr<Layer>& layer,
     request.context.userValue = reinterpret_cast<std::uintptr_t>(&relay);
   }
   std::uint32_t code = glib::BADI;
-  decoder_.startLoad();
+  decoder_.startLoad(kMaxDecodedPixels, drawnPixels_);
   Report report = guarded([&] { code = module_->loadImageData("", &request.context); });
   if (!report.ok()) return report;
   if (relay.stopped && code != glib::RCOK) return {Outcome::Cancelled, "was cancelled"};

@@ -108,6 +108,9 @@ class FilterHost {
   Report info(const Source& source, FileInfo& info);
   // On success layer holds the picture.
   Report load(const Source& source, std::unique_ptr<Layer>& layer, ProgressSink* progress);
+  // The most output pixels the next loads are drawn at (0: not known):
+  // their embedded pictures are decoded within a budget of that size.
+  void setDrawnPixels(std::int64_t pixels) { drawnPixels_ = pixels; }
   // The format test, the information and the load from one reading of
   // source: what every host opens a picture with. The picture must be
   // released before this host.
@@ -133,6 +136,7 @@ class FilterHost {
   std::unique_ptr<FilterModule> module_;
   Registrations registrations_;
   PictureDecoder decoder_;
+  std::int64_t drawnPixels_ = 0;
   glib::HostServices services_{};
 };
 

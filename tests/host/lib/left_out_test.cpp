@@ -107,6 +107,30 @@ TEST(LeftOut, EmbeddedPicturesShareTheHostsBudgetWithinOneLoad) {
   EXPECT_TRUE(decoder.takeNotes().empty());
 }
 
+// A load for a small output leaves out an embedded picture far larger than
+// it is drawn; one for any size keeps it.
+TEST(LeftOut, ALoadForASmallOutputLeavesOutAHugeEmbeddedPicture) {
+  hosttest::PngSpec big;
+  big.width = big.height = 3000;
+  big.colorType = 0;
+  big.rows.assign(3000, Bytes(3000, 0x40));
+  wpgtest::Wpg2File file;
+  file.start(1200, 1200, 0, 0, 1200, 1200);
+  addRectangle(file);
+  hosttest::addCapsule(file, 99, hosttest::pngFile(big));
+  const Bytes bytes = file.end().bytes();
+  std::string error;
+  auto filter = host::FilterHost::open(OWPG_FILTER_MODULE, error);
+  ASSERT_TRUE(filter) << error;
+  std::unique_ptr<host::Layer> layer;
+  EXPECT_TRUE(filter->load(host::Source::memory(bytes, "big"), layer, nullptr).warnings.empty());
+  filter->setDrawnPixels(128 * 128);
+  const host::Report small = filter->load(host::Source::memory(bytes, "big"), layer, nullptr);
+  ASSERT_TRUE(small.ok()) << small.message;
+  ASSERT_EQ(small.warnings.size(), 1u);
+  EXPECT_NE(small.warnings[0].find("3000 x 3000 pixels was left out"), std::string::npos) << small.warnings[0];
+}
+
 // The budget follows the size the picture is drawn at, down to a floor.
 TEST(LeftOut, TheEmbeddedPicturesBudgetScalesWithTheOutput) {
   EXPECT_EQ(host::decodedPixelsFor(0), host::kMaxDecodedPixels) << "size not known";
