@@ -204,7 +204,10 @@ void strokeCurrentPath(cairo_t* cr, const StrokeOp& s) {
 // that cross within one stroke, so a polyline of n random points costs
 // about n^2; in pieces it costs n times kStrokePieceElements.
 
-bool strokedInPieces(PathView path) {
+// Only rasters are drawn in pieces: a vector surface writes the path as it
+// is, at no such cost, and its mask would be rasterised.
+bool strokedInPieces(cairo_t* cr, PathView path) {
+  if (cairo_surface_get_type(cairo_get_target(cr)) != CAIRO_SURFACE_TYPE_IMAGE) return false;
   std::size_t elements = 0;
   for (const std::uint8_t type : path.types)
     if ((type & kPointTypeMask) != kPointStart && ++elements > kStrokePieceElements) return true;
@@ -372,7 +375,7 @@ bool playFillAndOutline(cairo_t* cr, const Op& first, const Op& second,
   cairo_save(cr);
   if (enter(cr, *f->state, base)) {
     appendPath(cr, f->path);
-    const bool pieces = strokedInPieces(s->path);
+    const bool pieces = strokedInPieces(cr, s->path);
     fillCurrentPath(cr, *f, !pieces);
     if (!pieces)
       strokeCurrentPath(cr, *s);
@@ -389,7 +392,7 @@ void playOp(cairo_t* cr, const Op& op, const cairo_matrix_t& base, int depth, Co
       Overloaded{
           [&](const StrokeOp& s) {
             if (!enter(cr, *s.state, base)) return;
-            if (strokedInPieces(s.path)) {
+            if (strokedInPieces(cr, s.path)) {
               strokeInPieces(cr, s, control);
               return;
             }
