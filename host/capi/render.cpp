@@ -145,6 +145,10 @@ void owpg_render_options_init_sized(owpg_render_options* options, size_t size) {
   host::capi::initOptions(options, size);
 }
 
+uint64_t owpg_thumbnail_max_work(int32_t width, int32_t height) {
+  return host::thumbnailMaxWork(width, height);
+}
+
 // Programs built before the struct grew call this one.
 void(owpg_render_options_init)(owpg_render_options* options) {
   host::capi::initOptions(options, offsetof(owpg_render_options, page));

@@ -122,8 +122,9 @@ static gboolean render(WpgContext *context, owpg_picture *picture, GError **erro
   options.width = width;
   options.height = height;
   options.alpha = OWPG_ALPHA_STRAIGHT;
-  /* Viewers and file managers draw while someone waits. */
-  options.max_work = OWPG_THUMBNAIL_MAX_WORK;
+  /* Viewers and file managers draw while someone waits, as long as the
+   * size asked for needs. */
+  options.max_work = owpg_thumbnail_max_work(width, height);
   guint32 *argb = NULL;
   int32_t w = 0, h = 0;
   const owpg_status status = owpg_render_pixels(picture, &options, &argb, &w, &h);

@@ -64,14 +64,17 @@ bool WpgImageHandler::read(QImage* image) {
   if (image == nullptr || !open()) return false;
   owpg_render_options options;
   owpg_render_options_init(&options);
-  // Viewers and file managers draw while someone waits.
-  options.max_work = OWPG_THUMBNAIL_MAX_WORK;
   if (scaledSize_.isValid() && !scaledSize_.isEmpty()) {
     options.width = scaledSize_.width();
     options.height = scaledSize_.height();
   }
+  // Sized without a work limit: the size it gives sets the limit.
   int32_t width = 0, height = 0;
+  options.max_work = UINT64_MAX;
   if (owpg_render_size(picture_, &options, &width, &height) != OWPG_OK) return false;
+  // Viewers and file managers draw while someone waits, as long as the
+  // size asked for needs.
+  options.max_work = owpg_thumbnail_max_work(width, height);
   QImage out(width, height, QImage::Format_ARGB32_Premultiplied);
   if (out.isNull()) return false;
   if (owpg_render_into(picture_, &options, out.bits(), width, height,

@@ -246,6 +246,26 @@ TEST(CApi, TellsWhatTheLoadLeftOut) {
   EXPECT_EQ(owpg_warning_count(nullptr), 0u);
 }
 
+// The plug-ins' budget follows the size they draw at, as pixwright
+// thumbnail's: the thumbnail budget up to 1024 a side, in proportion to
+// the longer side beyond, never past the default.
+TEST(CApi, ThumbnailWorkFollowsTheLongerSide) {
+  constexpr std::uint64_t kBase = OWPG_THUMBNAIL_MAX_WORK;
+  const struct {
+    std::int32_t width, height;
+    std::uint64_t expected;
+  } cases[] = {
+      {0, 0, kBase},           {-5, 10, kBase},        {128, 128, kBase},
+      {1024, 1024, kBase},     {1024, 64, kBase},      {1536, 10, kBase / 2 * 3},
+      {2048, 2048, kBase * 2}, {64, 2048, kBase * 2},  {2048, 1024, kBase * 2},
+      {20480, 1, OWPG_DEFAULT_MAX_WORK}, {100000, 100000, OWPG_DEFAULT_MAX_WORK},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(owpg_thumbnail_max_work(c.width, c.height), c.expected)
+        << c.width << " x " << c.height;
+  }
+}
+
 TEST(CApi, ReportsEachFailureWithItsStatusAndADetail) {
   Bytes damaged = hosttest::cornerSquares();
   damaged[9] = 21;  // file type

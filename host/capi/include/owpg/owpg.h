@@ -166,7 +166,7 @@ typedef struct owpg_render_options {
    * of estimated rasterising work (a unit is about 0.8 ns of drawing on one
    * core; pixel outputs only; UINT64_MAX for none), no time limit. Programs that draw
    * while someone waits for a folder to show (thumbnails, image loaders)
-   * pass OWPG_THUMBNAIL_MAX_WORK.
+   * pass owpg_thumbnail_max_work() of the size they draw at.
    * The environment raises the work and time limits of every render, so a
    * user can let a program's plug-ins draw more: OWPG_MAX_WORK=N makes the
    * work limit at least N units (0: none), OWPG_TIMEOUT_SECONDS=S makes a
@@ -188,6 +188,12 @@ typedef struct owpg_render_options {
 #define OWPG_DEFAULT_MAX_PIXELS 50000000
 #define OWPG_DEFAULT_MAX_WORK UINT64_C(12500000000)  /* about 10 s of drawing */
 #define OWPG_THUMBNAIL_MAX_WORK UINT64_C(1250000000)  /* about 1 s */
+
+/* The work limit for a thumbnail or an image loader drawing width x height
+ * pixels, as pixwright thumbnail sets it: OWPG_THUMBNAIL_MAX_WORK up to
+ * 1024 pixels a side, in proportion to the longer side beyond, at most
+ * OWPG_DEFAULT_MAX_WORK. Sides of 0 or less count as 0. */
+OWPG_API uint64_t owpg_thumbnail_max_work(int32_t width, int32_t height);
 
 /* As owpg_open_options_init_sized and its macro. */
 OWPG_API void owpg_render_options_init_sized(owpg_render_options *options, size_t size);
