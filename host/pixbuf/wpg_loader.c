@@ -108,6 +108,20 @@ static gboolean wpg_load_increment(gpointer data, const guchar *buffer, guint si
   return TRUE;
 }
 
+/* What the load left out reaches the program's user as the pixbuf's
+ * "owpg::warning" option, one sentence a line. */
+static void set_warnings(const owpg_picture *picture, GdkPixbuf *pixbuf) {
+  const size_t count = owpg_warning_count(picture);
+  if (count == 0) return;
+  GString *text = g_string_new(NULL);
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0) g_string_append_c(text, '\n');
+    g_string_append(text, owpg_warning(picture, i));
+  }
+  gdk_pixbuf_set_option(pixbuf, "owpg::warning", text->str);
+  g_string_free(text, TRUE);
+}
+
 static gboolean render(WpgContext *context, owpg_picture *picture, GError **error) {
   owpg_info info;
   owpg_get_info(picture, &info);
@@ -136,6 +150,7 @@ static gboolean render(WpgContext *context, owpg_picture *picture, GError **erro
   }
   copy_pixels(argb, pixbuf);
   owpg_free(argb);
+  set_warnings(picture, pixbuf);
   if (context->prepared_func != NULL) context->prepared_func(pixbuf, NULL, context->user_data);
   if (context->updated_func != NULL) context->updated_func(pixbuf, 0, 0, w, h, context->user_data);
   g_object_unref(pixbuf);

@@ -5,6 +5,8 @@
 
 #include <QIODevice>
 #include <QImage>
+#include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace {
@@ -17,6 +19,18 @@ constexpr qint64 kSignatureWindow = 3072 + 16;
 // filter's sizes are 32-bit.
 constexpr qint64 kFirstTryBytes = qint64{1} << 16;
 constexpr qint64 kLargestPicture = qint64{1} << 32;
+
+// The image text key of what the load left out.
+constexpr char kWarningKey[] = "Warning";
+
+// What the load left out, one sentence a line; empty when nothing was.
+QString warningsOf(const owpg_picture* picture) {
+  QStringList lines;
+  for (size_t i = 0, n = owpg_warning_count(picture); i < n; ++i) {
+    lines.append(QString::fromUtf8(owpg_warning(picture, i)));
+  }
+  return lines.join(QLatin1Char('\n'));
+}
 
 }  // namespace
 
@@ -81,6 +95,10 @@ bool WpgImageHandler::read(QImage* image) {
                        static_cast<size_t>(out.bytesPerLine())) != OWPG_OK) {
     return false;
   }
+  // What the load left out reaches the program's user.
+  if (const QString warnings = warningsOf(picture_); !warnings.isEmpty()) {
+    out.setText(QLatin1String(kWarningKey), warnings);
+  }
   *image = std::move(out);
   return true;
 }
@@ -96,6 +114,13 @@ QVariant WpgImageHandler::option(ImageOption option) const {
     }
     case ScaledSize:
       return scaledSize_;
+    case Description: {
+      // QImageReader::text's form: "key: value", pairs apart by a blank line.
+      if (!open()) return {};
+      const QString warnings = warningsOf(picture_);
+      if (warnings.isEmpty()) return {};
+      return QString(QLatin1String(kWarningKey) + QLatin1String(": ") + warnings);
+    }
     default:
       return {};
   }
@@ -106,7 +131,8 @@ void WpgImageHandler::setOption(ImageOption option, const QVariant& value) {
 }
 
 bool WpgImageHandler::supportsOption(ImageOption option) const {
-  return option == ImageFormat || option == Size || option == ScaledSize;
+  return option == ImageFormat || option == Size || option == ScaledSize ||
+         option == Description;
 }
 
 QImageIOPlugin::Capabilities WpgImagePlugin::capabilities(QIODevice* device,

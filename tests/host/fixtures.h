@@ -41,6 +41,18 @@ inline Bytes squareOnAWidePage() {
   return file.bytes();
 }
 
+// A version-2 picture of one rectangle and a bitmap of 16384 x 4097
+// pixels, beyond the budget of embedded pictures, which the load leaves out.
+inline Bytes bitmapLeftOut() {
+  wpgtest::Wpg2File file;
+  file.start(1200, 1200, 0, 0, 1200, 1200);
+  Bytes rectangle = wpgtest::le({0x00, 0x20});
+  for (std::int16_t v : {100, 100, 600, 600}) wpgtest::i16(rectangle, v);
+  file.record(4, 24, rectangle);
+  file.record(4, 14, wpgtest::wpg2BitmapData(16384, 4097, 4, 1, {}));
+  return file.end().bytes();
+}
+
 // A version-1 page of 2 x 1 inches that draws nothing.
 inline Bytes emptyWidePage() {
   wpgtest::Wpg1File file;

@@ -176,6 +176,19 @@ TEST(PixbufLoader, LoadsEmptyAndWrappedPicturesAtTheirPageSize) {
   }
 }
 
+TEST(PixbufLoader, TellsWhatTheLoadLeftOutAsAnOption) {
+  const std::string path = wpgtest::writeTempFile(hosttest::bitmapLeftOut(), "left-out.wpg");
+  const Loaded l = loadAtSize(path, 128, 128);
+  ASSERT_NE(l.pixbuf, nullptr) << l.message();
+  const char* warning = gdk_pixbuf_get_option(l.pixbuf, "owpg::warning");
+  ASSERT_NE(warning, nullptr);
+  EXPECT_NE(std::string(warning).find("16384 x 4097 pixels was left out"), std::string::npos)
+      << warning;
+  const Loaded plain = load(wpgtest::writeTempFile(hosttest::cornerSquares(), "plain.wpg"));
+  ASSERT_NE(plain.pixbuf, nullptr) << plain.message();
+  EXPECT_EQ(gdk_pixbuf_get_option(plain.pixbuf, "owpg::warning"), nullptr);
+}
+
 TEST(PixbufLoader, LeavesADocumentWithTheSameSignatureAlone) {
   wpgtest::Bytes document = hosttest::cornerSquares(2);
   document[9] = 10;  // a word-processor document

@@ -145,6 +145,20 @@ TEST_F(QtPlugin, ReadsEmptyAndWrappedPicturesAtTheirPageSize) {
   }
 }
 
+TEST_F(QtPlugin, TellsWhatTheLoadLeftOutAsImageText) {
+  QImageReader reader(QString::fromStdString(wpgtest::writeTempFile(hosttest::bitmapLeftOut(), "left-out.wpg")));
+  reader.setScaledSize(QSize(128, 128));
+  EXPECT_TRUE(reader.text("Warning").contains("16384 x 4097 pixels was left out"))
+      << reader.text("Warning").toStdString();
+  const QImage image = reader.read();
+  ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
+  EXPECT_TRUE(image.text("Warning").contains("16384 x 4097 pixels was left out"))
+      << image.text("Warning").toStdString();
+  const QImage plain(QString::fromStdString(wpgtest::writeTempFile(hosttest::cornerSquares(), "plain.wpg")));
+  ASSERT_FALSE(plain.isNull());
+  EXPECT_TRUE(plain.text("Warning").isEmpty());
+}
+
 TEST_F(QtPlugin, LeavesADocumentWithTheSameSignatureAlone) {
   wpgtest::Bytes document = hosttest::cornerSquares(2);
   document[9] = 10;  // a word-processor document
