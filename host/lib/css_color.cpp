@@ -20,6 +20,7 @@ struct NamedColor {
 };
 
 // The CSS named colours, sorted by name for the binary search.
+// clang-format off
 constexpr NamedColor kNamedColors[] = {
     {"aliceblue", 0xF0F8FF}, {"antiquewhite", 0xFAEBD7}, {"aqua", 0x00FFFF},
     {"aquamarine", 0x7FFFD4}, {"azure", 0xF0FFFF}, {"beige", 0xF5F5DC}, {"bisque", 0xFFE4C4},
@@ -68,6 +69,7 @@ constexpr NamedColor kNamedColors[] = {
     {"white", 0xFFFFFF}, {"whitesmoke", 0xF5F5F5}, {"yellow", 0xFFFF00},
     {"yellowgreen", 0x9ACD32},
 };
+// clang-format on
 
 std::string trimmedLower(const std::string& text) {
   std::size_t begin = 0, end = text.size();

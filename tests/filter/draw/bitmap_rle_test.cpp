@@ -83,6 +83,7 @@ void check(const Case& c) {
 const ARGB W = kWhite, B = kBlack;
 
 TEST(Wpg1Rle, DecodesEveryCodeAndDepth) {
+  // clang-format off
   const std::vector<Case> cases = {
       {"run of four bytes fills a 2x2", Coder::Wpg1Rle, 2, 2, 8, {0x84, 0x05}, kMemoryFill, true,
        {pal(5), pal(5), pal(5), pal(5)}},
@@ -122,10 +123,12 @@ TEST(Wpg1Rle, DecodesEveryCodeAndDepth) {
        kMemoryFill, false, {}},
       {"no data at all from memory", Coder::Wpg1Rle, 1, 1, 8, {}, kMemoryFill, false, {}},
   };
+  // clang-format on
   for (const Case& c : cases) check(c);
 }
 
 TEST(Wpg2Rle, DecodesEveryCodeAndDepth) {
+  // clang-format off
   const std::vector<Case> cases = {
       {"a 3-byte element run makes two equal 24-bit pixels", Coder::Wpg2Rle, 2, 1, 24,
        {0x7D, 0x03, 0x81, 0x10, 0x20, 0x30}, kMemoryFill, true, {0xFF102030, 0xFF102030}},
@@ -173,10 +176,12 @@ TEST(Wpg2Rle, DecodesEveryCodeAndDepth) {
       {"element size 0", Coder::Wpg2Rle, 1, 1, 8, {0x7D, 0x00}, kMemoryFill, false, {}},
       {"element size 9", Coder::Wpg2Rle, 1, 1, 8, {0x7D, 0x09}, kMemoryFill, false, {}},
   };
+  // clang-format on
   for (const Case& c : cases) check(c);
 }
 
 TEST(Wpg2PlainRows, ReadEachRowAsOneItem) {
+  // clang-format off
   const std::vector<Case> cases = {
       {"two rows of four 8-bit pixels", Coder::Wpg2Plain, 4, 2, 8, {0, 1, 2, 3, 4, 5, 6, 7},
        kMemoryFill, true, {pal(0), pal(1), pal(2), pal(3), pal(4), pal(5), pal(6), pal(7)}},
@@ -189,6 +194,7 @@ TEST(Wpg2PlainRows, ReadEachRowAsOneItem) {
       {"no data at all leaves rows of entry 0", Coder::Wpg2Plain, 2, 1, 8, {}, kFileFill, true,
        {pal(0), pal(0)}},
   };
+  // clang-format on
   for (const Case& c : cases) check(c);
 }
 
@@ -259,6 +265,7 @@ TEST(RleEndOfData, FinishesAsExplicitFillBytesWould) {
     Bytes data;
     std::uint8_t fill;
   };
+  // clang-format off
   const std::vector<Prefix> cases = {
       {"version 1, file, mid-row", Coder::Wpg1Rle, 8, {0x02, 0x07, 0x08, 0x01, 0x09}, kFileFill},
       {"version 1, file, depth 4", Coder::Wpg1Rle, 4, {0x81, 0x12}, kFileFill},
@@ -270,6 +277,7 @@ TEST(RleEndOfData, FinishesAsExplicitFillBytesWould) {
        kFileFill},
       {"version 2, file, exclusive or pending", Coder::Wpg2Rle, 4, {0x81, 0x5A, 0x7E}, kFileFill},
   };
+  // clang-format on
   const std::uint32_t width = 5, height = 6;
   for (const Prefix& p : cases) {
     SCOPED_TRACE(p.name);

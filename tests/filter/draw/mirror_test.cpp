@@ -24,6 +24,7 @@ struct FlipCase {
 };
 
 TEST(Mirror, FlipsEveryDepth) {
+  // clang-format off
   const std::vector<FlipCase> cases = {
       {"no flip asked: false, untouched", 32, true, 1, 2, false, false,
        {1, 2, 3, 4, 5, 6, 7, 8}, {1, 2, 3, 4, 5, 6, 7, 8}, false},
@@ -52,6 +53,7 @@ TEST(Mirror, FlipsEveryDepth) {
       {"a negative width holds nothing to exchange", 8, false, -3, 2, true, true, {1, 2},
        {1, 2}, true},
   };
+  // clang-format on
   for (const FlipCase& c : cases) {
     SCOPED_TRACE(c.name);
     Block block = c.before;

@@ -33,10 +33,12 @@ TEST(RasterImage, StrideWithAndWithoutRowPadding) {
     std::int32_t bits, width;
     std::int32_t padded, packed;
   };
+  // clang-format off
   const Case cases[] = {
       {32, 3, 12, 12}, {8, 3, 4, 3}, {1, 9, 4, 2}, {4, 3, 4, 2}, {24, 5, 16, 15}, {1, 0, 0, 0},
       {32, 0x7FFFFFFF / 4, 0x7FFFFFFC, 0x7FFFFFFC},
   };
+  // clang-format on
   for (const Case& c : cases) {
     RasterImage r;
     r.bitsPerPixel = c.bits;

@@ -78,6 +78,7 @@ struct PlacementCase {
 };
 
 TEST(Wpg1Bitmap, PlacementRectangleTurnsTheBitmapToItsCorners) {
+  // clang-format off
   const std::vector<PlacementCase> cases = {
       {"lower corner first: the first row shows on top", {0, 0, 100, 150}, "[0 0 100 150]", kRed,
        kGreen, kBlue, kYellow},
@@ -88,6 +89,7 @@ TEST(Wpg1Bitmap, PlacementRectangleTurnsTheBitmapToItsCorners) {
       {"upper right corner first: mirrored left to right", {100, 150, 0, 0}, "[0 0 100 150]",
        kYellow, kBlue, kGreen, kRed},
   };
+  // clang-format on
   for (const PlacementCase& pc : cases) {
     SCOPED_TRACE(pc.name);
     Canvas c;

@@ -30,6 +30,7 @@ Bytes goodFile() {
 
 TEST(Wpg1BadInput, EachPatchHasItsExactOutcome) {
   const std::vector<std::string> all = {"fillPath", "drawPath", "fillRectangle", "drawRectangle"};
+  // clang-format off
   wpgtest::expectCorruptInputs(goodFile(), {
       {"the good file", {}, 0, {RCOK, RCOK}, all},
       {"start record turned into an end record", {{16, W::kStartWPG, W::kEndWPG}}, 0,
@@ -53,6 +54,7 @@ TEST(Wpg1BadInput, EachPatchHasItsExactOutcome) {
       {"major version", {{10, 1, 0}}, 0, {UNSF, UNSF}, {}},
       {"data offset into the prefix", {{4, 16, 2}}, 0, {BADI, BADI}, {}},
   });
+  // clang-format on
 }
 
 }  // namespace

@@ -150,6 +150,7 @@ TEST(Wpg2Pens, APenWiderThanHalfThePictureStrokesAHairline) {
 }
 
 TEST(Wpg2Pens, StyleCapJoinAndColorReachThePen) {
+  // clang-format off
   const struct {
     const char* name;
     std::initializer_list<std::pair<std::uint8_t, Bytes>> records;
@@ -191,6 +192,7 @@ TEST(Wpg2Pens, StyleCapJoinAndColorReachThePen) {
       {"colour and width", {{WPG2::kPenColor, rgbt(0x12, 0x34, 0x56)}, {WPG2::kPenSize, cat({word(6), word(8)})}},
        "pen(#ff123456 w=7 dash=solid cap=flat/flat/flat join=bevel)"},
   };
+  // clang-format on
   for (const auto& c : cases) EXPECT_EQ(penOf(c.records), c.pen) << c.name;
 }
 
@@ -266,6 +268,7 @@ const Bytes kGreen = rgbt(0, 0xFF, 0);
 const Bytes kBlue = rgbt(0, 0, 0xFF);
 
 TEST(Wpg2Brushes, ColourKindsPatternsAndGradients) {
+  // clang-format off
   const struct {
     const char* name;
     std::initializer_list<std::pair<std::uint8_t, Bytes>> records;
@@ -313,6 +316,7 @@ TEST(Wpg2Brushes, ColourKindsPatternsAndGradients) {
        {{WPG2::kBrushColor, cat({{1, 2, 0}, kRed, kBlue})}, {WPG2::kBrushGradient, {0, 0, 30, 0}}},
        "linear(10 10 20 10 #ff0000ff #ffff0000 angle=120 wrap=0)"},
   };
+  // clang-format on
   for (const auto& c : cases) EXPECT_EQ(brushOf(c.records), c.brush) << c.name;
 }
 
@@ -345,6 +349,7 @@ TEST(Wpg2Brushes, LinearGradientTurnsByTheRecordsAngle) {
     int x, y;
     std::uint32_t color;
   };
+  // clang-format off
   const struct {
     const char* name;
     std::uint8_t type;
@@ -364,6 +369,7 @@ TEST(Wpg2Brushes, LinearGradientTurnsByTheRecordsAngle) {
       {"89.5 in the 32-bit record", WPG2::kWideBrushGradient, gradient(89, 0x8000, true),
        {1, 50, 0xFFFF0000}, {98, 50, 0xFF0000FF}},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Picture p;

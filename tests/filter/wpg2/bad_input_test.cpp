@@ -39,6 +39,7 @@ TEST(Wpg2BadInput, PatchedFiles) {
   const std::vector<std::string> all = {"drawPath", "drawBeziers", "fillPath"};
   // GetFileInfo reads the start record only, so damage after its fields
   // fails the load alone.
+  // clang-format off
   wpgtest::expectCorruptInputs(good, {
       {"unpatched", {}, 0, {RCOK, RCOK}, all},
       {"end record missing", {}, 103, {RCOK, BADI}, {}},
@@ -60,6 +61,7 @@ TEST(Wpg2BadInput, PatchedFiles) {
        {"drawPath", "drawBeziers"}},
       {"member count that swallows the rest", {{91, 0x00, 0x05}}, 0, {RCOK, BADI}, {}},
   });
+  // clang-format on
 }
 
 }  // namespace

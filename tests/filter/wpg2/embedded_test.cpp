@@ -193,6 +193,7 @@ TEST_P(ObjectImageDrawsNothing, AndTheLoadGoesOn) {
   EXPECT_EQ(l->ops("fillPath").size(), 1u);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, ObjectImageDrawsNothing,
     testing::Values(
@@ -205,6 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
         NothingDrawnCase{"FromARecordShorterThanItsValue",
                          capsule({0, 0}, {10, 10}, {kPcx}), {Bytes{0}}, true, true, 0}),
     [](const testing::TestParamInfo<NothingDrawnCase>& param) { return param.param.name; });
+// clang-format on
 
 TEST(ObjectImage, ACapsuleCountBeyondItsRecordQueuesOnlyItsOwnDescriptors) {
   // The count says three; the record holds one, and the records after it

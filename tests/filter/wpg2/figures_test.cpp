@@ -64,6 +64,7 @@ TEST(Wpg2Attributes, OptionalFieldsAreConsumed) {
 }
 
 TEST(Wpg2Attributes, TransformPoint) {
+  // clang-format off
   const struct {
     const char* name;
     ObjectTransform t;
@@ -75,6 +76,7 @@ TEST(Wpg2Attributes, TransformPoint) {
       {"negative whole with a fraction", {{0x8000, -1}, {0, 1}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}, 4, 1, -2, 1},
       {"skew", {{0, 1}, {0, 1}, {0, 1}, {0, 2}, {0, 0}, {0, 0}}, 3, 4, 3 + 4, 6 + 4},
   };
+  // clang-format on
   for (const auto& c : cases) {
     float x = c.x, y = c.y;
     WPG2::transformPoint(x, y, c.t);
@@ -213,6 +215,7 @@ Bytes twoNodes() {
 }
 
 TEST(Wpg2Figures, Polycurves) {
+  // clang-format off
   const struct {
     const char* name;
     std::uint16_t flags;
@@ -226,6 +229,7 @@ TEST(Wpg2Figures, Polycurves) {
       {"closed filled", kFill | kClosed | kFrame, {"fillPath", "drawBeziers"},
        "path=[M 10 10 C 20 10 30 0 40 40 C 50 50 0 0 10 10]"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     Picture p;
     p.rec(WPG2::kPolycurve, cat({word(c.flags), word(2), twoNodes()}));
@@ -442,9 +446,11 @@ TEST(Wpg2Figures, RenderedFiguresLandWhereTheFileSays) {
   p.brushColor(0xFFC00000);
   p.rectangle(kFill, {60, 10}, {90, 40});  // lower right
   p.brushColor(0xFF0000C0);
+  // clang-format off
   p.rec(WPG2::kPolycurve, cat({word(kFill | kClosed), word(3),
                                points({{60, 60}, {60, 60}, {60, 60}, {90, 60}, {90, 60}, {90, 60},
                                        {75, 90}, {75, 90}, {75, 90}})}));  // upper right triangle
+  // clang-format on
   auto run = load(p.bytes());
   const auto pixels = run->render(100, 100);
   ASSERT_EQ(pixels.size(), 10000u);

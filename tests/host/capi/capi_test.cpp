@@ -251,6 +251,7 @@ TEST(CApi, TellsWhatTheLoadLeftOut) {
 // the longer side beyond, never past the default.
 TEST(CApi, ThumbnailWorkFollowsTheLongerSide) {
   constexpr std::uint64_t kBase = OWPG_THUMBNAIL_MAX_WORK;
+  // clang-format off
   const struct {
     std::int32_t width, height;
     std::uint64_t expected;
@@ -260,6 +261,7 @@ TEST(CApi, ThumbnailWorkFollowsTheLongerSide) {
       {2048, 2048, kBase * 2}, {64, 2048, kBase * 2},  {2048, 1024, kBase * 2},
       {20480, 1, OWPG_DEFAULT_MAX_WORK}, {100000, 100000, OWPG_DEFAULT_MAX_WORK},
   };
+  // clang-format on
   for (const auto& c : cases) {
     EXPECT_EQ(owpg_thumbnail_max_work(c.width, c.height), c.expected)
         << c.width << " x " << c.height;

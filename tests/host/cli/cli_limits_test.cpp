@@ -58,6 +58,7 @@ Bytes largePage(bool rectangle) {
 
 TEST(CliLimits, EachSlowInputEndsAtOnceWithTheLimitNamed) {
   const std::string out = wpgtest::tempDir() + "/limited.png";
+  // clang-format off
   const struct {
     const char* name;
     Bytes file;
@@ -81,6 +82,7 @@ TEST(CliLimits, EachSlowInputEndsAtOnceWithTheLimitNamed) {
        "the picture would be 5242 x 5242 pixels, more than the output limit of 27478563 pixels "
        "(--max-pixels N raises the limit)\n"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::remove(out.c_str());
@@ -109,10 +111,12 @@ TEST(CliLimits, EachSlowInputEndsAtOnceWithTheLimitNamed) {
 TEST(CliLimits, RefusesLimitsThatAreNotNumbers) {
   const std::string in = wpgtest::writeTempFile(hosttest::cornerSquares(), "small.wpg");
   const std::string out = wpgtest::tempDir() + "/small.png";
+  // clang-format off
   for (const std::vector<std::string>& options :
        {std::vector<std::string>{"--max-pixels", "0"}, {"--max-pixels", "268435457"},
         {"--max-work", "-1"}, {"--max-work", "many"}, {"--timeout", "0"}, {"--timeout", "1e9"},
         {"--timeout", "nan"}}) {
+    // clang-format on
     std::vector<std::string> args = {"convert"};
     args.insert(args.end(), options.begin(), options.end());
     args.push_back(in), args.push_back(out);

@@ -40,11 +40,13 @@ TEST(CssColor, ReadsEveryNotation) {
 }
 
 TEST(CssColor, RefusesWhatCssDoesNot) {
+  // clang-format off
   for (const char* bad :
        {"", "#", "#12", "#12345", "#12345g", "#123456789", "12ab34", "mauve", "blue-ish",
         "rgb(1, 2)", "rgb(1, 2, 3, 4, 5)", "rgb(1 2, 3)", "rgb(1, 2 3)", "rgb(1 2 3 4)",
         "rgb(10%, 2, 3)", "rgb(a, b, c)", "rgb(1, 2, 3", "hsl(1, 2, 3)", "cmyk(0, 0, 0, 0)",
         "rgb(1 2 / 3 / 4)"}) {
+    // clang-format on
     EXPECT_FALSE(host::parseCssColor(bad)) << bad;
   }
 }

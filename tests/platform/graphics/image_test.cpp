@@ -30,6 +30,7 @@ struct FormatCase {
   std::array<BYTE, 16> bytes;
   bool palette;
 };
+// clang-format off
 const FormatCase kFormats[] = {
     // Palette: 0 red, 1 green, 2 blue, 3 white.
     {"1 bit", PixelFormat1bppIndexed, 4, {0x40, 0, 0, 0, 0x80, 0, 0, 0}, true},
@@ -55,6 +56,7 @@ const FormatCase kFormats[] = {
      {255, 0, 0, 255, 255, 255, 255, 255, 0, 0, 255, 255, 0, 255, 0, 255},
      false},
 };
+// clang-format on
 
 // The 1-bit case can show only two colours: its palette is red and white
 // there, so its expectations differ.

@@ -30,6 +30,7 @@ struct Case {
 TEST(BitmapAsIs, OnlyWherePlaybackWouldCopyTheRows) {
   const GpRectF whole{0, 0, kW, kH};
   const GpRectF own{0, 0, kW, kH};
+  // clang-format off
   const Case cases[] = {
       {"at its own size", 1, own, whole, false, kW, kH, own, true},
       {"away from the origin, which the bounds follow", 1, {7, 9, kW, kH}, whole, false, kW, kH, own,
@@ -46,6 +47,7 @@ TEST(BitmapAsIs, OnlyWherePlaybackWouldCopyTheRows) {
        false},
       {"with another operation", 1, own, whole, true, kW, kH, own, false},
   };
+  // clang-format on
   // Premultiplied, with translucent and empty pixels among opaque ones.
   std::vector<std::uint32_t> pixels(kW * kH);
   for (std::size_t i = 0; i < pixels.size(); ++i)

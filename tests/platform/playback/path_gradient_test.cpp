@@ -179,6 +179,7 @@ TEST(PathGradient, RasterMatchesCairosMeshWithinAntialiasing) {
   cairo_matrix_scale(&turned, 0.9, 1.1);
   cairo_matrix_translate(&turned, -48, -48);
   cairo_matrix_init_scale(&shrunk, 0.4, 0.4);
+  // clang-format off
   const Case cases[] = {
       {"square, one surround colour", polygon({{8, 8}, {88, 8}, {88, 88}, {8, 88}}), {0xff0000ff},
        0xffff0000, identity},
@@ -190,6 +191,7 @@ TEST(PathGradient, RasterMatchesCairosMeshWithinAntialiasing) {
       {"turned and stretched", star(16, 40, 25), rainbow(16), 0xff000000, turned},
       {"scaled down", star(10, 100, 60, 110, 110), rainbow(10), 0xff8080ff, shrunk},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     BrushDetails d;

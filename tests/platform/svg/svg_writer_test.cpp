@@ -99,6 +99,7 @@ TEST(SvgWriter, WritesPensAsStrokeAttributesInUserUnits) {
   };
   // A 4-unit pen at scale 2 strokes 8 pixels wide: dashes of 3-1 widths are
   // 24 and 8 pixels.
+  // clang-format off
   const Case cases[] = {
       {"solid", DashStyleSolid, LineCapFlat, LineJoinMiter, {"stroke-width=\"8\""}},
       {"dash", DashStyleDash, LineCapFlat, LineJoinMiter, {"stroke-dasharray=\"24 8\""}},
@@ -108,6 +109,7 @@ TEST(SvgWriter, WritesPensAsStrokeAttributesInUserUnits) {
       {"square bevel", DashStyleSolid, LineCapSquare, LineJoinBevel,
        {"stroke-linecap=\"square\"", "stroke-linejoin=\"bevel\""}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     Recording rec(50, 50);
     Pen pen = makePen(0x80ff0000, 4);
