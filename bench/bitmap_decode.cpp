@@ -74,7 +74,34 @@ void expandRows(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(bench::memcpyBaseline)->Name("memcpy/output")->Arg(kOutputBytes)->Unit(benchmark::kMillisecond);
-BENCHMARK(decodeRle<1>)->Name("wpg1_rle")->ArgName("depth")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);
-BENCHMARK(decodeRle<2>)->Name("wpg2_rle")->ArgName("depth")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);
-BENCHMARK(expandRows)->Name("expand_row")->ArgName("depth")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);
+BENCHMARK(bench::memcpyBaseline)
+    ->Name("memcpy/output")
+    ->Arg(kOutputBytes)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(decodeRle<1>)
+    ->Name("wpg1_rle")
+    ->ArgName("depth")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(24)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(decodeRle<2>)
+    ->Name("wpg2_rle")
+    ->ArgName("depth")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(24)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(expandRows)
+    ->Name("expand_row")
+    ->ArgName("depth")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(24)
+    ->Unit(benchmark::kMillisecond);

@@ -79,7 +79,17 @@ void freshMemoryFloor(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(freshMemoryFloor)->Name("fresh_memory/bitmap_pixels")->Arg(kPixels * 4)->Unit(benchmark::kMillisecond);
-BENCHMARK(bench::memcpyBaseline)->Name("memcpy/bitmap_pixels")->Arg(kPixels * 4)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(loadBitmap, v1, version1Bitmap)->Name("load_bitmap_4000x4000_rle8/v1")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(loadBitmap, v2, version2Bitmap)->Name("load_bitmap_4000x4000_rle8/v2")->Unit(benchmark::kMillisecond);
+BENCHMARK(freshMemoryFloor)
+    ->Name("fresh_memory/bitmap_pixels")
+    ->Arg(kPixels * 4)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(bench::memcpyBaseline)
+    ->Name("memcpy/bitmap_pixels")
+    ->Arg(kPixels * 4)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(loadBitmap, v1, version1Bitmap)
+    ->Name("load_bitmap_4000x4000_rle8/v1")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(loadBitmap, v2, version2Bitmap)
+    ->Name("load_bitmap_4000x4000_rle8/v2")
+    ->Unit(benchmark::kMillisecond);

@@ -12,7 +12,8 @@
 
 namespace bench {
 
-inline std::vector<std::uint8_t> codedRows(int version, std::uint32_t rowBytes, std::uint32_t rows) {
+inline std::vector<std::uint8_t> codedRows(int version, std::uint32_t rowBytes,
+                                           std::uint32_t rows) {
   std::vector<std::uint8_t> code;
   std::uint8_t value = 0;
   for (std::uint32_t row = 0; row < rows; ++row) {
@@ -25,7 +26,8 @@ inline std::vector<std::uint8_t> codedRows(int version, std::uint32_t rowBytes, 
       const std::uint32_t literal = std::min<std::uint32_t>(left, 24);
       if (literal == 0) break;
       code.push_back(static_cast<std::uint8_t>(version == 1 ? literal : literal - 1));
-      for (std::uint32_t i = 0; i < literal; ++i) code.push_back(static_cast<std::uint8_t>(value + i));
+      for (std::uint32_t i = 0; i < literal; ++i)
+        code.push_back(static_cast<std::uint8_t>(value + i));
       left -= literal;
     }
   }

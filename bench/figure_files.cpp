@@ -28,7 +28,8 @@ Bytes version1Figures(std::uint32_t figures) {
   file.start(kExtent, kExtent);
   for (std::uint32_t i = 0; i < figures; ++i) {
     if (i % kAttributeEvery == 0) {
-      file.record(kFillAttributes, wpgtest::le({1, static_cast<std::uint8_t>(i / kAttributeEvery)}));
+      file.record(kFillAttributes,
+                  wpgtest::le({1, static_cast<std::uint8_t>(i / kAttributeEvery)}));
       Bytes line = wpgtest::le({1, static_cast<std::uint8_t>(i)});
       wpgtest::u16(line, 12);
       file.record(kLineAttributes, line);
@@ -41,8 +42,8 @@ Bytes version1Figures(std::uint32_t figures) {
       file.record(kRectangle, data);
     } else {
       wpgtest::u16(data, 4);
-      for (std::int16_t v : {x, y, std::int16_t(x + 300), y, std::int16_t(x + 150), std::int16_t(y + 300),
-                             x, std::int16_t(y + 100)}) {
+      for (std::int16_t v : {x, y, std::int16_t(x + 300), y, std::int16_t(x + 150),
+                             std::int16_t(y + 300), x, std::int16_t(y + 100)}) {
         wpgtest::i16(data, v);
       }
       file.record(kPolyline, data);
@@ -122,12 +123,13 @@ Bytes version2FiguresPainted(std::uint32_t figures, bool painted) {
     Bytes data;
     wpgtest::u16(data, kFilledClosedFramed);
     if (i % 2 == 0) {
-      for (std::int16_t v : {x, y, std::int16_t(x + 300), std::int16_t(y + 200)}) wpgtest::i16(data, v);
+      for (std::int16_t v : {x, y, std::int16_t(x + 300), std::int16_t(y + 200)})
+        wpgtest::i16(data, v);
       file.record(kClass, kRectangle, data);
     } else {
       wpgtest::u16(data, 4);
-      for (std::int16_t v : {x, y, std::int16_t(x + 300), y, std::int16_t(x + 150), std::int16_t(y + 300),
-                             x, std::int16_t(y + 100)}) {
+      for (std::int16_t v : {x, y, std::int16_t(x + 300), y, std::int16_t(x + 150),
+                             std::int16_t(y + 300), x, std::int16_t(y + 100)}) {
         wpgtest::i16(data, v);
       }
       file.record(kClass, kPolyline, data);
@@ -141,6 +143,8 @@ Bytes version2FiguresPainted(std::uint32_t figures, bool painted) {
 
 Bytes version2Figures(std::uint32_t figures) { return version2FiguresPainted(figures, false); }
 
-Bytes version2PaintedFigures(std::uint32_t figures) { return version2FiguresPainted(figures, true); }
+Bytes version2PaintedFigures(std::uint32_t figures) {
+  return version2FiguresPainted(figures, true);
+}
 
 }  // namespace bench

@@ -64,16 +64,22 @@ void figureCounts(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 BENCHMARK_CAPTURE(load, v1_file, bench::version1Figures, Source::FileReadOnce)
-    ->Name("file_input/v1/file_read_once")->Apply(figureCounts);
+    ->Name("file_input/v1/file_read_once")
+    ->Apply(figureCounts);
 BENCHMARK_CAPTURE(load, v1_stdio, bench::version1Figures, Source::FileThroughStdio)
-    ->Name("file_input/v1/file_through_stdio")->Apply(figureCounts);
+    ->Name("file_input/v1/file_through_stdio")
+    ->Apply(figureCounts);
 BENCHMARK_CAPTURE(load, v1_memory, bench::version1Figures, Source::Memory)
-    ->Name("file_input/v1/memory")->Apply(figureCounts);
+    ->Name("file_input/v1/memory")
+    ->Apply(figureCounts);
 BENCHMARK_CAPTURE(load, v2_file, bench::version2Figures, Source::FileReadOnce)
-    ->Name("file_input/v2/file_read_once")->Apply(figureCounts);
+    ->Name("file_input/v2/file_read_once")
+    ->Apply(figureCounts);
 BENCHMARK_CAPTURE(load, v2_stdio, bench::version2Figures, Source::FileThroughStdio)
-    ->Name("file_input/v2/file_through_stdio")->Apply(figureCounts);
+    ->Name("file_input/v2/file_through_stdio")
+    ->Apply(figureCounts);
 BENCHMARK_CAPTURE(load, v2_memory, bench::version2Figures, Source::Memory)
-    ->Name("file_input/v2/memory")->Apply(figureCounts);
+    ->Name("file_input/v2/memory")
+    ->Apply(figureCounts);
 // 10^6 version-1 figures are about 20 MB of file.
 BENCHMARK(bench::memcpyBaseline)->Name("memcpy")->Arg(20 << 20)->Unit(benchmark::kMillisecond);

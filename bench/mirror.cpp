@@ -31,4 +31,10 @@ void mirrorBlock(benchmark::State& state) {
 
 BENCHMARK(bench::memcpyBaseline)->Name("memcpy/block")->Arg(kBytes)->Unit(benchmark::kMillisecond);
 // 1: vertical, 2: horizontal, 3: both.
-BENCHMARK(mirrorBlock)->Name("mirror32")->ArgName("axes")->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(mirrorBlock)
+    ->Name("mirror32")
+    ->ArgName("axes")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Unit(benchmark::kMillisecond);

@@ -35,9 +35,11 @@ GpImage* recordGradient(int points, bool state_random) {
     const double t = 2 * M_PI * i / points;
     const double r = 360 + 20 * std::sin(7 * t);
     if (state_random) {
-      pts.push_back({static_cast<REAL>((i * 7919) % kWidth), static_cast<REAL>((i * 104729) % kHeight)});
+      pts.push_back(
+          {static_cast<REAL>((i * 7919) % kWidth), static_cast<REAL>((i * 104729) % kHeight)});
     } else {
-      pts.push_back({static_cast<REAL>(512 + r * std::cos(t)), static_cast<REAL>(384 + r * std::sin(t))});
+      pts.push_back(
+          {static_cast<REAL>(512 + r * std::cos(t)), static_cast<REAL>(384 + r * std::sin(t))});
     }
     colors.push_back(0xff000000u | static_cast<ARGB>(i * 2654435761u >> 8 & 0xffffff));
   }
@@ -68,5 +70,12 @@ void pathGradient(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(bench::memcpyBaseline)->Name("memcpy/raster")->Arg(kRasterBytes)->Unit(benchmark::kMillisecond);
-BENCHMARK(pathGradient)->Name("path_gradient_1024x768")->ArgNames({"points", "scattered"})->ArgsProduct({{16, 100, 400}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(bench::memcpyBaseline)
+    ->Name("memcpy/raster")
+    ->Arg(kRasterBytes)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(pathGradient)
+    ->Name("path_gradient_1024x768")
+    ->ArgNames({"points", "scattered"})
+    ->ArgsProduct({{16, 100, 400}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);

@@ -115,7 +115,8 @@ GpImage* recordPolygons(int n) {
   for (int i = 0; i < n; ++i) {
     const REAL x = static_cast<REAL>((i * 7919) % (kPolygonSide - 20));
     const REAL y = static_cast<REAL>((i * 104729 / 7) % (kPolygonSide - 20));
-    const GpPointF pts[5] = {{x, y}, {x + 14, y + 2}, {x + 18, y + 12}, {x + 8, y + 18}, {x + 1, y + 10}};
+    const GpPointF pts[5] = {
+        {x, y}, {x + 14, y + 2}, {x + 18, y + 12}, {x + 8, y + 18}, {x + 1, y + 10}};
     GdipResetPath(path);
     GdipAddPathPolygon(path, pts, 5);
     GdipFillPath(g, reinterpret_cast<GpBrush*>(fill), path);
@@ -157,8 +158,29 @@ void polygonsPlayback(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(polygonsRecord)->Name("polygons_2000px/record")->ArgName("figures")->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(polygonsPlayback)->Name("polygons_2000px/playback")->ArgName("figures")->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(bench::memcpyBaseline)->Name("memcpy/raster")->Arg(kRasterBytes)->Unit(benchmark::kMillisecond);
-BENCHMARK(playback)->Name("playback")->ArgName("figures")->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(recording)->Name("recording")->ArgName("figures")->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(polygonsRecord)
+    ->Name("polygons_2000px/record")
+    ->ArgName("figures")
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(polygonsPlayback)
+    ->Name("polygons_2000px/playback")
+    ->ArgName("figures")
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(bench::memcpyBaseline)
+    ->Name("memcpy/raster")
+    ->Arg(kRasterBytes)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(playback)
+    ->Name("playback")
+    ->ArgName("figures")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(recording)
+    ->Name("recording")
+    ->ArgName("figures")
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);

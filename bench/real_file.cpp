@@ -55,8 +55,8 @@ void playRealFile(benchmark::State& state) {
   }
   glib::LayerRecord* layer = host.layer(0);
   for (auto _ : state) {
-    auto pixels = platform::graphics::renderToArgb(layer->raster.image->native(), layer->raster.width,
-                                                   layer->raster.height, 0xFFFFFFFFu);
+    auto pixels = platform::graphics::renderToArgb(
+        layer->raster.image->native(), layer->raster.width, layer->raster.height, 0xFFFFFFFFu);
     benchmark::DoNotOptimize(pixels.data());
   }
   state.counters["pixels"] = static_cast<double>(layer->raster.width) * layer->raster.height;
@@ -77,8 +77,8 @@ void convertRealFile(benchmark::State& state) {
       break;
     }
     glib::LayerRecord* layer = host.layer(0);
-    auto pixels = platform::graphics::renderToArgb(layer->raster.image->native(), layer->raster.width,
-                                                   layer->raster.height, 0xFFFFFFFFu);
+    auto pixels = platform::graphics::renderToArgb(
+        layer->raster.image->native(), layer->raster.width, layer->raster.height, 0xFFFFFFFFu);
     benchmark::DoNotOptimize(pixels.data());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file.size()));

@@ -54,8 +54,8 @@ void play(benchmark::State& state, FileMaker make) {
   }
   glib::LayerRecord* layer = host.layer(0);
   for (auto _ : state) {
-    auto pixels = platform::graphics::renderToArgb(layer->raster.image->native(), layer->raster.width,
-                                                   layer->raster.height, 0xFFFFFFFFu);
+    auto pixels = platform::graphics::renderToArgb(
+        layer->raster.image->native(), layer->raster.width, layer->raster.height, 0xFFFFFFFFu);
     benchmark::DoNotOptimize(pixels.data());
   }
   state.SetItemsProcessed(state.iterations() * figures);

@@ -23,8 +23,8 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -42,8 +42,8 @@
 #include "host/limits.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/objects.h"
-#include "platform/playback/playback.h"
 #include "platform/graphics/record.h"
+#include "platform/playback/playback.h"
 #include "platform/playback/render_budget.h"
 #include "platform/system/windows.h"
 #include "tests/support/wpg_builder.h"
@@ -99,21 +99,22 @@ class Spread {
     char size[32];
     std::snprintf(size, sizeof size, "%dx%d", width, height);
     std::printf("%-44s %11s %8.1fms %8.1fms %8.2f%s\n", name.substr(0, 44).c_str(), size,
-                measured * 1e3, estimated * 1e3, ratio, counts ? (ratio > 3 || ratio < 1.0 / 3 ? "  OUT" : "") : "  (short)");
+                measured * 1e3, estimated * 1e3, ratio,
+                counts ? (ratio > 3 || ratio < 1.0 / 3 ? "  OUT" : "") : "  (short)");
     if (!counts) return;
     ratios_.push_back(ratio);
   }
   ~Spread() {
     if (ratios_.empty()) return;
     const auto [lo, hi] = std::minmax_element(ratios_.begin(), ratios_.end());
-    const int outside = static_cast<int>(std::count_if(ratios_.begin(), ratios_.end(), [](double r) {
-      return r > 3 || r < 1.0 / 3;
-    }));
+    const int outside = static_cast<int>(std::count_if(
+        ratios_.begin(), ratios_.end(), [](double r) { return r > 3 || r < 1.0 / 3; }));
     std::vector<double> sorted = ratios_;
     std::sort(sorted.begin(), sorted.end());
-    std::printf("-- %s: %zu lines of %.0f ms or more, est/meas %.2f to %.2f (spread %.1fx), median %.2f, %d outside 3x\n",
-                title_.c_str(), ratios_.size(), g_minSeconds * 1e3, *lo, *hi, *hi / *lo,
-                sorted[sorted.size() / 2], outside);
+    std::printf(
+        "-- %s: %zu lines of %.0f ms or more, est/meas %.2f to %.2f (spread %.1fx), median %.2f, %d outside 3x\n",
+        title_.c_str(), ratios_.size(), g_minSeconds * 1e3, *lo, *hi, *hi / *lo,
+        sorted[sorted.size() / 2], outside);
   }
 
  private:
@@ -227,7 +228,8 @@ void fillPathGradient(GpGraphics* g, const std::vector<GpPointF>& points) {
   GdipCreatePathGradientFromPath(path, &gradient);
   GdipSetPathGradientCenterColor(gradient, 0xffff0000);
   std::vector<ARGB> surround(points.size());
-  for (std::size_t i = 0; i < surround.size(); ++i) surround[i] = 0xff000000u | (i * 2654435761u >> 8);
+  for (std::size_t i = 0; i < surround.size(); ++i)
+    surround[i] = 0xff000000u | (i * 2654435761u >> 8);
   INT count = static_cast<INT>(surround.size());
   GdipSetPathGradientSurroundColorsWithCount(gradient, surround.data(), &count);
   GdipFillPath(g, reinterpret_cast<GpBrush*>(gradient), path);
@@ -238,9 +240,11 @@ void fillPathGradient(GpGraphics* g, const std::vector<GpPointF>& points) {
 // A bitmap of w x h opaque pixels of a pattern drawn over (0, 0, side, side).
 void drawBitmap(GpGraphics* g, int w, int h, int side) {
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
-  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xff000000u | std::uint32_t(i * 2654435761u >> 8);
+  for (std::size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = 0xff000000u | std::uint32_t(i * 2654435761u >> 8);
   GpBitmap* bitmap = nullptr;
-  GdipCreateBitmapFromScan0(w, h, w * 4, PixelFormat32bppARGB, reinterpret_cast<BYTE*>(pixels.data()), &bitmap);
+  GdipCreateBitmapFromScan0(w, h, w * 4, PixelFormat32bppARGB,
+                            reinterpret_cast<BYTE*>(pixels.data()), &bitmap);
   GdipDrawImageRectI(g, reinterpret_cast<GpImage*>(bitmap), 0, 0, side, side);
   GdipDisposeImage(reinterpret_cast<GpImage*>(bitmap));
 }
@@ -280,8 +284,11 @@ void kinds() {
         const double cell = double(side) / grid;
         for (int i = 0; i < grid * grid; ++i) {
           const double x = (i % grid) * cell, y = (i / grid) * cell;
-          fillPolygon(r.g(), {{REAL(x), REAL(y)}, {REAL(x + cell * .8), REAL(y + cell * .1)},
-                              {REAL(x + cell * .5), REAL(y + cell * .9)}}, green);
+          fillPolygon(r.g(),
+                      {{REAL(x), REAL(y)},
+                       {REAL(x + cell * .8), REAL(y + cell * .1)},
+                       {REAL(x + cell * .5), REAL(y + cell * .9)}},
+                      green);
         }
         GdipDeleteBrush(green);
         timeCase(s, std::to_string(grid * grid) + " small triangles", r.finish(), side, side);
@@ -294,7 +301,8 @@ void kinds() {
       for (REAL width : {1.0f, 8.0f, 64.0f}) {
         Recording r(side);
         drawLines(r.g(), zigzag(2000, side), 0xff000000, width * side / 1024);
-        timeCase(s, "zigzag 2000 pts, pen " + std::to_string(int(width)) + "/1024", r.finish(), side, side);
+        timeCase(s, "zigzag 2000 pts, pen " + std::to_string(int(width)) + "/1024", r.finish(),
+                 side, side);
       }
       Recording round(side);
       drawLines(round.g(), zigzag(2000, side), 0xff000000, 8.0f * side / 1024, DashStyleSolid,
@@ -376,7 +384,8 @@ struct Loaded {
 wpgtest::Bytes points(const std::vector<std::pair<int, int>>& list) {
   wpgtest::Bytes b;
   wpgtest::u16(b, static_cast<std::uint16_t>(list.size()));
-  for (const auto& [x, y] : list) wpgtest::i16(b, std::int16_t(x)), wpgtest::i16(b, std::int16_t(y));
+  for (const auto& [x, y] : list)
+    wpgtest::i16(b, std::int16_t(x)), wpgtest::i16(b, std::int16_t(y));
   return b;
 }
 
@@ -398,22 +407,34 @@ std::vector<Crafted> craftedPictures() {
   {
     std::vector<std::pair<int, int>> steps;
     for (int i = 0; i <= 200; ++i) steps.push_back({i * 6, (i % 2) * 1200});
-    out.push_back({"pen of 20000 units, 200 steps, 1 inch",
-                   wpgtest::Wpg1File().start(1200, 1200).record(2, pen(20000)).record(6, points(steps)).end().bytes()});
+    out.push_back({"pen of 20000 units, 200 steps, 1 inch", wpgtest::Wpg1File()
+                                                                .start(1200, 1200)
+                                                                .record(2, pen(20000))
+                                                                .record(6, points(steps))
+                                                                .end()
+                                                                .bytes()});
   }
   for (int n : {16000, 65000}) {
     std::uniform_int_distribution<int> inch(0, 1199);
     std::vector<std::pair<int, int>> list;
     for (int i = 0; i < n; ++i) list.push_back({inch(random), inch(random)});
-    out.push_back({std::to_string(n) + " random points in 1 inch",
-                   wpgtest::Wpg1File().start(1200, 1200).record(2, pen(1)).record(6, points(list)).end().bytes()});
+    out.push_back({std::to_string(n) + " random points in 1 inch", wpgtest::Wpg1File()
+                                                                       .start(1200, 1200)
+                                                                       .record(2, pen(1))
+                                                                       .record(6, points(list))
+                                                                       .end()
+                                                                       .bytes()});
   }
   {
     std::vector<std::pair<int, int>> wave;
     for (int i = 0; i < 60000; ++i)
       wave.push_back({i / 6, 6000 + static_cast<int>(4000 * std::sin(i / 300.0))});
-    out.push_back({"60000-point wave over 8 inches",
-                   wpgtest::Wpg1File().start(10000, 12000).record(2, pen(12)).record(6, points(wave)).end().bytes()});
+    out.push_back({"60000-point wave over 8 inches", wpgtest::Wpg1File()
+                                                         .start(10000, 12000)
+                                                         .record(2, pen(12))
+                                                         .record(6, points(wave))
+                                                         .end()
+                                                         .bytes()});
   }
   {
     wpgtest::Wpg1File f;
@@ -429,18 +450,24 @@ std::vector<Crafted> craftedPictures() {
     for (int i = 0; i < 4000; ++i)
       ring.push_back({4800 + static_cast<int>(4700 * std::cos(i * 2 * M_PI / 4000)),
                       4800 + static_cast<int>(4700 * std::sin(i * 2 * M_PI / 4000))});
-    out.push_back({"4000-point polygon over 8 inches",
-                   wpgtest::Wpg1File().start(9600, 9600).record(1, {1, 3}).record(8, points(ring)).end().bytes()});
+    out.push_back({"4000-point polygon over 8 inches", wpgtest::Wpg1File()
+                                                           .start(9600, 9600)
+                                                           .record(1, {1, 3})
+                                                           .record(8, points(ring))
+                                                           .end()
+                                                           .bytes()});
   }
   {
     const std::uint16_t side = 4096;
     wpgtest::Wpg1File f;
     f.start(1200, 1200).record(11, wpgtest::wpg1Bitmap(side, side, 8, [&] {
-      wpgtest::Bytes coded;
-      for (int row = 0; row < side; ++row)
-        for (int left = side; left > 0; left -= 127) coded.push_back(std::uint8_t(0x80 | std::min(left, 127))), coded.push_back(std::uint8_t(row));
-      return coded;
-    }()));
+                                 wpgtest::Bytes coded;
+                                 for (int row = 0; row < side; ++row)
+                                   for (int left = side; left > 0; left -= 127)
+                                     coded.push_back(std::uint8_t(0x80 | std::min(left, 127))),
+                                         coded.push_back(std::uint8_t(row));
+                                 return coded;
+                               }()));
     out.push_back({"4096x4096 bitmap in 1 inch", f.end().bytes()});
   }
   return out;
@@ -461,8 +488,10 @@ void crafted() {
     }
     for (int width : {0, 256, 1024, 2400}) {
       const int w = width == 0 ? picture.width() : width;
-      const int h = width == 0 ? picture.height()
-                               : std::max(1, static_cast<int>(std::lround(double(picture.height()) * width / picture.width())));
+      const int h = width == 0
+                        ? picture.height()
+                        : std::max(1, static_cast<int>(std::lround(double(picture.height()) *
+                                                                   width / picture.width())));
       timeCase(s, c.name, picture.image(), w, h);
     }
   }
@@ -511,14 +540,17 @@ void files(const std::vector<std::string>& roots) {
   Spread whole("real pictures"), parts("real pictures by kind of operation");
   for (const std::string& name : list) {
     std::ifstream in(name, std::ios::binary);
-    const wpgtest::Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const wpgtest::Bytes bytes{std::istreambuf_iterator<char>(in),
+                               std::istreambuf_iterator<char>()};
     Loaded picture(bytes);
     if (picture.image() == nullptr || picture.width() <= 0 || picture.height() <= 0) continue;
     const std::string shortName = name.substr(name.find_last_of('/') + 1);
     for (int width : {0, 2400}) {
       const int w = width == 0 ? picture.width() : width;
-      const int h = width == 0 ? picture.height()
-                               : std::max(1, static_cast<int>(std::lround(double(picture.height()) * width / picture.width())));
+      const int h = width == 0
+                        ? picture.height()
+                        : std::max(1, static_cast<int>(std::lround(double(picture.height()) *
+                                                                   width / picture.width())));
       if (std::int64_t{w} * h > 50'000'000) continue;
       const double measured = measure(picture.image(), w, h);
       whole.line(shortName, w, h, measured, estimatedSeconds(picture.image(), w, h),
@@ -549,19 +581,24 @@ void refusals(const std::vector<std::string>& roots) {
     double worstSeconds = 0;
   };
   std::vector<Check> checks;
-  for (int size : {128, 256, 512, 1024}) checks.push_back({"thumbnail -s", size, true, host::thumbnailMaxWork(size, size), 0, "", 0});
-  for (int size : {96, 800, 1600, 2400}) checks.push_back({"convert --width", size, false, host::kDefaultMaxWork, 0, "", 0});
-  for (int size : {256, 1024, 2048}) checks.push_back({"plug-ins at", size, true, host::kThumbnailMaxWork, 0, "", 0});
+  for (int size : {128, 256, 512, 1024})
+    checks.push_back({"thumbnail -s", size, true, host::thumbnailMaxWork(size, size), 0, "", 0});
+  for (int size : {96, 800, 1600, 2400})
+    checks.push_back({"convert --width", size, false, host::kDefaultMaxWork, 0, "", 0});
+  for (int size : {256, 1024, 2048})
+    checks.push_back({"plug-ins at", size, true, host::kThumbnailMaxWork, 0, "", 0});
   int pictures = 0;
   for (const std::string& name : list) {
     std::ifstream in(name, std::ios::binary);
-    const wpgtest::Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const wpgtest::Bytes bytes{std::istreambuf_iterator<char>(in),
+                               std::istreambuf_iterator<char>()};
     Loaded picture(bytes);
     if (picture.image() == nullptr || picture.width() <= 0 || picture.height() <= 0) continue;
     ++pictures;
     for (Check& c : checks) {
-      const double scale = c.fitInside ? double(c.size) / std::max(picture.width(), picture.height())
-                                       : double(c.size) / picture.width();
+      const double scale = c.fitInside
+                               ? double(c.size) / std::max(picture.width(), picture.height())
+                               : double(c.size) / picture.width();
       const int w = std::max(1, static_cast<int>(std::lround(picture.width() * scale)));
       const int h = std::max(1, static_cast<int>(std::lround(picture.height() * scale)));
       const std::uint64_t work = estimatePlaybackWork(picture.image(), w, h);
@@ -574,8 +611,8 @@ void refusals(const std::vector<std::string>& roots) {
   }
   std::printf("%d pictures\n", pictures);
   for (const Check& c : checks)
-    std::printf("%-16s %5d px: limit %6.2f s, %d refused; the most estimated: %s, %.3f s\n", c.what, c.size,
-                c.limit * kSecondsPerUnit, c.refused, c.worst.c_str(), c.worstSeconds);
+    std::printf("%-16s %5d px: limit %6.2f s, %d refused; the most estimated: %s, %.3f s\n", c.what,
+                c.size, c.limit * kSecondsPerUnit, c.refused, c.worst.c_str(), c.worstSeconds);
 }
 
 // ---- The fit -------------------------------------------------------------------
@@ -583,13 +620,17 @@ void refusals(const std::vector<std::string>& roots) {
 constexpr int kWeights = 17;
 using Weights = std::array<double, kWeights>;
 const char* const kWeightNames[kWeights] = {
-    "operation", "fillArea", "patternArea", "fillEdge", "fillEdgeRow", "crossing", "strokeCrossing", "strokeArea", "strokeEdgeRow", "strokeElement",
-    "dash", "gradientArea", "gradientPointRow", "glyph", "glyphArea", "bitmapSource", "bitmapArea"};
+    "operation",    "fillArea",       "patternArea",      "fillEdge",      "fillEdgeRow",
+    "crossing",     "strokeCrossing", "strokeArea",       "strokeEdgeRow", "strokeElement",
+    "dash",         "gradientArea",   "gradientPointRow", "glyph",         "glyphArea",
+    "bitmapSource", "bitmapArea"};
 
 Weights features(const WorkTally& t) {
-  return {t.operations, t.fillArea, t.patternArea, t.fillEdges, t.fillEdgeRows, t.crossings, t.strokeCrossings, t.strokeArea, t.strokeEdgeRows,
-          t.strokeElements, t.dashes, t.gradientArea, t.gradientPointRows, t.glyphs, t.glyphArea,
-          t.bitmapSource, t.bitmapArea};
+  return {t.operations,        t.fillArea,       t.patternArea,     t.fillEdges,
+          t.fillEdgeRows,      t.crossings,      t.strokeCrossings, t.strokeArea,
+          t.strokeEdgeRows,    t.strokeElements, t.dashes,          t.gradientArea,
+          t.gradientPointRows, t.glyphs,         t.glyphArea,       t.bitmapSource,
+          t.bitmapArea};
 }
 
 double predicted(const Weights& seconds, const WorkTally& t) {
@@ -637,7 +678,8 @@ Weights fitWeights(const std::vector<const Sample*>& samples, Weights start) {
 void summarise(const char* label, const Weights& seconds) {
   std::vector<std::string> sections;
   for (const Sample& s : g_samples)
-    if (std::find(sections.begin(), sections.end(), s.section) == sections.end()) sections.push_back(s.section);
+    if (std::find(sections.begin(), sections.end(), s.section) == sections.end())
+      sections.push_back(s.section);
   for (const std::string& section : sections) {
     double lo = HUGE_VAL, hi = 0;
     int n = 0, outside = 0;
@@ -648,8 +690,8 @@ void summarise(const char* label, const Weights& seconds) {
       outside += r > 3 || r < 1.0 / 3;
     }
     if (n > 0)
-      std::printf("%s %-58s %3d lines, est/meas %.2f to %.2f (spread %.1fx), %d outside 3x\n", label,
-                  section.c_str(), n, lo, hi, hi / lo, outside);
+      std::printf("%s %-58s %3d lines, est/meas %.2f to %.2f (spread %.1fx), %d outside 3x\n",
+                  label, section.c_str(), n, lo, hi, hi / lo, outside);
   }
 }
 
@@ -677,7 +719,8 @@ void readSamples(const std::string& path) {
     if (fields.size() != 3 + kWeights) continue;
     Weights f;
     for (int j = 0; j < kWeights; ++j) f[j] = std::atof(fields[3 + j].c_str());
-    const WorkTally t{f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10], f[11], f[12], f[13], f[14], f[15], f[16]};
+    const WorkTally t{f[0], f[1],  f[2],  f[3],  f[4],  f[5],  f[6],  f[7], f[8],
+                      f[9], f[10], f[11], f[12], f[13], f[14], f[15], f[16]};
     g_samples.push_back({fields[0], fields[1], t, std::atof(fields[2].c_str())});
   }
 }
@@ -686,9 +729,11 @@ void fit(double fitMinSeconds) {
   Weights compiled = features(WorkTally{});
   {
     const WorkCoefficients k = kWorkCoefficients;
-    const Weights w = {k.operation, k.fillArea, k.patternArea, k.fillEdge, k.fillEdgeRow, k.crossing, k.strokeCrossing, k.strokeArea, k.strokeEdgeRow,
-                       k.strokeElement, k.dash, k.gradientArea, k.gradientPointRow, k.glyph, k.glyphArea,
-                       k.bitmapSource, k.bitmapArea};
+    const Weights w = {k.operation,        k.fillArea,      k.patternArea,    k.fillEdge,
+                       k.fillEdgeRow,      k.crossing,      k.strokeCrossing, k.strokeArea,
+                       k.strokeEdgeRow,    k.strokeElement, k.dash,           k.gradientArea,
+                       k.gradientPointRow, k.glyph,         k.glyphArea,      k.bitmapSource,
+                       k.bitmapArea};
     for (int j = 0; j < kWeights; ++j) compiled[j] = w[j] * kSecondsPerUnit;
   }
   std::vector<const Sample*> chosen;
@@ -699,14 +744,15 @@ void fit(double fitMinSeconds) {
   const double unit = fitted[1];
   std::printf("kSecondsPerUnit = %.4g (one pixel of a fill)\n", unit);
   for (int j = 0; j < kWeights; ++j)
-    std::printf("  .%s = %.4g,  (compiled %.4g)\n", kWeightNames[j], fitted[j] / unit, compiled[j] / kSecondsPerUnit);
+    std::printf("  .%s = %.4g,  (compiled %.4g)\n", kWeightNames[j], fitted[j] / unit,
+                compiled[j] / kSecondsPerUnit);
   summarise("compiled:", compiled);
   summarise("fitted:  ", fitted);
   for (const Sample& s : g_samples) {
     const double r = predicted(fitted, s.tally) / s.seconds;
     if (s.seconds >= g_minSeconds && (r > 3 || r < 1.0 / 3))
-      std::printf("fitted outside 3x: %-40s %-44s %8.1f ms  est/meas %.2f\n", s.section.substr(0, 40).c_str(),
-                  s.name.c_str(), s.seconds * 1e3, r);
+      std::printf("fitted outside 3x: %-40s %-44s %8.1f ms  est/meas %.2f\n",
+                  s.section.substr(0, 40).c_str(), s.name.c_str(), s.seconds * 1e3, r);
   }
 }
 
@@ -720,7 +766,8 @@ int main(int argc, char** argv) {
     args.erase(args.begin());
   }
   const std::string mode = args.empty() ? "" : args[0];
-  std::printf("estimate: %.3g s a unit (%.3g units a second)\n", kSecondsPerUnit, 1 / kSecondsPerUnit);
+  std::printf("estimate: %.3g s a unit (%.3g units a second)\n", kSecondsPerUnit,
+              1 / kSecondsPerUnit);
   if (mode == "kinds") {
     kinds();
   } else if (mode == "crafted") {
@@ -744,8 +791,10 @@ int main(int argc, char** argv) {
     for (const Crafted& c : craftedPictures()) {
       std::string name = c.name;
       for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '-';
-      std::ofstream out(args[1] + "/" + std::to_string(++i) + "-" + name + ".wpg", std::ios::binary);
-      out.write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+      std::ofstream out(args[1] + "/" + std::to_string(++i) + "-" + name + ".wpg",
+                        std::ios::binary);
+      out.write(reinterpret_cast<const char*>(c.bytes.data()),
+                static_cast<std::streamsize>(c.bytes.size()));
     }
   } else if (mode == "refusals" && args.size() > 1) {
     refusals({args.begin() + 1, args.end()});
@@ -753,7 +802,9 @@ int main(int argc, char** argv) {
     for (std::size_t i = 1; i < args.size(); ++i) readSamples(args[i]);
     fit(0.002);
   } else {
-    std::fprintf(stderr, "usage: bench_render_cost [--min-ms=N] kinds | crafted | files PATH... | fit|measure [--samples=FILE] [PATH...] | refit FILE... | refusals PATH... | write-crafted DIR\n");
+    std::fprintf(
+        stderr,
+        "usage: bench_render_cost [--min-ms=N] kinds | crafted | files PATH... | fit|measure [--samples=FILE] [PATH...] | refit FILE... | refusals PATH... | write-crafted DIR\n");
     return 2;
   }
   return 0;

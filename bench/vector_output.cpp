@@ -36,7 +36,8 @@ struct Loaded {
 
 bool load(const wpgtest::Bytes& file, Loaded& out) {
   out.host = std::make_unique<wpgtest::HostFixture>(file);
-  if (LoadImageData("", out.host->context()) != glib::RCOK || out.host->layerCount() == 0) return false;
+  if (LoadImageData("", out.host->context()) != glib::RCOK || out.host->layerCount() == 0)
+    return false;
   glib::LayerRecord* layer = out.host->layer(0);
   out.picture = layer->raster.image->native();
   out.width = layer->raster.width;
@@ -74,7 +75,8 @@ std::size_t writeOnce(const Loaded& p, Format format, std::FILE* scratch) {
     }
     case Format::Pdf: {
       // As the host writes it.
-      cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(countPdfBytes, &bytes, p.width, p.height);
+      cairo_surface_t* surface =
+          cairo_pdf_surface_create_for_stream(countPdfBytes, &bytes, p.width, p.height);
       cairo_surface_set_fallback_resolution(surface, 72, 72);
       cairo_t* cr = cairo_create(surface);
       platform::graphics::playImage(
@@ -94,7 +96,8 @@ std::size_t writeOnce(const Loaded& p, Format format, std::FILE* scratch) {
         return 0;
       std::string error;
       const host::PremultipliedPixels pixels{reinterpret_cast<const unsigned char*>(raster.get()),
-                                             static_cast<std::ptrdiff_t>(stride), p.width, p.height};
+                                             static_cast<std::ptrdiff_t>(stride), p.width,
+                                             p.height};
       std::rewind(scratch);
       if (!host::writePng(scratch, pixels, {96, -1}, error)) return 0;
       return static_cast<std::size_t>(std::ftell(scratch));
@@ -146,11 +149,23 @@ void realFile(benchmark::State& state, Format format) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(paintedFigures, svg, Format::Svg)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(paintedFigures, pdf, Format::Pdf)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(paintedFigures, png96, Format::Png)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(paintedFigures, svg, Format::Svg)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(paintedFigures, pdf, Format::Pdf)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(paintedFigures, png96, Format::Png)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(realFile, svg, Format::Svg)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(realFile, pdf, Format::Pdf)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(realFile, png96, Format::Png)->Unit(benchmark::kMillisecond);
 // The SVG of 10 000 painted figures is about this large.
-BENCHMARK(bench::memcpyBaseline)->Name("memcpy/svg_document")->Arg(5 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(bench::memcpyBaseline)
+    ->Name("memcpy/svg_document")
+    ->Arg(5 << 20)
+    ->Unit(benchmark::kMillisecond);

@@ -40,7 +40,9 @@ class Writer {
     u8(rgb & 0xFF);
     u8(transparency);
   }
-  void argb(std::uint32_t argb) { rgbt(argb & 0xFFFFFF, static_cast<std::uint8_t>(255 - (argb >> 24))); }
+  void argb(std::uint32_t argb) {
+    rgbt(argb & 0xFFFFFF, static_cast<std::uint8_t>(255 - (argb >> 24)));
+  }
   void point(std::int32_t x, std::int32_t y) {
     i16(x);
     i16(y);

@@ -7,7 +7,8 @@
 #include "examples/example_pictures.h"
 
 int main(int argc, char** argv) {
-  if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) {
+  if (argc > 2 ||
+      (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) {
     std::fprintf(stderr, "usage: make_examples [DIR]\nWrites the example WPG pictures into DIR.\n");
     return argc > 2 ? 2 : 0;
   }
@@ -17,7 +18,8 @@ int main(int argc, char** argv) {
     const std::string path = dir + "/" + picture.fileName;
     const wpgexample::Bytes bytes = picture.build();
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    bool written = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    bool written =
+        file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     if (file != nullptr && std::fclose(file) != 0) written = false;
     if (!written) {
       std::fprintf(stderr, "make_examples: cannot write %s\n", path.c_str());

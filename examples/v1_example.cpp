@@ -315,8 +315,8 @@ Bytes buildShapesV1() {
 
   // Upper left: a hexagon from yellow (top) to red (bottom).
   p.gradient(0, 0xFFE14D, 0xD7263D);
-  p.points(kPolygon, {{500, 2300}, {800, 1820}, {1400, 1820}, {1700, 2300}, {1400, 2780},
-                      {800, 2780}});
+  p.points(kPolygon,
+           {{500, 2300}, {800, 1820}, {1400, 1820}, {1700, 2300}, {1400, 2780}, {800, 2780}});
 
   // Middle: an ellipse glowing white into teal.
   p.gradient(1, 0xFFFFFF, 0x1D8A8A);

@@ -169,8 +169,8 @@ class Picture {
 
   // A checkerboard of 8 by 8 squares of two palette colours, run-length
   // coded, one unit a pixel in the box whose top-left corner is (left, top).
-  void checkerboard(std::int32_t left, std::int32_t top, std::uint32_t square,
-                    std::uint8_t first, std::uint8_t second) {
+  void checkerboard(std::int32_t left, std::int32_t top, std::uint32_t square, std::uint8_t first,
+                    std::uint8_t second) {
     const std::uint32_t size = square * 8;
     const auto side = static_cast<std::int32_t>(size);
     Writer placement;
@@ -256,10 +256,8 @@ Bytes buildShapesV2() {
     w.u16(kFill | kClosed | kFrame);
     const std::pair<int, int> nodes[][3] = {
         {{0, 600}, {0, 900}, {700, 1900}},  // in, node, out
-        {{1700, 1900}, {2400, 1200}, {3100, 600}},
-        {{3900, 1800}, {4800, 1500}, {4800, 1000}},
-        {{4800, 500}, {4800, 0}, {2400, 0}},
-        {{2400, 0}, {0, 0}, {0, 300}},
+        {{1700, 1900}, {2400, 1200}, {3100, 600}}, {{3900, 1800}, {4800, 1500}, {4800, 1000}},
+        {{4800, 500}, {4800, 0}, {2400, 0}},       {{2400, 0}, {0, 0}, {0, 300}},
     };
     w.u16(5);
     for (const auto& node : nodes)

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/wpg_builder.h"
 #include "tests/host/picture_files.h"
+#include "tests/support/wpg_builder.h"
 
 namespace {
 
@@ -56,7 +56,8 @@ std::vector<Seed> version1Files() {
   Bytes curve;
   wpgtest::zeros(curve, 4);  // not used
   wpgtest::u16(curve, 4);
-  for (int v : {100, 100, 300, 500, 600, 100, 900, 900}) wpgtest::i16(curve, static_cast<std::int16_t>(v));
+  for (int v : {100, 100, 300, 500, 600, 100, 900, 900})
+    wpgtest::i16(curve, static_cast<std::int16_t>(v));
   Bytes text;
   wpgtest::u16(text, 5);
   wpgtest::i16(text, 100);
@@ -82,9 +83,11 @@ std::vector<Seed> version1Files() {
                                          .record(11, bitmap)
                                          .end()
                                          .bytes()});
-  seeds.push_back({"v1-long-lengths.wpg",
-                   Wpg1File().start().record(7, rect, wpgtest::LengthForm::FiveBytes).end().bytes()});
-  seeds.push_back({"v1-junk-before.wpg", concat({Bytes(200, 0x41), Wpg1File().start().end().bytes()})});
+  seeds.push_back(
+      {"v1-long-lengths.wpg",
+       Wpg1File().start().record(7, rect, wpgtest::LengthForm::FiveBytes).end().bytes()});
+  seeds.push_back(
+      {"v1-junk-before.wpg", concat({Bytes(200, 0x41), Wpg1File().start().end().bytes()})});
   return seeds;
 }
 
@@ -98,11 +101,13 @@ std::vector<Seed> version2Files() {
   wpgtest::u16(attributes, 0xE000);  // filled, closed, outlined
   Bytes polyline = attributes;
   wpgtest::u16(polyline, 3);
-  for (int v : {100, 100, 1100, 200, 600, 1000}) wpgtest::i16(polyline, static_cast<std::int16_t>(v));
+  for (int v : {100, 100, 1100, 200, 600, 1000})
+    wpgtest::i16(polyline, static_cast<std::int16_t>(v));
   Bytes rect = attributes;
   for (int v : {200, 200, 800, 600, 0, 0}) wpgtest::i16(rect, static_cast<std::int16_t>(v));
   Bytes arc = attributes;
-  for (int v : {600, 600, 300, 200, 900, 600, 900, 600}) wpgtest::i16(arc, static_cast<std::int16_t>(v));
+  for (int v : {600, 600, 300, 200, 900, 600, 900, 600})
+    wpgtest::i16(arc, static_cast<std::int16_t>(v));
   Bytes penColor = wpgtest::le({0x00, 0x80, 0xFF, 0x00});
   Bytes brushColor = wpgtest::le({0x00, 0x01, 0xFF, 0x00, 0x00, 0x00});
   Bytes penSize;
@@ -116,7 +121,8 @@ std::vector<Seed> version2Files() {
   Bytes textData;
   wpgtest::text(textData, "Hi");
   constexpr std::uint8_t kDepth8 = 4, kRunLength = 1;
-  const Bytes bitmap = wpgtest::wpg2BitmapData(8, 2, kDepth8, kRunLength, wpgtest::le({0x87, 0x10, 0xFE, 0x00}));
+  const Bytes bitmap =
+      wpgtest::wpg2BitmapData(8, 2, kDepth8, kRunLength, wpgtest::le({0x87, 0x10, 0xFE, 0x00}));
   Bytes group = attributes;
   seeds.push_back({"v2-figures.wpg", Wpg2File()
                                          .start(1200, 1200, 0, 0, 2400, 1800)
@@ -140,7 +146,8 @@ std::vector<Seed> version2Files() {
                                          .record(kClass, 14, bitmap)
                                          .end()
                                          .bytes()});
-  seeds.push_back({"v2-precision32.wpg", Wpg2File().start(1200, 1200, 0, 0, 1200, 1200, 1).end().bytes()});
+  seeds.push_back(
+      {"v2-precision32.wpg", Wpg2File().start(1200, 1200, 0, 0, 1200, 1200, 1).end().bytes()});
   return seeds;
 }
 
@@ -148,11 +155,17 @@ std::vector<Seed> version2Files() {
 std::vector<Seed> bitmapInputs() {
   std::vector<Seed> seeds;
   const Bytes depth8 = wpgtest::le({16, 0, 4, 0, 3, 0});
-  seeds.push_back({"runs-8bit", concat({depth8, wpgtest::le({0x90, 0x07, 0x90, 0x09, 0x00, 0x02})})});
-  seeds.push_back({"literals-8bit", concat({depth8, wpgtest::le({0x10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16})})});
-  seeds.push_back({"v2-codes", concat({depth8, wpgtest::le({0x7D, 0x01, 0x83, 0x05, 0x7F, 0x04, 0xFF, 0x04, 0xFD, 0x02, 0xFE, 0x01, 0x7E, 0x01, 0x02})})});
+  seeds.push_back(
+      {"runs-8bit", concat({depth8, wpgtest::le({0x90, 0x07, 0x90, 0x09, 0x00, 0x02})})});
+  seeds.push_back({"literals-8bit", concat({depth8, wpgtest::le({0x10, 1, 2, 3, 4, 5, 6, 7, 8, 9,
+                                                                 10, 11, 12, 13, 14, 15, 16})})});
+  seeds.push_back(
+      {"v2-codes", concat({depth8, wpgtest::le({0x7D, 0x01, 0x83, 0x05, 0x7F, 0x04, 0xFF, 0x04,
+                                                0xFD, 0x02, 0xFE, 0x01, 0x7E, 0x01, 0x02})})});
   seeds.push_back({"mono-plain", concat({wpgtest::le({31, 0, 3, 0, 0, 2}), Bytes(16, 0xA5)})});
-  seeds.push_back({"rgb", concat({wpgtest::le({4, 0, 2, 0, 4, 0}), wpgtest::le({0x8C, 0x7F, 0x0C, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})})});
+  seeds.push_back(
+      {"rgb", concat({wpgtest::le({4, 0, 2, 0, 4, 0}),
+                      wpgtest::le({0x8C, 0x7F, 0x0C, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})})});
   return seeds;
 }
 
@@ -169,7 +182,8 @@ std::vector<Seed> textInputs() {
   wpgtest::u16(name, 55);
   wpgtest::zeros(name, 36);
   wpgtest::u16(name, 10);
-  for (char c : std::string("Arial")) wpgtest::bytes(name, wpgtest::le({static_cast<std::uint8_t>(c), 0}));
+  for (char c : std::string("Arial"))
+    wpgtest::bytes(name, wpgtest::le({static_cast<std::uint8_t>(c), 0}));
   wpgtest::zeros(name, 2);
   wpgtest::u8(name, 0xD4);
   Bytes color = wpgtest::le({0xE1, 0x16});
@@ -177,7 +191,8 @@ std::vector<Seed> textInputs() {
   wpgtest::zeros(color, 4);
   wpgtest::bytes(color, wpgtest::le({0xFF, 0x00, 0x00, 0x00, 0xE1}));
   seeds.push_back({"plain", wpgtest::le({0x48, 0x69, 0xCC, 0x58, 0x80, 0x41})});
-  seeds.push_back({"groups", concat({name, size, color, wpgtest::le({0x48, 0x69, 0xF3, 0x07, 0xF3, 0xC9})})});
+  seeds.push_back(
+      {"groups", concat({name, size, color, wpgtest::le({0x48, 0x69, 0xF3, 0x07, 0xF3, 0xC9})})});
   return seeds;
 }
 
@@ -191,7 +206,8 @@ int main(int argc, char** argv) {
   const std::filesystem::path root(argv[1]);
   std::vector<Seed> files = version1Files();
   for (Seed& seed : version2Files()) files.push_back(std::move(seed));
-  for (const char* target : {"load_image_data", "get_file_info", "check_image_format", "playback", "svg_output"}) {
+  for (const char* target :
+       {"load_image_data", "get_file_info", "check_image_format", "playback", "svg_output"}) {
     write(root / target, files);
   }
   write(root / "wpg1_bitmap_rle", bitmapInputs());

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Playback of whatever a load recorded: the recorded operations drawn into a
 // small raster, so every kind of operation a file can produce is played.
-#include "fuzz/load_target.h"
 #include "platform/playback/playback.h"
+#include "fuzz/load_target.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (!fuzzing::usableInput(size)) return 0;

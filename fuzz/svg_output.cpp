@@ -13,11 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::graphics::SvgOptions options;
   options.textAsPaths = (data[size - 1] & 1) != 0;
   std::size_t bytes = 0;
-  platform::graphics::writeSvg(layer->raster.image->native(), fuzzing::outputSide(layer->raster.width),
-                               fuzzing::outputSide(layer->raster.height), options,
-                               [&bytes](const char*, std::size_t n) {
-                                 bytes += n;
-                                 return true;
-                               });
+  platform::graphics::writeSvg(
+      layer->raster.image->native(), fuzzing::outputSide(layer->raster.width),
+      fuzzing::outputSide(layer->raster.height), options, [&bytes](const char*, std::size_t n) {
+        bytes += n;
+        return true;
+      });
   return 0;
 }

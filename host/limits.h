@@ -42,9 +42,9 @@ inline constexpr std::int64_t kDecodedPixelsFloor = std::int64_t{1} << 22;
 constexpr std::int64_t decodedPixelsFor(std::int64_t drawnPixels) {
   return drawnPixels <= 0 || drawnPixels >= kMaxDecodedPixels / kDecodedPixelsPerDrawnPixel
              ? kMaxDecodedPixels
-             : drawnPixels * kDecodedPixelsPerDrawnPixel > kDecodedPixelsFloor
-                   ? drawnPixels * kDecodedPixelsPerDrawnPixel
-                   : kDecodedPixelsFloor;
+         : drawnPixels * kDecodedPixelsPerDrawnPixel > kDecodedPixelsFloor
+             ? drawnPixels * kDecodedPixelsPerDrawnPixel
+             : kDecodedPixelsFloor;
 }
 // No side longer than this, which keeps every decoder's row buffers small.
 inline constexpr std::int32_t kMaxDecodedSide = 1 << 16;
@@ -87,8 +87,8 @@ inline constexpr std::uint64_t kDefaultMaxWork =
 // at 2048 within it), and in proportion to the side beyond.
 inline constexpr double kThumbnailDrawingSeconds = 1;
 inline constexpr std::int64_t kThumbnailBudgetSide = 1024;
-inline constexpr std::uint64_t kThumbnailMaxWork =
-    static_cast<std::uint64_t>(kThumbnailDrawingSeconds / platform::graphics::kSecondsPerUnit + 0.5);
+inline constexpr std::uint64_t kThumbnailMaxWork = static_cast<std::uint64_t>(
+    kThumbnailDrawingSeconds / platform::graphics::kSecondsPerUnit + 0.5);
 // The work limit of a thumbnail of width x height pixels.
 constexpr std::uint64_t thumbnailMaxWork(std::int64_t width, std::int64_t height) {
   const std::int64_t side = width > height ? width : height;
@@ -96,7 +96,7 @@ constexpr std::uint64_t thumbnailMaxWork(std::int64_t width, std::int64_t height
   const double scaled = static_cast<double>(kThumbnailMaxWork) * static_cast<double>(side) /
                         static_cast<double>(kThumbnailBudgetSide);
   return scaled < static_cast<double>(kDefaultMaxWork) ? static_cast<std::uint64_t>(scaled)
-                                                        : kDefaultMaxWork;
+                                                       : kDefaultMaxWork;
 }
 
 // Beyond a year a drawing deadline is as good as none, and stays

@@ -64,9 +64,8 @@ class RasterImage;
 class PictureDecoder {
  public:
   // data: encoded bytes; formatId: four characters, most significant first.
-  virtual RasterImage* decode(const std::uint8_t* data, std::uint32_t size,
-                              std::uint32_t formatId, std::uint32_t reserved1,
-                              std::uint32_t reserved2) = 0;
+  virtual RasterImage* decode(const std::uint8_t* data, std::uint32_t size, std::uint32_t formatId,
+                              std::uint32_t reserved1, std::uint32_t reserved2) = 0;
   virtual ~PictureDecoder() = default;
 };
 
@@ -88,7 +87,7 @@ struct HostContext {
   ProgressCallback progress = nullptr;  // may be null
   std::uintptr_t userValue = 0;
   std::uint32_t hostWords32[2] = {};
-  HostPointerList layers;                     // LayerRecord pointers; loads append here
+  HostPointerList layers;                      // LayerRecord pointers; loads append here
   gen::basic_string<char>* message = nullptr;  // receives the refusal messages
   std::uint32_t hostWord72 = 0;
   std::uint8_t* memoryData = nullptr;  // the memory source; write mode: the block written

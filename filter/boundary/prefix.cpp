@@ -20,7 +20,8 @@ SignatureSearch searchSignature(VStream* stream) {
   const std::uint32_t size = stream->size();
   const std::uint32_t n = size < kSignatureWindow ? size : kSignatureWindow;
   for (std::uint32_t i = 0; i < n; ++i) {
-    if (!stream->seek(static_cast<std::int32_t>(i), VStream::kFromStart)) return SignatureSearch::SeekFailed;
+    if (!stream->seek(static_cast<std::int32_t>(i), VStream::kFromStart))
+      return SignatureSearch::SeekFailed;
     if (stream->readDword() == kWpgSignature) return SignatureSearch::Found;
   }
   return SignatureSearch::NotFound;
@@ -51,7 +52,8 @@ PrefixCheck checkPrefix(VStream* stream, WPGPrefix& prefix) {
   // beyond, which the seek refuses as a negative offset.
   const std::uint64_t dataStart = std::uint64_t{start} + prefix.dataOffset;
   if (dataStart > INT32_MAX) return PrefixCheck::Bad;
-  if (!stream->seek(static_cast<std::int32_t>(dataStart), VStream::kFromStart)) return PrefixCheck::Bad;
+  if (!stream->seek(static_cast<std::int32_t>(dataStart), VStream::kFromStart))
+    return PrefixCheck::Bad;
   if (prefix.majorVersion != 1 && prefix.majorVersion != 2) return PrefixCheck::UnsupportedVersion;
   return PrefixCheck::Ok;
 }

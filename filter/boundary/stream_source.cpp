@@ -26,10 +26,9 @@ VStream* StreamSource::open(const char* path, glib::HostContext* host, const cha
                                                orDefault(host->blockGrowth),
                                                orDefault(host->initialBlockSize));
     else
-      memStream = std::make_unique<VMemStream>(VMemStream::runtimeAlloc, VMemStream::runtimeFree,
-                                               VMemStream::runtimeRealloc,
-                                               orDefault(host->blockGrowth),
-                                               orDefault(host->initialBlockSize));
+      memStream = std::make_unique<VMemStream>(
+          VMemStream::runtimeAlloc, VMemStream::runtimeFree, VMemStream::runtimeRealloc,
+          orDefault(host->blockGrowth), orDefault(host->initialBlockSize));
     stream = memStream.get();
     toMemory = true;
   } else {

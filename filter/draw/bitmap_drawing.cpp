@@ -30,7 +30,8 @@ void PixelBlock::seal() {
   DWORD old = 0;
   // Should the pages stay writable, the recording copies them instead.
   if (pixels_ != nullptr)
-    VirtualProtect(pixels_, platform::graphics::checkedBytes(width_, height_, 4), PAGE_READONLY, &old);
+    VirtualProtect(pixels_, platform::graphics::checkedBytes(width_, height_, 4), PAGE_READONLY,
+                   &old);
 }
 
 PremultipliedPalette::PremultipliedPalette(const ARGB* palette) {
@@ -61,8 +62,7 @@ GpImage* LentRaster::image() {
   return image != nullptr ? image->native() : nullptr;
 }
 
-IdentityTransform::IdentityTransform(platform::graphics::Graphics& graphics)
-    : graphics_(graphics) {
+IdentityTransform::IdentityTransform(platform::graphics::Graphics& graphics) : graphics_(graphics) {
   GpMatrix* m = nullptr;
   identity_.check(GdipCreateMatrix(&m));
   identity_.reset(m);

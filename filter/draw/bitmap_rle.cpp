@@ -148,8 +148,7 @@ void expandRow(std::uint32_t* pixels, const std::uint8_t* packed, std::uint32_t 
                     (std::uint32_t{packed[1]} << 8) | std::uint32_t{packed[2]};
       }
       break;
-    default:
-      break;  // not a depth that can be shown: the row stays transparent
+    default: break;  // not a depth that can be shown: the row stays transparent
   }
 }
 
@@ -158,7 +157,8 @@ namespace {
 // A zero-filled byte block released with the decoder; null when it cannot be had.
 struct ByteBlock {
   explicit ByteBlock(std::uint64_t n)
-      : data(n <= SIZE_MAX ? new (std::nothrow) std::uint8_t[static_cast<std::size_t>(n)]() : nullptr) {}
+      : data(n <= SIZE_MAX ? new (std::nothrow) std::uint8_t[static_cast<std::size_t>(n)]()
+                           : nullptr) {}
   ~ByteBlock() { delete[] data; }
   ByteBlock(const ByteBlock&) = delete;
   ByteBlock& operator=(const ByteBlock&) = delete;
@@ -171,7 +171,9 @@ template <class Derived>
 class RowAssembler {
  public:
   RowAssembler(CodeReader& in, const PixelTarget& target, std::uint8_t* rowBuffer)
-      : in_(in), t_(target), rowBytes_(packedRowBytes(target.bitsPerPixel, target.width)),
+      : in_(in),
+        t_(target),
+        rowBytes_(packedRowBytes(target.bitsPerPixel, target.width)),
         buf_(rowBuffer) {}
 
   void appendUniform(std::uint8_t value, std::uint64_t n) {
@@ -306,7 +308,8 @@ class Wpg2Decoder : public RowAssembler<Wpg2Decoder> {
 
   Wpg2Decoder(CodeReader& in, const PixelTarget& target, std::uint8_t* rows)
       : RowAssembler(in, target, rows),
-        previous_(rows + static_cast<std::size_t>(packedRowBytes(target.bitsPerPixel, target.width))) {}
+        previous_(rows +
+                  static_cast<std::size_t>(packedRowBytes(target.bitsPerPixel, target.width))) {}
 
   bool run() {
     while (row_ < t_.height) {
@@ -327,18 +330,12 @@ class Wpg2Decoder : public RowAssembler<Wpg2Decoder> {
           if (pos_ != 0 || row_ == 0) return false;
           xorPending_ = true;
           break;
-        case kZeroRun:
-          appendUniform(0, (std::uint64_t{in_.next()} + 1) * elementSize_);
-          break;
-        case kRepeatRunValue:
-          appendElements(runValue_, std::uint32_t{in_.next()} + 1);
-          break;
+        case kZeroRun: appendUniform(0, (std::uint64_t{in_.next()} + 1) * elementSize_); break;
+        case kRepeatRunValue: appendElements(runValue_, std::uint32_t{in_.next()} + 1); break;
         case kRepeatRow:
           if (!repeatRow(std::uint32_t{in_.next()} + 1)) return false;
           break;
-        case kOnesRun:
-          appendUniform(0xFF, (std::uint64_t{in_.next()} + 1) * elementSize_);
-          break;
+        case kOnesRun: appendUniform(0xFF, (std::uint64_t{in_.next()} + 1) * elementSize_); break;
         default:
           if (code >= kFirstElementRun) {
             in_.copy(runValue_, elementSize_, false);
@@ -421,11 +418,12 @@ bool wpg1::decodeBitmapRle(CodeReader& in, const PixelTarget& target) {
   // Rows of depths that are never shown are only counted, so an absurd
   // depth costs no memory.
   const bool shown = depthExpands(target.bitsPerPixel);
-  const std::uint64_t rowBytes = std::max<std::uint64_t>(
-      packedRowBytes(target.bitsPerPixel, target.width), 1);
+  const std::uint64_t rowBytes =
+      std::max<std::uint64_t>(packedRowBytes(target.bitsPerPixel, target.width), 1);
   ByteBlock row(shown ? rowBytes : 0);
   if (shown && row.data == nullptr) return false;
-  if (packedRowBytes(target.bitsPerPixel, target.width) == 0) return true;  // width 0: no row ever completes
+  if (packedRowBytes(target.bitsPerPixel, target.width) == 0)
+    return true;  // width 0: no row ever completes
   Wpg1Decoder decoder(in, target, shown ? row.data : nullptr);
   return decoder.run();
 }

@@ -17,8 +17,8 @@ constexpr double kReportsPerRootPixel = 0.009;
 
 class Progress {
  public:
-  Progress(ProgressCallback callback, std::uint32_t step, std::uint32_t total,
-           std::uintptr_t user, const char* message)
+  Progress(ProgressCallback callback, std::uint32_t step, std::uint32_t total, std::uintptr_t user,
+           const char* message)
       : callback_(step != 0 ? callback : nullptr), step_(step) {
     if (callback_ == nullptr) return;
     info_.total = total;
@@ -118,7 +118,11 @@ class Flipper {
  public:
   Flipper(std::uint8_t* pixels, std::uint32_t bits, std::uint32_t stride, std::uint32_t width,
           std::uint32_t height, Progress& progress)
-      : pixels_(pixels), bits_(bits), stride_(stride), width_(width), height_(height),
+      : pixels_(pixels),
+        bits_(bits),
+        stride_(stride),
+        width_(width),
+        height_(height),
         progress_(progress) {}
 
   std::uint8_t* row(std::uint32_t r) const { return pixels_ + std::size_t{r} * stride_; }
@@ -169,8 +173,7 @@ class Flipper {
 
   bool vertical() {
     // Whole-byte pixels exchange just the row's pixels, packed ones the full stride.
-    const std::size_t bytes =
-        bits_ >= 8 ? std::size_t{width_} * (bits_ / 8) : std::size_t{stride_};
+    const std::size_t bytes = bits_ >= 8 ? std::size_t{width_} * (bits_ / 8) : std::size_t{stride_};
     for (std::uint32_t i = 0; i < height_ / 2; ++i) {
       if (!progress_.before(i)) return false;
       exchangeRows(row(i), row(height_ - 1 - i), bytes);
@@ -197,9 +200,11 @@ std::uint32_t mirrorStride(std::uint32_t bitsPerPixel, bool rowsPadded, std::int
 }
 
 std::uint32_t mirrorReportStep(std::int32_t width, std::int32_t height, bool haveProgress) {
-  const std::uint32_t pixels = static_cast<std::uint32_t>(width) * static_cast<std::uint32_t>(height);
+  const std::uint32_t pixels =
+      static_cast<std::uint32_t>(width) * static_cast<std::uint32_t>(height);
   if (!haveProgress || pixels < kReportThresholdPixels) return 0;
-  const double k = kReportsPerRootPixel * std::sqrt(static_cast<double>(pixels - kReportThresholdPixels));
+  const double k =
+      kReportsPerRootPixel * std::sqrt(static_cast<double>(pixels - kReportThresholdPixels));
   if (k < 2.0 || width == 0) return 0;
   const auto reports = static_cast<std::uint32_t>(k);
   return pixels / reports / static_cast<std::uint32_t>(width);
@@ -235,8 +240,7 @@ bool mirror(std::uint8_t* pixels, std::uint32_t bitsPerPixel, bool rowsPadded, s
       if (flipVertical && !flip.vertical()) return false;
       if (flipHorizontal && !flip.horizontal()) result = false;
       break;
-    default:
-      break;  // a depth this operation does not know is left as it is
+    default: break;  // a depth this operation does not know is left as it is
   }
   return result;
 }

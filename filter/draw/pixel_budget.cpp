@@ -21,10 +21,10 @@ void returnBitmapPixels(BitmapTally& bitmaps, std::uint32_t width, std::uint32_t
 
 void countBitmap(BitmapTally& bitmaps, std::uint32_t width, std::uint32_t height) {
   bitmaps.count += 1;
-  bitmaps.maxWidth =
-      std::max(bitmaps.maxWidth, static_cast<std::int32_t>(std::min<std::uint32_t>(width, INT32_MAX)));
-  bitmaps.maxHeight =
-      std::max(bitmaps.maxHeight, static_cast<std::int32_t>(std::min<std::uint32_t>(height, INT32_MAX)));
+  bitmaps.maxWidth = std::max(bitmaps.maxWidth,
+                              static_cast<std::int32_t>(std::min<std::uint32_t>(width, INT32_MAX)));
+  bitmaps.maxHeight = std::max(
+      bitmaps.maxHeight, static_cast<std::int32_t>(std::min<std::uint32_t>(height, INT32_MAX)));
 }
 
 }  // namespace glib

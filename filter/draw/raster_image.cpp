@@ -40,7 +40,8 @@ platform::graphics::Bitmap* RasterImage::makeBitmap() {
     case 64: format = PixelFormat64bppARGB; break;
     default: break;
   }
-  auto* made = new (std::nothrow) platform::graphics::Bitmap(width, height, stride(), format, pixels);
+  auto* made =
+      new (std::nothrow) platform::graphics::Bitmap(width, height, stride(), format, pixels);
   if (made == nullptr) return nullptr;
   if (bitsPerPixel >= 1 && bitsPerPixel <= 8) {
     struct {

@@ -42,7 +42,8 @@ class RasterImage {
   // Bytes from one row to the next.
   std::int32_t stride() const {
     const std::int64_t bits = std::int64_t{bitsPerPixel} * width;
-    return static_cast<std::int32_t>(rowsPadded ? ((bits + 31) / 8) & ~std::int64_t{3} : (bits + 7) / 8);
+    return static_cast<std::int32_t>(rowsPadded ? ((bits + 31) / 8) & ~std::int64_t{3}
+                                                : (bits + 7) / 8);
   }
 
   std::int32_t bitsPerPixel = -1;  // 32 for attached pixels, 0 for image only, -1 after reset
@@ -50,10 +51,10 @@ class RasterImage {
   std::int32_t height = 0;
   bool ownsData = true;  // reset frees pixels and deletes bitmap and image
   std::uint8_t reserved13[3] = {};
-  std::uint8_t* pixels = nullptr;  // from VirtualAlloc, or borrowed; rows top first
+  std::uint8_t* pixels = nullptr;                // from VirtualAlloc, or borrowed; rows top first
   platform::graphics::Bitmap* bitmap = nullptr;  // cache made from pixels
   platform::graphics::Image* image = nullptr;    // drawn in preference to pixels
-  ARGB palette[256];                              // left unset by the constructor
+  ARGB palette[256];                             // left unset by the constructor
   std::uint8_t hostByte1052 = 1;
   std::uint8_t hostByte1053 = 0;
   bool rowsPadded = true;  // every row starts on a 4-byte boundary

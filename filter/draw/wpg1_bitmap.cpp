@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "filter/draw/bitmap_drawing.h"
-#include "filter/draw/left_out.h"
 #include "filter/draw/bitmap_rle.h"
+#include "filter/draw/left_out.h"
 #include "filter/draw/mirror.h"
 #include "filter/draw/pixel_budget.h"
 
@@ -31,8 +31,8 @@ void drawBlock(const BitmapCanvas& canvas, PixelBlock& block, const BitmapPlacem
     const std::int32_t x2 = placement->x2, y2 = placement->y2;
     LentRaster raster(block);
     graphics.check(GdipDrawImageRectRectI(graphics.get(), raster.image(), std::min(x1, x2),
-                                          std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1),
-                                          0, 0, w, h, UnitPixel, nullptr, nullptr, nullptr));
+                                          std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1), 0,
+                                          0, w, h, UnitPixel, nullptr, nullptr, nullptr));
     return;
   }
   LentRaster raster(block);
@@ -42,8 +42,8 @@ void drawBlock(const BitmapCanvas& canvas, PixelBlock& block, const BitmapPlacem
 
 }  // namespace
 
-bool drawBitmap(const BitmapCanvas& canvas, const BitmapPlacement* placement,
-                std::uint16_t width, std::uint16_t height, std::uint16_t depth) {
+bool drawBitmap(const BitmapCanvas& canvas, const BitmapPlacement* placement, std::uint16_t width,
+                std::uint16_t height, std::uint16_t depth) {
   PixelBlock block(canvas.bitmaps, width, height);
   if (!block) {
     // The rest of the picture is still drawn; the host is told what is not.

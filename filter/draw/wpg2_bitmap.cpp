@@ -67,8 +67,8 @@ bool drawBitmap(const BitmapCanvas& canvas, const BitmapBox* box) {
   const PremultipliedPalette palette(canvas.palette);
   const PixelTarget target{block.pixels(), header.width, header.height, bits, palette.colors()};
   CodeReader in(canvas.stream);
-  const bool decoded = header.compression == kPlainRows ? decodePlainRows(in, target)
-                                                        : decodeBitmapRle(in, target);
+  const bool decoded =
+      header.compression == kPlainRows ? decodePlainRows(in, target) : decodeBitmapRle(in, target);
   if (!decoded || canvas.graphics == nullptr) return false;
 
   platform::graphics::Graphics& graphics = *canvas.graphics;
@@ -79,13 +79,13 @@ bool drawBitmap(const BitmapCanvas& canvas, const BitmapBox* box) {
     // the top of the picture too.
     graphics.check(GdipDrawImageRectRect(graphics.get(), raster.image(), box->left, box->top,
                                          box->right - box->left, box->bottom - box->top, 0, 0,
-                                         header.width, header.height, UnitPixel, nullptr,
-                                         nullptr, nullptr));
+                                         header.width, header.height, UnitPixel, nullptr, nullptr,
+                                         nullptr));
     return true;
   }
   IdentityTransform identity(graphics);
-  graphics.check(GdipDrawImageRectI(graphics.get(), raster.image(), 0, 0, header.width,
-                                    header.height));
+  graphics.check(
+      GdipDrawImageRectI(graphics.get(), raster.image(), 0, 0, header.width, header.height));
   return true;
 }
 

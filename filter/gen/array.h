@@ -89,7 +89,7 @@ class array : public base_array {
       return;
     }
     if (static_cast<std::uint64_t>(n) * sizeof(T) > SIZE_MAX) throw genlib_out_of_memory();
-    T* block = static_cast<T*>(::operator new(std::size_t{n} * sizeof(T), std::nothrow));
+    T* block = static_cast<T*>(::operator new (std::size_t{n} * sizeof(T), std::nothrow));
     if (block == nullptr) throw genlib_out_of_memory();
     // Elements with an initial state (a group entry's identity transform)
     // start from it; plain data is left as allocated.
@@ -129,7 +129,9 @@ class array : public base_array {
 
  protected:
   static void copyElements(T* to, const T* from, std::uint32_t n) {
-    if (n != 0) std::memcpy(static_cast<void*>(to), static_cast<const void*>(from), std::size_t{n} * sizeof(T));
+    if (n != 0)
+      std::memcpy(static_cast<void*>(to), static_cast<const void*>(from),
+                  std::size_t{n} * sizeof(T));
   }
 };
 

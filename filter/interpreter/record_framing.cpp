@@ -21,7 +21,9 @@ std::uint32_t readVarValue(VStream& stream) {
 }
 
 LoadProgress::LoadProgress(ProgressCallback callback, std::uintptr_t user, std::uint32_t total)
-    : callback_(callback), user_(user), total_(total),
+    : callback_(callback),
+      user_(user),
+      total_(total),
       step_(callback != nullptr ? total / kSteps : 0) {
   if (step_ != 0) reportProgress(callback_, user_, total_, -1, kLoadingMessage);
 }

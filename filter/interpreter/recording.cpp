@@ -21,10 +21,9 @@ void Recording::begin(REAL dx, REAL dy) {
 
   HDC screen = GetDC(nullptr);
   GpMetafile* metafile = nullptr;
-  const Status recorded = GdipRecordMetafile(screen, EmfTypeEmfPlusDual, nullptr,
-                                             MetafileFrameUnitGdi,
-                                             reinterpret_cast<const WCHAR16*>(kDescription),
-                                             &metafile);
+  const Status recorded =
+      GdipRecordMetafile(screen, EmfTypeEmfPlusDual, nullptr, MetafileFrameUnitGdi,
+                         reinterpret_cast<const WCHAR16*>(kDescription), &metafile);
   ReleaseDC(nullptr, screen);
   if (metafile == nullptr) return;
   picture_.reset(new (std::nothrow) platform::graphics::Metafile(metafile, recorded));

@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "filter/boundary/host_records.h"
-#include "filter/gen/limits.h"
 #include "filter/draw/bitmap_drawing.h"
 #include "filter/draw/pixel_budget.h"
+#include "filter/gen/limits.h"
 #include "filter/interpreter/recording.h"
 #include "platform/graphics/api/flat.h"
 #include "platform/graphics/objects.h"
@@ -91,9 +91,9 @@ class WPGLoader {
     budgetHolder_ = embedding.budgetHolder_;
   }
 
-  VStream* stream;             // not owned
-  ARGB palette[256] = {};      // filled by each interpreter with its own default
-  ProgressCallback progress;   // may be null
+  VStream* stream;            // not owned
+  ARGB palette[256] = {};     // filled by each interpreter with its own default
+  ProgressCallback progress;  // may be null
   std::uintptr_t userValue;
 
  private:

@@ -20,7 +20,6 @@ bool assembleLayer(WPGLoader& loader, HostContext* context);
 // pixels, unless a bitmap is at least as wide or as high as the picture, in
 // which case the extent is kept.
 void layerPixelSize(std::int32_t& width, std::int32_t& height, std::int32_t bitmapCount,
-                    std::int32_t maxBitmapWidth, std::int32_t maxBitmapHeight, int dpiX,
-                    int dpiY);
+                    std::int32_t maxBitmapWidth, std::int32_t maxBitmapHeight, int dpiX, int dpiY);
 
 }  // namespace glib

@@ -10,7 +10,8 @@ constexpr std::uint8_t kSignatureBytes[5] = {0xFF, 'W', 'P', 'C', 0};
 
 }  // namespace
 
-extern "C" glib::ResultCode GetFilterInfo(std::uint32_t selector, glib::FilterRegistration* registration) {
+extern "C" glib::ResultCode GetFilterInfo(std::uint32_t selector,
+                                          glib::FilterRegistration* registration) {
   if (selector != 0 || registration == nullptr) return glib::RCOK;
   registration->hostWord8 = glib::kRegistrationWord;
   if (registration->registerFormat == nullptr) return glib::RCOK;

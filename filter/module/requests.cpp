@@ -80,8 +80,7 @@ char* copyText(const char* text) {
 }  // namespace
 
 void layerPixelSize(std::int32_t& width, std::int32_t& height, std::int32_t bitmapCount,
-                    std::int32_t maxBitmapWidth, std::int32_t maxBitmapHeight, int dpiX,
-                    int dpiY) {
+                    std::int32_t maxBitmapWidth, std::int32_t maxBitmapHeight, int dpiX, int dpiY) {
   // A picture no bitmap covers in either direction is sized for the screen;
   // one that a bitmap spans keeps the bitmap's own pixels.
   if (bitmapCount == 0 || (width > maxBitmapWidth && height > maxBitmapHeight)) {
@@ -113,8 +112,8 @@ bool assembleLayer(WPGLoader& loader, HostContext* context) {
   if (GdipGetImageVerticalResolution(image, &yDpi) != Ok) yDpi = 0;
   if (GdipGetImageHorizontalResolution(image, &xDpi) != Ok) xDpi = 0;
 
-  auto layer = std::make_unique<LayerRecord>(width, height, picture.get(), double{xDpi},
-                                             double{yDpi});
+  auto layer =
+      std::make_unique<LayerRecord>(width, height, picture.get(), double{xDpi}, double{yDpi});
   context->layers.append(layer.get());
   // The host owns both from here.
   layer.release();
@@ -157,8 +156,8 @@ extern "C" ResultCode LoadImageData(const char* path, glib::HostContext* context
   const ResultCode opened = glib::openPicture(path, context, true, source, prefix);
   if (opened != glib::RCOK) return opened;
 
-  const auto loader = glib::makeLoader(prefix, source.stream, context->progress,
-                                       context->userValue, context, context);
+  const auto loader = glib::makeLoader(prefix, source.stream, context->progress, context->userValue,
+                                       context, context);
   if (!loader) return glib::UNSF;
   if (!loader->load()) return glib::BADI;
   // A stream without a start record recorded nothing: no layer to hand over.

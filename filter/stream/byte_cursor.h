@@ -25,7 +25,9 @@ struct Cursor {
   std::uint32_t& position;
   bool& atEnd;
 
-  std::uint32_t left() const { return data != nullptr && position < length ? length - position : 0; }
+  std::uint32_t left() const {
+    return data != nullptr && position < length ? length - position : 0;
+  }
 
   // origin: 0 from the start, 1 from the position, 2 from the end.
   bool seek(std::int32_t offset, int origin) {

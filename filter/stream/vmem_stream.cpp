@@ -29,7 +29,9 @@ VMemStream::~VMemStream() { close(); }
 
 void* VMemStream::runtimeAlloc(std::uint32_t size) { return std::malloc(size); }
 void VMemStream::runtimeFree(void* block) { std::free(block); }
-void* VMemStream::runtimeRealloc(void* block, std::uint32_t size) { return std::realloc(block, size); }
+void* VMemStream::runtimeRealloc(void* block, std::uint32_t size) {
+  return std::realloc(block, size);
+}
 
 std::uint8_t* VMemStream::detach() {
   if (external) return nullptr;
@@ -42,9 +44,15 @@ stream_bytes::Cursor VMemStream::cursor() { return {buffer, length, position, at
 
 bool VMemStream::seek(std::int32_t offset, int origin) { return cursor().seek(offset, origin); }
 
-std::uint8_t VMemStream::readByte() { return static_cast<std::uint8_t>(cursor().value(1, bigEndian)); }
-std::uint16_t VMemStream::readWord() { return static_cast<std::uint16_t>(cursor().value(2, bigEndian)); }
-std::uint32_t VMemStream::readDword() { return static_cast<std::uint32_t>(cursor().value(4, bigEndian)); }
+std::uint8_t VMemStream::readByte() {
+  return static_cast<std::uint8_t>(cursor().value(1, bigEndian));
+}
+std::uint16_t VMemStream::readWord() {
+  return static_cast<std::uint16_t>(cursor().value(2, bigEndian));
+}
+std::uint32_t VMemStream::readDword() {
+  return static_cast<std::uint32_t>(cursor().value(4, bigEndian));
+}
 std::uint64_t VMemStream::readQword() { return cursor().value(8, bigEndian); }
 
 std::uint32_t VMemStream::read(void* out, std::uint32_t size, std::uint32_t count) {

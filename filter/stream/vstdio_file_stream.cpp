@@ -22,8 +22,9 @@ namespace {
 constexpr std::uint32_t kPipeChunk = 1 << 16;
 // The most a stream holds: its offsets are 32-bit, and a 32-bit process cannot
 // allocate more than PTRDIFF_MAX bytes in one block.
-constexpr std::uint32_t kMaxHeld =
-    static_cast<std::uint64_t>(PTRDIFF_MAX) < UINT32_MAX ? static_cast<std::uint32_t>(PTRDIFF_MAX) : UINT32_MAX;
+constexpr std::uint32_t kMaxHeld = static_cast<std::uint64_t>(PTRDIFF_MAX) < UINT32_MAX
+                                       ? static_cast<std::uint32_t>(PTRDIFF_MAX)
+                                       : UINT32_MAX;
 
 bool readOnly(const char* mode) { return mode[0] == 'r' && std::strchr(mode, '+') == nullptr; }
 
@@ -65,7 +66,8 @@ bool VStdioFileStream::openForReading(const char* path) {
        (!regular || (st.st_size >= 0 && static_cast<std::uint64_t>(st.st_size) <= kMaxHeld));
   if (ok && regular) {
     // Clamped again so the allocation's bound is plain to the compiler too.
-    const auto size = static_cast<std::uint32_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), kMaxHeld));
+    const auto size = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), kMaxHeld));
     bytes_ = static_cast<std::uint8_t*>(std::malloc(size > 0 ? size : 1));
     const long long got = bytes_ != nullptr ? readInto(fd, bytes_, 0, size) : -1;
     ok = got >= 0;

@@ -37,8 +37,8 @@ class VStdioFileStream : public VOrderedStream {
   void writeByte(std::uint32_t value) override;
   std::uint32_t write(const void* data, std::uint32_t size, std::uint32_t count) override;
   std::int32_t writeString(const char* text) override;
-  __attribute__((format(printf, 2, 0)))
-  std::int32_t writeFormatted(const char* format, va_list args) override;
+  __attribute__((format(printf, 2, 0))) std::int32_t writeFormatted(const char* format,
+                                                                    va_list args) override;
   void close() override;
 
   std::FILE* file = nullptr;  // null when nothing is open

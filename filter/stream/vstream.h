@@ -42,8 +42,8 @@ class VStream {
   virtual std::uint32_t writeQword(std::uint64_t value) = 0;
   virtual std::uint32_t write(const void* data, std::uint32_t size, std::uint32_t count) = 0;
   virtual std::int32_t writeString(const char* text) = 0;
-  __attribute__((format(printf, 2, 0)))
-  virtual std::int32_t writeFormatted(const char* format, va_list args) = 0;
+  __attribute__((format(printf, 2, 0))) virtual std::int32_t writeFormatted(const char* format,
+                                                                            va_list args) = 0;
   virtual void close() {}
 
   bool bigEndian = false;

@@ -31,7 +31,8 @@ bool WPG1::handleBitmapType2() {
   const wpg1::BitmapPlacement placement{
       static_cast<std::int16_t>(le16(data + 2)), static_cast<std::int16_t>(le16(data + 4)),
       static_cast<std::int16_t>(le16(data + 6)), static_cast<std::int16_t>(le16(data + 8))};
-  return wpg1::drawBitmap(bitmapCanvas(), &placement, le16(data + 10), le16(data + 12), le16(data + 14));
+  return wpg1::drawBitmap(bitmapCanvas(), &placement, le16(data + 10), le16(data + 12),
+                          le16(data + 14));
 }
 
 }  // namespace glib

@@ -12,7 +12,6 @@ namespace glib {
 
 namespace {
 
-
 // Ellipse flags; the pie wins when both are set.
 constexpr std::uint16_t kEllipsePie = 0x0001;
 constexpr std::uint16_t kEllipseChord = 0x0002;
@@ -24,7 +23,6 @@ constexpr std::uint16_t kMatrixSkew = 0x04;
 constexpr std::uint16_t kMatrixOffset = 0x02;
 
 using stream_bytes::le16;
-
 
 }  // namespace
 
@@ -222,7 +220,8 @@ void WPG1::handleCompoundPolygon() {
 void WPG1::finishCompound() {
   collecting = false;
   if (graphics() == nullptr) return;
-  fillThenOutline(*graphics(), compoundPath.get(), makeBrush(savedAttributes, compoundPath.get()).get(),
+  fillThenOutline(*graphics(), compoundPath.get(),
+                  makeBrush(savedAttributes, compoundPath.get()).get(),
                   makePen(savedAttributes).get());
 }
 

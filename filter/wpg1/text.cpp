@@ -59,8 +59,7 @@ void WPG1::handleGraphicsTextAttributes() {
 }
 
 std::unique_ptr<Font> WPG1::makeFont(const Wpg1TextAttributes& text) {
-  const REAL emSize =
-      static_cast<REAL>(MulDiv(text.characterHeight(), 72, screenResolution().y));
+  const REAL emSize = static_cast<REAL>(MulDiv(text.characterHeight(), 72, screenResolution().y));
 
   GpFontFamily* named = nullptr;
   GdipCreateFontFamilyFromName(familyName(text.fontId()), nullptr, &named);
@@ -78,7 +77,8 @@ std::unique_ptr<Font> WPG1::makeFont(const Wpg1TextAttributes& text) {
   GpFontFamily* chosen = named != nullptr ? named : sansSerif();
   GpFont* font = nullptr;
   Status status = InvalidParameter;
-  if (chosen != nullptr) status = GdipCreateFont(chosen, emSize, FontStyleRegular, UnitPixel, &font);
+  if (chosen != nullptr)
+    status = GdipCreateFont(chosen, emSize, FontStyleRegular, UnitPixel, &font);
   if (font == nullptr && sansSerif() != nullptr)
     status = GdipCreateFont(generic.get(), emSize, FontStyleRegular, UnitPixel, &font);
   if (font == nullptr) return nullptr;
@@ -92,8 +92,7 @@ void WPG1::handleGraphicsText() {
   std::vector<char> bytes(std::size_t{n} + 1, '\0');
   if (n != 0) stream->read(bytes.data(), n, 1);
   if (graphics() == nullptr) return;
-  drawText(text::decodeUserText(bytes.data()),
-           GpPointF{static_cast<REAL>(x), static_cast<REAL>(y)},
+  drawText(text::decodeUserText(bytes.data()), GpPointF{static_cast<REAL>(x), static_cast<REAL>(y)},
            alignment(textAttributes.horizontalAlign()), alignment(textAttributes.verticalAlign()),
            0);
 }
@@ -164,7 +163,8 @@ void WPG1::handleGraphicsTextType2() {
   const std::uint32_t position = stream->tell();
   const std::uint32_t room = recordDataEnd > position ? recordDataEnd - position : 0;
   std::vector<std::uint8_t> bytes(std::min<std::uint32_t>(header.length(), room));
-  if (!bytes.empty() && stream->read(bytes.data(), static_cast<std::uint32_t>(bytes.size()), 1) != 1)
+  if (!bytes.empty() &&
+      stream->read(bytes.data(), static_cast<std::uint32_t>(bytes.size()), 1) != 1)
     return;
   if (graphics() == nullptr) return;
 
@@ -217,9 +217,9 @@ void WPG1::drawText(const std::vector<WCHAR16>& characters, GpPointF at, StringA
   graphics()->check(GdipSetWorldTransform(graphics()->get(), upright->get()));
 
   const GpRectF layout{layoutAt.X, layoutAt.Y, 0.0f, 0.0f};
-  graphics()->check(GdipDrawString(graphics()->get(), characters.data(),
-                                 static_cast<INT>(characters.size()),
-                                 font ? font->get() : nullptr, &layout, nativeFormat, brush.get()));
+  graphics()->check(
+      GdipDrawString(graphics()->get(), characters.data(), static_cast<INT>(characters.size()),
+                     font ? font->get() : nullptr, &layout, nativeFormat, brush.get()));
   graphics()->check(GdipSetWorldTransform(graphics()->get(), saved->get()));
 }
 

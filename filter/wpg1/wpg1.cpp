@@ -131,16 +131,14 @@ bool WPG1::getInfo(WPGInfo* info) {
         info->heightPixels = screenPixels(info->heightInches, dpi.y);
         break;
       }
-      case kEndWPG:
-        return true;
+      case kEndWPG: return true;
       case kVersion:
         if (stream->readWord() == 0x0201) {
           info->majorVersion = 1;
           info->minorVersion = 1;
         }
         break;
-      default:
-        break;
+      default: break;
     }
     if (stream->eof()) return false;
     if (!stream->seek(static_cast<std::int32_t>(end), VStream::kFromStart)) return false;

@@ -30,10 +30,10 @@ namespace glib {
 // force and those of an open compound polygon.
 struct DrawingAttributes {
   ARGB lineColor = 0xFF000000;
-  std::uint32_t lineWidth = 1;     // WPG units
-  std::uint8_t lineStyle = 0;      // 0: no visible line
-  ARGB fillColor = 0xFF000000;     // solid, hatch foreground, gradient end or centre
-  ARGB gradientColor = 0xFF000000; // linear gradient start, path gradient surround
+  std::uint32_t lineWidth = 1;      // WPG units
+  std::uint8_t lineStyle = 0;       // 0: no visible line
+  ARGB fillColor = 0xFF000000;      // solid, hatch foreground, gradient end or centre
+  ARGB gradientColor = 0xFF000000;  // linear gradient start, path gradient surround
   ARGB hatchBackColor = 0xFFFFFFFF;
   std::uint8_t fillStyle = 1;      // 1: plain fill
   std::uint32_t gradientKind = 0;  // 0 solid, 1 linear gradient, 2+ path gradient
@@ -169,7 +169,7 @@ class WPG1 : public WPGLoader {
   bool collecting = false;
   std::uint32_t compoundEnd = 0;
   std::uint32_t recordDataEnd = 0;  // stream offset where the dispatched record ends
-  FixedTransform transform;  // places ellipses and type-2 text boxes
+  FixedTransform transform;         // places ellipses and type-2 text boxes
   Wpg1TextAttributes textAttributes = Wpg1TextAttributes::defaults();
 };
 

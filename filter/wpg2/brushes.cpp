@@ -121,9 +121,9 @@ std::unique_ptr<platform::graphics::Brush> WPG2::makeBrush(GpPath* path) {
       brush->check(GdipCreateLineBrushFromRectI(&bounds, a.brushColor2, a.brushColor,
                                                 LinearGradientModeVertical, WrapModeTile, &linear));
     } else {
-      brush->check(GdipCreateLineBrushFromRectWithAngleI(
-          &bounds, a.brushColor2, a.brushColor, static_cast<REAL>(90 + a.gradientAngle), 0,
-          WrapModeTile, &linear));
+      brush->check(GdipCreateLineBrushFromRectWithAngleI(&bounds, a.brushColor2, a.brushColor,
+                                                         static_cast<REAL>(90 + a.gradientAngle), 0,
+                                                         WrapModeTile, &linear));
     }
     brush->reset(reinterpret_cast<GpBrush*>(linear));
     return brush;

@@ -144,9 +144,8 @@ void WPG2::drawIntoCapsule(GpImage* image) {
   // negative, and the world transform's flip shows the picture upright.
   const Box& box = capsuleBox;
   graphics()->check(GdipDrawImageRectRect(
-      graphics()->get(), image, box.left, box.top, box.right - box.left,
-      box.bottom - box.top, bounds.X, bounds.Y, bounds.Width, bounds.Height, unit, nullptr,
-      nullptr, nullptr));
+      graphics()->get(), image, box.left, box.top, box.right - box.left, box.bottom - box.top,
+      bounds.X, bounds.Y, bounds.Width, bounds.Height, unit, nullptr, nullptr, nullptr));
 }
 
 }  // namespace glib

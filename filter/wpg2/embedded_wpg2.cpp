@@ -18,7 +18,6 @@ constexpr std::uint32_t kPrefixBytes = 16;
 constexpr std::uint8_t kSignature[4] = {0xFF, 'W', 'P', 'C'};
 constexpr std::uint8_t kMajorVersion = 2;
 
-
 // Where the records start: right away, or after a prefix of their own when
 // the bytes carry one. Returns false for a prefix that cannot be loaded.
 bool firstRecord(const std::uint8_t* data, std::uint32_t size, std::uint32_t& offset) {

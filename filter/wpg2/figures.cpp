@@ -22,9 +22,7 @@ std::unique_ptr<GpPointF[]> allocatePoints(std::uint32_t count) {
   return std::unique_ptr<GpPointF[]>(new (std::nothrow) GpPointF[count]);
 }
 
-bool drawn(std::uint16_t flags) {
-  return (flags & (WPG2::kFlagFill | WPG2::kFlagFrame)) != 0;
-}
+bool drawn(std::uint16_t flags) { return (flags & (WPG2::kFlagFill | WPG2::kFlagFrame)) != 0; }
 
 // Angle in degrees of a direction, counted towards positive y.
 double angleOf(double dx, double dy) { return std::atan2(dy, dx) * 180.0 / kPi; }
@@ -204,7 +202,8 @@ void WPG2::handleArc() {
   const bool closed = (flags & kFlagClosed) != 0;
   const bool full = startX == endX && startY == endY;
   if (closed && full) {
-    paintPath(flags, [=](GpPath* path) { return GdipAddPathEllipse(path, left, top, width, height); });
+    paintPath(flags,
+              [=](GpPath* path) { return GdipAddPathEllipse(path, left, top, width, height); });
     return;
   }
 

@@ -46,7 +46,7 @@ constexpr std::uint32_t kFontNameFrame = 45;
 constexpr std::uint32_t kMaxFontNameBytes = 60;
 constexpr std::uint8_t kSizeFlagMeasure = 0x80;  // a measure byte of 1 and two bytes follow
 constexpr std::uint8_t kSizeMeasurePoints = 1;
-constexpr std::uint16_t kSizeKindHeight = 8;  // the word that announces the size
+constexpr std::uint16_t kSizeKindHeight = 8;   // the word that announces the size
 constexpr std::uint8_t kColorFlagWide = 0x02;  // 16-bit channels
 constexpr std::uint32_t kColorUnusedBytes = 3;
 
@@ -61,18 +61,29 @@ constexpr ARGB kDefaultTextColor = 0xFF000000;
 
 std::uint32_t fixedGroupBytes(std::uint8_t code) {
   switch (code) {
-    case 0xF2: case 0xF3: case 0xF4: case 0xF5: return 1;
-    case 0xF0: case 0xF6: case 0xF7: case 0xF8: return 2;
-    case 0xF1: case 0xF9: case 0xFA: return 3;
-    case 0xFB: case 0xFC: return 4;
+    case 0xF2:
+    case 0xF3:
+    case 0xF4:
+    case 0xF5: return 1;
+    case 0xF0:
+    case 0xF6:
+    case 0xF7:
+    case 0xF8: return 2;
+    case 0xF1:
+    case 0xF9:
+    case 0xFA: return 3;
+    case 0xFB:
+    case 0xFC: return 4;
     default: return 6;  // 0xFD to 0xFF
   }
 }
 
 char characterOf(std::uint8_t byte) {
   switch (byte) {
-    case 0x80: case 0x81: return ' ';
-    case 0xCC: case 0xCF: return '\n';
+    case 0x80:
+    case 0x81: return ' ';
+    case 0xCC:
+    case 0xCF: return '\n';
     default: return static_cast<char>(byte);
   }
 }
@@ -296,9 +307,8 @@ void WPG2::handleTextData(std::uint32_t dataEnd) {
     format.reset(created);
     format.check(GdipSetStringFormatAlign(created, textAlignment));
   }
-  graphics()->check(GdipDrawString(context, characters.data(),
-                                 static_cast<INT>(characters.size()), font->get(), &layout,
-                                 format.get(), style.brush.get()));
+  graphics()->check(GdipDrawString(context, characters.data(), static_cast<INT>(characters.size()),
+                                   font->get(), &layout, format.get(), style.brush.get()));
   graphics()->check(GdipSetWorldTransform(context, saved.get()));
 }
 

@@ -93,8 +93,7 @@ bool WPG2::dispatch() {
   recordDataEnd = dataEnd;
 
   switch (header.recordType) {
-    case kEnd:
-      return true;
+    case kEnd: return true;
     case kStart:
       if (!startRecord()) return false;
       break;
@@ -169,7 +168,8 @@ bool WPG2::startRecord() {
   const std::int32_t x2 = readCoordinate();
   const std::int32_t y2 = readCoordinate();
   if (stream->eof()) return false;
-  extentShorterSide = std::min(std::llabs(std::int64_t{x2} - x1), std::llabs(std::int64_t{y2} - y1));
+  extentShorterSide =
+      std::min(std::llabs(std::int64_t{x2} - x1), std::llabs(std::int64_t{y2} - y1));
 
   // A second start record starts a new picture; the earlier one is dropped.
   // The file's upward y axis is turned over: (x1, y2) becomes the top-left

@@ -14,11 +14,11 @@
 #include <memory>
 
 #include "filter/boundary/host_records.h"
+#include "filter/gen/array.h"
+#include "filter/gen/string.h"
 #include "filter/interpreter/fixed_transform.h"
 #include "filter/interpreter/painting.h"
 #include "filter/interpreter/wpg_loader.h"
-#include "filter/gen/array.h"
-#include "filter/gen/string.h"
 #include "platform/graphics/api/flat.h"
 #include "platform/graphics/objects.h"
 
@@ -149,7 +149,7 @@ class WPG2 : public WPGLoader {
   struct RecordHeader {
     std::uint8_t recordClass = 0;
     std::uint8_t recordType = 0;
-    std::uint32_t extension = 0;   // member records that follow and belong to this one
+    std::uint32_t extension = 0;  // member records that follow and belong to this one
     std::uint32_t dataLength = 0;
   };
 

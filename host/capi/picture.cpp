@@ -93,8 +93,7 @@ owpg_status owpg_open_memory(const void* data, size_t size, const owpg_open_opti
   return host::capi::guarded([&] {
     // Read where they are: the picture keeps what it draws, never the bytes.
     const std::span bytes(static_cast<const std::uint8_t*>(data), size);
-    return host::capi::open(host::Source::memory(bytes, "the picture in memory"), options,
-                            picture);
+    return host::capi::open(host::Source::memory(bytes, "the picture in memory"), options, picture);
   });
 }
 

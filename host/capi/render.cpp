@@ -11,9 +11,9 @@
 #include <optional>
 
 #include "host/capi/picture.h"
-#include "host/limits.h"
 #include "host/lib/render.h"
 #include "host/lib/sizing.h"
+#include "host/limits.h"
 #include "platform/graphics/limits.h"
 
 namespace host::capi {
@@ -24,9 +24,7 @@ static_assert(OWPG_DEFAULT_MAX_PIXELS == kDefaultMaxOutputPixels);
 static_assert(OWPG_DEFAULT_MAX_WORK == kDefaultMaxWork);
 static_assert(OWPG_THUMBNAIL_MAX_WORK == kThumbnailMaxWork);
 
-owpg_render_options optionsOf(const owpg_render_options* given) {
-  return optionsOrDefaults(given);
-}
+owpg_render_options optionsOf(const owpg_render_options* given) { return optionsOrDefaults(given); }
 
 // A limit from the environment (OWPG_MAX_WORK, OWPG_TIMEOUT_SECONDS): a
 // number at least 0, or nothing when the variable is unset or unusable.
@@ -72,15 +70,11 @@ RenderLimits limitsOf(const owpg_render_options& options) {
 owpg_status statusOfStop(RenderStop stop) {
   switch (stop) {
     case RenderStop::Pixels:
-    case RenderStop::Side:
-      return OWPG_ERROR_TOO_LARGE;
+    case RenderStop::Side: return OWPG_ERROR_TOO_LARGE;
     case RenderStop::Work:
-    case RenderStop::Time:
-      return OWPG_ERROR_LIMIT;
-    case RenderStop::Cancelled:
-      return OWPG_ERROR_CANCELLED;
-    case RenderStop::None:
-      break;
+    case RenderStop::Time: return OWPG_ERROR_LIMIT;
+    case RenderStop::Cancelled: return OWPG_ERROR_CANCELLED;
+    case RenderStop::None: break;
   }
   return OWPG_ERROR_FAILED;
 }
@@ -194,7 +188,8 @@ owpg_status owpg_render_size(const owpg_picture* picture, const owpg_render_opti
 
 owpg_status owpg_render_into(const owpg_picture* picture, const owpg_render_options* options,
                              void* pixels, int32_t width, int32_t height, size_t stride) {
-  if (picture == nullptr || pixels == nullptr) return fail(OWPG_ERROR_INVALID, "no picture or no pixels");
+  if (picture == nullptr || pixels == nullptr)
+    return fail(OWPG_ERROR_INVALID, "no picture or no pixels");
   if (width <= 0 || height <= 0 || stride % 4 != 0 || stride / 4 < static_cast<size_t>(width)) {
     return fail(OWPG_ERROR_INVALID, "the raster's size or row stride is unusable");
   }
@@ -211,11 +206,11 @@ owpg_status owpg_render_into(const owpg_picture* picture, const owpg_render_opti
     const host::OutputSize size = host::sizeFor(picture->picture, request);
     host::RenderStop stop = host::RenderStop::None;
     std::string error;
-    if (!host::renderPixels(*picture->picture.layer, static_cast<std::uint32_t*>(pixels), width,
-                            height, stride,
-                            o.alpha == OWPG_ALPHA_STRAIGHT ? platform::graphics::Alpha::Straight
-                                                           : platform::graphics::Alpha::Premultiplied,
-                            host::capi::renderOptionsOf(o, size, &stop), error)) {
+    if (!host::renderPixels(
+            *picture->picture.layer, static_cast<std::uint32_t*>(pixels), width, height, stride,
+            o.alpha == OWPG_ALPHA_STRAIGHT ? platform::graphics::Alpha::Straight
+                                           : platform::graphics::Alpha::Premultiplied,
+            host::capi::renderOptionsOf(o, size, &stop), error)) {
       return host::capi::failedRender(stop, error, "the picture cannot be rendered");
     }
     return host::capi::succeed();
@@ -236,8 +231,8 @@ owpg_status owpg_render_pixels(const owpg_picture* picture, const owpg_render_op
     }
     // Refused before the block is made.
     std::string error;
-    if (const host::RenderStop stop = host::checkRender(*picture->picture.layer, true, size.width,
-                                                        size.height, host::capi::limitsOf(o), error);
+    if (const host::RenderStop stop = host::checkRender(
+            *picture->picture.layer, true, size.width, size.height, host::capi::limitsOf(o), error);
         stop != host::RenderStop::None) {
       return fail(host::capi::statusOfStop(stop), error);
     }
@@ -282,9 +277,10 @@ owpg_status owpg_render_document(const owpg_picture* picture, owpg_document_form
   std::string error;
   owpg_status status = OWPG_OK;
   try {
-    if (!host::writeLayer(*picture->picture.layer,
-                          format == OWPG_FORMAT_SVG ? host::OutputFormat::Svg : host::OutputFormat::Pdf,
-                          out, host::capi::renderOptionsOf(o, outputSize, &stop), error)) {
+    if (!host::writeLayer(
+            *picture->picture.layer,
+            format == OWPG_FORMAT_SVG ? host::OutputFormat::Svg : host::OutputFormat::Pdf, out,
+            host::capi::renderOptionsOf(o, outputSize, &stop), error)) {
       status = host::capi::failedRender(stop, error, "the document cannot be written");
     }
   } catch (const std::bad_alloc&) {

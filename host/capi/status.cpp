@@ -26,20 +26,13 @@ owpg_status succeed() {
 
 owpg_status statusOf(const Report& report) {
   switch (report.outcome) {
-    case Outcome::Ok:
-      return OWPG_OK;
-    case Outcome::Unreadable:
-      return OWPG_ERROR_UNREADABLE;
-    case Outcome::Damaged:
-      return report.notWpg ? OWPG_ERROR_NOT_WPG : OWPG_ERROR_DAMAGED;
-    case Outcome::NotWpg:
-      return OWPG_ERROR_NOT_WPG;
-    case Outcome::Unsupported:
-      return OWPG_ERROR_UNSUPPORTED;
-    case Outcome::Cancelled:
-      return OWPG_ERROR_CANCELLED;
-    case Outcome::Failed:
-      return report.outOfMemory ? OWPG_ERROR_NO_MEMORY : OWPG_ERROR_FAILED;
+    case Outcome::Ok: return OWPG_OK;
+    case Outcome::Unreadable: return OWPG_ERROR_UNREADABLE;
+    case Outcome::Damaged: return report.notWpg ? OWPG_ERROR_NOT_WPG : OWPG_ERROR_DAMAGED;
+    case Outcome::NotWpg: return OWPG_ERROR_NOT_WPG;
+    case Outcome::Unsupported: return OWPG_ERROR_UNSUPPORTED;
+    case Outcome::Cancelled: return OWPG_ERROR_CANCELLED;
+    case Outcome::Failed: return report.outOfMemory ? OWPG_ERROR_NO_MEMORY : OWPG_ERROR_FAILED;
   }
   return OWPG_ERROR_FAILED;
 }
@@ -50,30 +43,19 @@ extern "C" {
 
 const char* owpg_strerror(owpg_status status) {
   switch (status) {
-    case OWPG_OK:
-      return "success";
-    case OWPG_ERROR_UNREADABLE:
-      return "the file cannot be read";
-    case OWPG_ERROR_NOT_WPG:
-      return "the file is not a WPG picture";
-    case OWPG_ERROR_DAMAGED:
-      return "the WPG picture is damaged";
+    case OWPG_OK: return "success";
+    case OWPG_ERROR_UNREADABLE: return "the file cannot be read";
+    case OWPG_ERROR_NOT_WPG: return "the file is not a WPG picture";
+    case OWPG_ERROR_DAMAGED: return "the WPG picture is damaged";
     case OWPG_ERROR_UNSUPPORTED:
       return "a kind of WPG picture that cannot be read (encrypted, or another version)";
-    case OWPG_ERROR_CANCELLED:
-      return "cancelled";
-    case OWPG_ERROR_NO_MEMORY:
-      return "out of memory";
-    case OWPG_ERROR_TOO_LARGE:
-      return "the output is beyond the pixel limit";
-    case OWPG_ERROR_INVALID:
-      return "invalid argument";
-    case OWPG_ERROR_NO_FILTER:
-      return "the WPG filter module cannot be loaded";
-    case OWPG_ERROR_FAILED:
-      return "the picture cannot be rendered";
-    case OWPG_ERROR_LIMIT:
-      return "drawing would take more work or time than the limits allow";
+    case OWPG_ERROR_CANCELLED: return "cancelled";
+    case OWPG_ERROR_NO_MEMORY: return "out of memory";
+    case OWPG_ERROR_TOO_LARGE: return "the output is beyond the pixel limit";
+    case OWPG_ERROR_INVALID: return "invalid argument";
+    case OWPG_ERROR_NO_FILTER: return "the WPG filter module cannot be loaded";
+    case OWPG_ERROR_FAILED: return "the picture cannot be rendered";
+    case OWPG_ERROR_LIMIT: return "drawing would take more work or time than the limits allow";
   }
   return "unknown status";
 }

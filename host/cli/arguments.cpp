@@ -37,8 +37,10 @@ bool Arguments::parse(const std::vector<std::string>& args, const std::vector<Op
                       std::string& error) {
   bool optionsEnded = false;
   const auto store = [this](const OptionSpec& spec, std::string value) {
-    if (spec.takesValue) values_[spec.name] = std::move(value);
-    else flags_.insert(spec.name);
+    if (spec.takesValue)
+      values_[spec.name] = std::move(value);
+    else
+      flags_.insert(spec.name);
   };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -129,7 +131,8 @@ std::string nearestName(const std::string& given, const std::vector<std::string>
       row[0] = static_cast<int>(i);
       for (std::size_t j = 1; j <= name.size(); ++j) {
         const int above = row[j];
-        row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (given[i - 1] == name[j - 1] ? 0 : 1)});
+        row[j] = std::min(
+            {row[j] + 1, row[j - 1] + 1, diagonal + (given[i - 1] == name[j - 1] ? 0 : 1)});
         diagonal = above;
       }
     }

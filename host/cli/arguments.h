@@ -19,11 +19,14 @@ struct OptionSpec {
   // out where it does not matter.
   OptionSpec(std::string name_, char alias_ = 0, bool takesValue_ = false,
              std::string valueName_ = "", std::string help_ = "")
-      : name(std::move(name_)), alias(alias_), takesValue(takesValue_),
-        valueName(std::move(valueName_)), help(std::move(help_)) {}
+      : name(std::move(name_)),
+        alias(alias_),
+        takesValue(takesValue_),
+        valueName(std::move(valueName_)),
+        help(std::move(help_)) {}
 
-  std::string name;    // without the dashes: "jobs"
-  char alias = 0;      // 'j' for -j, or 0
+  std::string name;  // without the dashes: "jobs"
+  char alias = 0;    // 'j' for -j, or 0
   bool takesValue = false;
   std::string valueName;  // what --help calls the value: "N", "COLOUR"
   std::string help;       // one line for --help and the checks against the man page
@@ -37,7 +40,9 @@ class Arguments {
   bool parse(const std::vector<std::string>& args, const std::vector<OptionSpec>& options,
              std::string& error);
 
-  bool has(const std::string& name) const { return flags_.count(name) != 0 || values_.count(name) != 0; }
+  bool has(const std::string& name) const {
+    return flags_.count(name) != 0 || values_.count(name) != 0;
+  }
   std::optional<std::string> value(const std::string& name) const;
   const std::vector<std::string>& operands() const { return operands_; }
 

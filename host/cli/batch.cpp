@@ -15,12 +15,12 @@
 
 #include "host/cli/batch_progress.h"
 #include "host/cli/batch_report.h"
-#include "host/cli/exit_status.h"
 #include "host/cli/common.h"
+#include "host/cli/exit_status.h"
 #include "host/cli/progress_bar.h"
 #include "host/cli/worker_pool.h"
-#include "host/limits.h"
 #include "host/lib/outcome.h"
+#include "host/limits.h"
 
 namespace host::cli {
 namespace {
@@ -55,20 +55,24 @@ std::string readText(const std::string& path) {
 std::vector<OptionSpec> walkOptions() {
   return {
       {"recursive", 'r', false, "", "take the subfolders of folder inputs too"},
-      {"ext", 0, true, "LIST", "in folders, take names ending so, any case (default wpg; * for all)"},
-      {"files-from", 0, true, "FILE", "also take the inputs named in FILE, one a line (- reads standard input)"},
+      {"ext", 0, true, "LIST",
+       "in folders, take names ending so, any case (default wpg; * for all)"},
+      {"files-from", 0, true, "FILE",
+       "also take the inputs named in FILE, one a line (- reads standard input)"},
       {"null", '0', false, "", "names in the --files-from list end in NUL bytes (find -print0)"},
       {"shard", 0, true, "I/N", "take every N-th input of the sorted list, from the I-th"},
   };
 }
 
-bool parseWalkOptions(const Arguments& args, const std::string& command, InputSelection& selection) {
+bool parseWalkOptions(const Arguments& args, const std::string& command,
+                      InputSelection& selection) {
   WalkOptions& walk = selection.walk;
   walk.recursive = args.has("recursive");
   if (const auto text = args.value("ext")) {
     const auto extensions = parseExtensions(*text);
     if (!extensions) {
-      usageError(command, "--ext takes extensions separated by commas (wpg,wp) or *, not '" + *text + "'");
+      usageError(command,
+                 "--ext takes extensions separated by commas (wpg,wp) or *, not '" + *text + "'");
       return false;
     }
     walk.extensions = *extensions;
@@ -82,7 +86,8 @@ bool parseWalkOptions(const Arguments& args, const std::string& command, InputSe
   if (const auto text = args.value("shard")) {
     const auto shard = parseShard(*text);
     if (!shard) {
-      usageError(command, "--shard takes I/N with 1 <= I <= N (1/4 is the first of four), not '" + *text + "'");
+      usageError(command, "--shard takes I/N with 1 <= I <= N (1/4 is the first of four), not '" +
+                              *text + "'");
       return false;
     }
     selection.shardIndex = shard->first;
@@ -117,16 +122,20 @@ std::vector<OptionSpec> batchOptions() {
       {"output", 'o', true, "DIR", "write into DIR (created if missing), mirroring folder inputs"}};
   for (auto& o : walkOptions()) options.push_back(o);
   for (auto& o : std::vector<OptionSpec>{
-      {"base", 0, true, "DIR", "outputs mirror the inputs' paths below DIR, however they were named"},
-      {"flatten", 0, true, "RULE", "all outputs in DIR itself, named apart by RULE: path or number"},
-      {"overwrite", 0, false, "", "replace outputs that exist (else each is an error)"},
-      {"skip-existing", 0, false, "", "keep outputs that exist, so a re-run resumes"},
-      {"newer", 0, false, "", "replace an existing output only when its input is newer"},
-      {"report", 0, true, "FILE", "a JSON line for each input as it ends, and a summary (- for standard output)"},
-      {"jobs", 'j', true, "N", "convert N files at a time (default: one per core the process may use)"},
-      {"quiet", 'q', false, "", "no progress bar and no summary, only errors"},
-      {"verbose", 'v', false, "", "a line for every file converted or skipped"},
-  }) {
+           {"base", 0, true, "DIR",
+            "outputs mirror the inputs' paths below DIR, however they were named"},
+           {"flatten", 0, true, "RULE",
+            "all outputs in DIR itself, named apart by RULE: path or number"},
+           {"overwrite", 0, false, "", "replace outputs that exist (else each is an error)"},
+           {"skip-existing", 0, false, "", "keep outputs that exist, so a re-run resumes"},
+           {"newer", 0, false, "", "replace an existing output only when its input is newer"},
+           {"report", 0, true, "FILE",
+            "a JSON line for each input as it ends, and a summary (- for standard output)"},
+           {"jobs", 'j', true, "N",
+            "convert N files at a time (default: one per core the process may use)"},
+           {"quiet", 'q', false, "", "no progress bar and no summary, only errors"},
+           {"verbose", 'v', false, "", "a line for every file converted or skipped"},
+       }) {
     options.push_back(o);
   }
   return options;
@@ -173,7 +182,8 @@ int availableCores() {
   return quota > 0 ? std::min(cores, quota) : cores;
 }
 
-bool parseBatchSettings(const Arguments& args, const std::string& command, BatchSettings& settings) {
+bool parseBatchSettings(const Arguments& args, const std::string& command,
+                        BatchSettings& settings) {
   if (!parseWalkOptions(args, command, settings.inputs)) return false;
   settings.base = args.value("base").value_or("");
   settings.report = args.value("report").value_or("");
@@ -187,9 +197,9 @@ bool parseBatchSettings(const Arguments& args, const std::string& command, Batch
     settings.plan.flatten = *flatten;
   }
   int policies = 0;
-  for (const auto& [name, policy] : {std::pair{"overwrite", Existing::Overwrite},
-                                     std::pair{"skip-existing", Existing::Skip},
-                                     std::pair{"newer", Existing::Newer}}) {
+  for (const auto& [name, policy] :
+       {std::pair{"overwrite", Existing::Overwrite}, std::pair{"skip-existing", Existing::Skip},
+        std::pair{"newer", Existing::Newer}}) {
     if (args.has(name)) {
       settings.plan.existing = policy;
       ++policies;
@@ -235,10 +245,13 @@ std::vector<BatchEntry> prepareBatch(FilterHost& host, const std::vector<std::st
     auto& input = found[i];
     using Action = PlannedOutput::Action;
     if (!input.brokenLink.empty()) {
-      entries.push_back({input, {"", Action::Skip, "skipped: " + input.brokenLink, "broken link"}, false});
+      entries.push_back(
+          {input, {"", Action::Skip, "skipped: " + input.brokenLink, "broken link"}, false});
     } else if (outside[i]) {
-      entries.push_back({input, {"", Action::Fail, "is not below the --base folder " + settings.base,
-                                 "outside base"}, true});
+      entries.push_back(
+          {input,
+           {"", Action::Fail, "is not below the --base folder " + settings.base, "outside base"},
+           true});
     } else if (input.found && isNotWpg(host.check(input.path))) {
       entries.push_back({input, {"", Action::Skip, "is not a WPG picture", "not WPG"}, false});
     } else {
@@ -246,11 +259,13 @@ std::vector<BatchEntry> prepareBatch(FilterHost& host, const std::vector<std::st
     }
   }
   const auto plan = planOutputs(inputs, settings.plan);
-  for (std::size_t i = 0; i < inputs.size(); ++i) entries.push_back({std::move(inputs[i]), plan[i]});
+  for (std::size_t i = 0; i < inputs.size(); ++i)
+    entries.push_back({std::move(inputs[i]), plan[i]});
   return entries;
 }
 
-OutputOptions batchOutputOptions(const std::vector<BatchEntry>& entries, const BatchSettings& settings) {
+OutputOptions batchOutputOptions(const std::vector<BatchEntry>& entries,
+                                 const BatchSettings& settings) {
   OutputOptions options;
   for (const auto& entry : entries) {
     if (const auto id = FileIdentity::ofPath(entry.input.path)) options.inputs.push_back(*id);
@@ -291,8 +306,9 @@ int runBatch(const std::vector<BatchEntry>& entries, const BatchSettings& settin
   }
   if (!settings.report.empty() && !report.open(settings.report)) return kExitFailed;
   ReportSummary summary;
-  const auto record = [&](const BatchEntry& entry, const std::string& status, const std::string& reason,
-                          int code, double seconds, const std::string& message) {
+  const auto record = [&](const BatchEntry& entry, const std::string& status,
+                          const std::string& reason, int code, double seconds,
+                          const std::string& message) {
     if (status == "converted") ++summary.converted;
     if (status == "skipped") {
       ++summary.skipped;
@@ -322,7 +338,8 @@ int runBatch(const std::vector<BatchEntry>& entries, const BatchSettings& settin
     if (entry.output.action == Action::Skip) {
       // A broken link is news even when nothing else is shown.
       if (!entry.input.brokenLink.empty() && !settings.quiet) {
-        progress.print(std::string(kProgramName) + ": " + entry.input.path + ": " + entry.output.reason);
+        progress.print(std::string(kProgramName) + ": " + entry.input.path + ": " +
+                       entry.output.reason);
       } else if (settings.verbose) {
         progress.print("skipped " + entry.input.path + ": " + entry.output.reason, stdout);
       }
@@ -330,7 +347,8 @@ int runBatch(const std::vector<BatchEntry>& entries, const BatchSettings& settin
       record(entry, "skipped", entry.output.tally, kExitOk, 0, entry.output.reason);
     } else {
       result.exitCode = entry.output.tally == "outside base" ? kExitFailed : kExitExists;
-      result.errors = std::string(kProgramName) + ": " + entry.input.path + ": " + entry.output.reason + "\n";
+      result.errors =
+          std::string(kProgramName) + ": " + entry.input.path + ": " + entry.output.reason + "\n";
       progress.print(result.errors);
       progress.failed(entry.output.tally);
       worst = std::max(worst, result.exitCode);
@@ -357,8 +375,10 @@ int runBatch(const std::vector<BatchEntry>& entries, const BatchSettings& settin
         // Counted first, so the bar redrawn under the messages is up to date.
         const bool converted = result.exitCode == kExitOk && result.signal == 0;
         const std::string reason = converted ? "" : failureReason(result);
-        if (converted) progress.converted();
-        else progress.failed(reason);
+        if (converted)
+          progress.converted();
+        else
+          progress.failed(reason);
         // One full disk is told once: every file still running fails the same way.
         const bool repeated = diskFull && result.exitCode == kExitDiskFull;
         if (!result.errors.empty() && !repeated) progress.print(result.errors);
@@ -371,7 +391,8 @@ int runBatch(const std::vector<BatchEntry>& entries, const BatchSettings& settin
           progress.print(entries[i].input.path + " -> " + entries[i].output.path, stdout);
         }
         record(entries[i], converted ? "converted" : "failed", reason, result.exitCode, seconds,
-               result.signal != 0 ? describeSignal(result.signal) : messageOf(result.errors, entries[i].input.path));
+               result.signal != 0 ? describeSignal(result.signal)
+                                  : messageOf(result.errors, entries[i].input.path));
         if (done) done(i, result);
       });
   worst = std::max(worst, ran);
@@ -382,8 +403,9 @@ int runBatch(const std::vector<BatchEntry>& entries, const BatchSettings& settin
   } else if (diskFull) {
     summary.stoppedBy = "disk-full";
     printError("the disk is full: the batch stopped" +
-               (summary.notTried > 0 ? " with " + std::to_string(summary.notTried) + " files not tried"
-                                     : std::string()));
+               (summary.notTried > 0
+                    ? " with " + std::to_string(summary.notTried) + " files not tried"
+                    : std::string()));
   }
   if (!settings.quiet) {
     // The batch's result, on standard error with the other messages, so

@@ -81,7 +81,8 @@ std::vector<BatchEntry> prepareBatch(FilterHost& host, const std::vector<std::st
 // What every output of the batch is written with: none may replace any of
 // the inputs, and one that appeared since the plan is kept unless the
 // settings allow replacing.
-OutputOptions batchOutputOptions(const std::vector<BatchEntry>& entries, const BatchSettings& settings);
+OutputOptions batchOutputOptions(const std::vector<BatchEntry>& entries,
+                                 const BatchSettings& settings);
 
 // Creates folder and its parents; false after a message.
 bool makeFolders(const std::string& folder);

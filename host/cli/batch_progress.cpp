@@ -22,7 +22,8 @@ std::size_t terminalColumns() {
   return kDefaultColumns;
 }
 
-std::string tallyText(std::size_t count, const char* what, const std::map<std::string, std::size_t>& reasons) {
+std::string tallyText(std::size_t count, const char* what,
+                      const std::map<std::string, std::size_t>& reasons) {
   std::string text = std::to_string(count) + " " + what;
   if (count == 0 || reasons.empty()) return text;
   text += " (";

@@ -73,7 +73,8 @@ std::string reportLine(const ReportEntry& entry) {
     out += "\"output\": null";
   }
   out += ", \"status\": " + jsonString(entry.status);
-  out += ", \"reason\": " + (entry.reason.empty() ? std::string("null") : jsonString(reportWord(entry.reason)));
+  out += ", \"reason\": " +
+         (entry.reason.empty() ? std::string("null") : jsonString(reportWord(entry.reason)));
   out += ", \"exitCode\": " + std::to_string(entry.exitCode);
   out += ", \"seconds\": " + seconds(entry.seconds);
   if (!entry.message.empty()) out += ", \"message\": " + jsonString(entry.message);
@@ -82,11 +83,14 @@ std::string reportLine(const ReportEntry& entry) {
 
 std::string summaryLine(const ReportSummary& s) {
   return "{\"summary\": {\"converted\": " + std::to_string(s.converted) +
-         ", \"skipped\": " + std::to_string(s.skipped) + ", \"failed\": " + std::to_string(s.failed) +
-         ", \"notTried\": " + std::to_string(s.notTried) + ", \"skippedBy\": " + countsObject(s.skippedBy) +
-         ", \"failedBy\": " + countsObject(s.failedBy) + ", \"exitCode\": " + std::to_string(s.exitCode) +
-         ", \"seconds\": " + seconds(s.seconds) +
-         ", \"stoppedBy\": " + (s.stoppedBy.empty() ? std::string("null") : jsonString(s.stoppedBy)) + "}}";
+         ", \"skipped\": " + std::to_string(s.skipped) +
+         ", \"failed\": " + std::to_string(s.failed) +
+         ", \"notTried\": " + std::to_string(s.notTried) +
+         ", \"skippedBy\": " + countsObject(s.skippedBy) +
+         ", \"failedBy\": " + countsObject(s.failedBy) +
+         ", \"exitCode\": " + std::to_string(s.exitCode) + ", \"seconds\": " + seconds(s.seconds) +
+         ", \"stoppedBy\": " +
+         (s.stoppedBy.empty() ? std::string("null") : jsonString(s.stoppedBy)) + "}}";
 }
 
 ReportFile::~ReportFile() { close(); }
@@ -110,14 +114,16 @@ bool ReportFile::open(const std::string& path) {
 
 void ReportFile::write(const std::string& line) {
   if (file_ == nullptr) return;
-  if (std::fputs(line.c_str(), file_) < 0 || std::fputc('\n', file_) < 0 || std::fflush(file_) != 0) {
+  if (std::fputs(line.c_str(), file_) < 0 || std::fputc('\n', file_) < 0 ||
+      std::fflush(file_) != 0) {
     if (error_ == 0) error_ = errno != 0 ? errno : EIO;
   }
 }
 
 bool ReportFile::close() {
   if (file_ == nullptr) return error_ == 0;
-  if ((std::fflush(file_) != 0 || std::ferror(file_) != 0) && error_ == 0) error_ = errno != 0 ? errno : EIO;
+  if ((std::fflush(file_) != 0 || std::ferror(file_) != 0) && error_ == 0)
+    error_ = errno != 0 ? errno : EIO;
   if (file_ != stdout && std::fclose(file_) != 0 && error_ == 0) error_ = errno;
   file_ = nullptr;
   if (error_ != 0 && path_ == "-") {

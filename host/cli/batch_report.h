@@ -19,7 +19,7 @@ struct ReportEntry {
   std::string reason;                 // empty for converted
   int exitCode = 0;
   double seconds = 0;
-  std::string message;                // the error, without "pixwright: <input>: "
+  std::string message;  // the error, without "pixwright: <input>: "
 };
 
 struct ReportSummary {

@@ -7,9 +7,9 @@
 namespace host::cli {
 
 const std::vector<const Command*>& commands() {
-  static const std::vector<const Command*> all = {
-      &infoCommand(),  &convertCommand(),   &galleryCommand(),
-      &checkCommand(), &thumbnailCommand(), &dumpCommand()};
+  static const std::vector<const Command*> all = {&infoCommand(),      &convertCommand(),
+                                                  &galleryCommand(),   &checkCommand(),
+                                                  &thumbnailCommand(), &dumpCommand()};
   return all;
 }
 

@@ -15,10 +15,7 @@
 #include "platform/system/windows.h"
 
 namespace host::cli {
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 void printError(const std::string& text) {
   std::fprintf(stderr, "%s: %s\n", kProgramName, text.c_str());
@@ -76,8 +73,8 @@ Source sourceFor(const std::string& operand) {
 
 OutputOptions outputOptionsFor(const std::string& operand) {
   OutputOptions options;
-  const auto input = operand == "-" ? FileIdentity::ofDescriptor(STDIN_FILENO)
-                                    : FileIdentity::ofPath(operand);
+  const auto input =
+      operand == "-" ? FileIdentity::ofDescriptor(STDIN_FILENO) : FileIdentity::ofPath(operand);
   if (input) options.inputs.push_back(*input);
   return options;
 }
@@ -162,21 +159,11 @@ std::string jsonString(const std::string& text) {
     }
     ++i;
     switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      case '\r': out += "\\r"; break;
       default:
         // A control character, or a byte that is no UTF-8 (a file name in
         // another encoding): its value as a code point keeps the JSON valid.

@@ -12,8 +12,8 @@
 #include "host/lib/filter_host.h"
 #include "host/lib/input_bytes.h"
 #include "host/lib/layer.h"
-#include "host/limits.h"
 #include "host/lib/output_file.h"
+#include "host/limits.h"
 
 namespace host::cli {
 

@@ -63,8 +63,9 @@ int convertOne(FilterHost& host, const Source& source, OutputFile& output,
 int convertSingle(const Arguments& args, ConvertSettings& settings, bool formatGiven) {
   const auto& operands = args.operands();
   if (operands.size() != 2) {
-    return usageError("convert", operands.size() < 2 ? "needs an input and an output file"
-                                                     : "takes one input and one output (use -o DIR for many)");
+    return usageError("convert", operands.size() < 2
+                                     ? "needs an input and an output file"
+                                     : "takes one input and one output (use -o DIR for many)");
   }
   if (!formatGiven) {
     const auto format = outputFormatOf(operands[1]);
@@ -100,7 +101,8 @@ int convertBatch(const Arguments& args, const ConvertSettings& settings, BatchSe
   const OutputOptions outputOptions = batchOutputOptions(entries, batch);
   const int ran = runBatch(entries, batch, [&](std::size_t i) {
     const auto& entry = entries[i];
-    if (const int made = makeOutputFolders(folderOf(entry.output.path)); made != kExitOk) return made;
+    if (const int made = makeOutputFolders(folderOf(entry.output.path)); made != kExitOk)
+      return made;
     OutputFile output(entry.output.path, outputOptions);
     return convertOne(*host, Source::file(entry.input.path), output, settings, false);
   });
@@ -116,7 +118,8 @@ int runConvert(const Arguments& args) {
   if (!applyRenderLimits(args, "convert", settings.render.limits)) return kExitUsage;
   if (const auto text = args.value("format")) {
     const auto format = outputFormatOf(*text);
-    if (!format) return usageError("convert", "--format takes png, svg or pdf, not '" + *text + "'");
+    if (!format)
+      return usageError("convert", "--format takes png, svg or pdf, not '" + *text + "'");
     settings.format = *format;
   }
   if (const auto text = args.value("png-level")) {
@@ -127,7 +130,8 @@ int runConvert(const Arguments& args) {
     }
     settings.render.pngLevel = static_cast<int>(*level);
   }
-  if (const auto text = args.value("dpi")) settings.render.dpi = static_cast<int>(*parseNumber(*text, 1, kMaxDpi));
+  if (const auto text = args.value("dpi"))
+    settings.render.dpi = static_cast<int>(*parseNumber(*text, 1, kMaxDpi));
   BatchSettings batch;
   if (!parseBatchSettings(args, "convert", batch)) return kExitUsage;
   const auto folder = args.value("output");
@@ -150,8 +154,10 @@ const Command& convertCommand() {
     c.options = {kDpiOption};
     for (auto& o : sizingOptions()) c.options.push_back(o);
     c.options.push_back({"format", 'f', true, "FMT", "png (the default with -o), svg or pdf"});
-    c.options.push_back({"text-as-paths", 0, false, "", "SVG: text as glyph outlines, not as editable text"});
-    c.options.push_back({"png-level", 0, true, "N", "PNG compression from 0 (fastest) to 9 (smallest)"});
+    c.options.push_back(
+        {"text-as-paths", 0, false, "", "SVG: text as glyph outlines, not as editable text"});
+    c.options.push_back(
+        {"png-level", 0, true, "N", "PNG compression from 0 (fastest) to 9 (smallest)"});
     for (auto& o : kRenderLimitOptions) c.options.push_back(o);
     for (auto& o : batchOptions()) c.options.push_back(o);
     c.options.push_back(kFilterOption);

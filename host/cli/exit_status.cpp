@@ -13,8 +13,10 @@ const std::vector<ExitStatus>& exitStatuses() {
       {kExitUsage, "usage", "usage error"},
       {kExitUnreadable, "unreadable", "an input cannot be read (missing, no permission, a folder)"},
       {kExitDamaged, "damaged", "a damaged WPG picture"},
-      {kExitUnsupported, "unsupported", "a WPG kind the filter does not read (encrypted, not version 1 or 2)"},
-      {kExitFailed, "not written", "the output cannot be written, no filter module, or a worker crashed"},
+      {kExitUnsupported, "unsupported",
+       "a WPG kind the filter does not read (encrypted, not version 1 or 2)"},
+      {kExitFailed, "not written",
+       "the output cannot be written, no filter module, or a worker crashed"},
       {kExitNotWpg, "not WPG", "not a WPG picture"},
       {kExitExists, "exist", "the output exists, clashes with another or is an input"},
       {kExitLimit, "limit", "over a limit: --max-pixels, --max-work or --timeout"},
@@ -34,12 +36,9 @@ std::string exitWord(int code) {
 
 int exitStatusOf(Outcome outcome) {
   switch (outcome) {
-    case Outcome::NotWpg:
-      return kExitNotWpg;
-    case Outcome::Cancelled:
-      return interruptStatus();
-    default:
-      return exitCodeOf(outcome);
+    case Outcome::NotWpg: return kExitNotWpg;
+    case Outcome::Cancelled: return interruptStatus();
+    default: return exitCodeOf(outcome);
   }
 }
 
@@ -50,8 +49,8 @@ int exitStatusOf(const Report& report) {
 }
 
 int openFailureStatus(FilterHost& host, const Source& source, const Report& report) {
-  if (report.outcome == Outcome::Damaged && !report.notWpg && !source.inMemory && !source.isStandardInput &&
-      isNotWpg(host.checkSource(source))) {
+  if (report.outcome == Outcome::Damaged && !report.notWpg && !source.inMemory &&
+      !source.isStandardInput && isNotWpg(host.checkSource(source))) {
     return kExitNotWpg;
   }
   return exitStatusOf(report);
@@ -60,12 +59,9 @@ int openFailureStatus(FilterHost& host, const Source& source, const Report& repo
 int exitStatusOf(const OutputFile& output) {
   switch (output.failure()) {
     case OutputFailure::Exists:
-    case OutputFailure::SameAsInput:
-      return kExitExists;
-    case OutputFailure::NoSpace:
-      return kExitDiskFull;
-    default:
-      return kExitFailed;
+    case OutputFailure::SameAsInput: return kExitExists;
+    case OutputFailure::NoSpace: return kExitDiskFull;
+    default: return kExitFailed;
   }
 }
 
@@ -74,12 +70,9 @@ int exitStatusOf(RenderStop stop, const OutputFile& output) {
     case RenderStop::Pixels:
     case RenderStop::Side:
     case RenderStop::Work:
-    case RenderStop::Time:
-      return kExitLimit;
-    case RenderStop::Cancelled:
-      return interruptStatus();
-    case RenderStop::None:
-      break;
+    case RenderStop::Time: return kExitLimit;
+    case RenderStop::Cancelled: return interruptStatus();
+    case RenderStop::None: break;
   }
   return interrupted() ? interruptStatus() : exitStatusOf(output);
 }

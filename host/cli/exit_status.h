@@ -15,11 +15,11 @@
 
 namespace host::cli {
 
-inline constexpr int kExitNotWpg = 6;       // no WPG picture at all
-inline constexpr int kExitExists = 7;       // the output exists, clashes or is an input
-inline constexpr int kExitLimit = 8;        // over the pixel, work or time limit
-inline constexpr int kExitDiskFull = 9;     // no space left (or over the quota)
-inline constexpr int kExitTerminated = 143; // SIGTERM, as shells report it
+inline constexpr int kExitNotWpg = 6;        // no WPG picture at all
+inline constexpr int kExitExists = 7;        // the output exists, clashes or is an input
+inline constexpr int kExitLimit = 8;         // over the pixel, work or time limit
+inline constexpr int kExitDiskFull = 9;      // no space left (or over the quota)
+inline constexpr int kExitTerminated = 143;  // SIGTERM, as shells report it
 
 struct ExitStatus {
   int code;

@@ -13,9 +13,9 @@
 #include "host/cli/gallery_page.h"
 #include "host/cli/progress_bar.h"
 #include "host/cli/sizing.h"
-#include "host/limits.h"
 #include "host/lib/outcome.h"
 #include "host/lib/render.h"
+#include "host/limits.h"
 
 namespace host::cli {
 namespace {
@@ -47,7 +47,8 @@ bool pngSize(const std::string& path, std::int32_t& width, std::int32_t& height)
   std::fclose(file);
   if (!read || std::memcmp(header, "\x89PNG\r\n\x1a\n", 8) != 0) return false;
   auto word = [&](int at) {
-    return static_cast<std::int32_t>(std::uint32_t(header[at]) << 24 | std::uint32_t(header[at + 1]) << 16 |
+    return static_cast<std::int32_t>(std::uint32_t(header[at]) << 24 |
+                                     std::uint32_t(header[at + 1]) << 16 |
                                      std::uint32_t(header[at + 2]) << 8 | header[at + 3]);
   };
   width = word(16);
@@ -115,8 +116,8 @@ int renderGalleryItem(FilterHost& host, const std::string& input, const std::str
 
 std::string sizeText(const FileInfo& info, std::int32_t width, std::int32_t height) {
   char text[96];
-  std::snprintf(text, sizeof text, "%.2f x %.2f in, %d x %d px", info.widthInches, info.heightInches,
-                width, height);
+  std::snprintf(text, sizeof text, "%.2f x %.2f in, %d x %d px", info.widthInches,
+                info.heightInches, width, height);
   return text;
 }
 
@@ -124,7 +125,8 @@ int runGallery(const Arguments& args) {
   if (!applyDpi(args, "gallery")) return kExitUsage;
   GallerySettings settings;
   if (!parseBackgroundOption(args, "gallery", settings.render)) return kExitUsage;
-  if (const auto text = args.value("dpi")) settings.render.dpi = static_cast<int>(*parseNumber(*text, 1, kMaxDpi));
+  if (const auto text = args.value("dpi"))
+    settings.render.dpi = static_cast<int>(*parseNumber(*text, 1, kMaxDpi));
   if (!parseSizeRequest(args, "gallery", settings.size)) return kExitUsage;
   if (const auto text = args.value("size")) {
     const auto n = parseNumber(*text, kGalleryThumbnailMinSize, kGalleryThumbnailMaxSize);
@@ -143,7 +145,8 @@ int runGallery(const Arguments& args) {
   BatchSettings batch;
   if (!parseBatchSettings(args, "gallery", batch)) return kExitUsage;
   const auto folderOption = args.value("output");
-  if (!folderOption) return usageError("gallery", "needs -o DIR, the folder the gallery is written to");
+  if (!folderOption)
+    return usageError("gallery", "needs -o DIR, the folder the gallery is written to");
   if (args.operands().empty() && batch.inputs.fileList.empty()) {
     return usageError("gallery", "no input files given");
   }
@@ -172,7 +175,8 @@ int runGallery(const Arguments& args) {
     item.folder = slash == std::string::npos ? "" : item.name.substr(0, slash);
     FileInfo info;
     if (host->info(Source::file(entry.input.path), info).ok()) {
-      item.version = "WPG " + std::to_string(info.majorVersion) + "." + std::to_string(info.minorVersion);
+      item.version =
+          "WPG " + std::to_string(info.majorVersion) + "." + std::to_string(info.minorVersion);
       item.size = sizeText(info, info.widthPixels, info.heightPixels);
     }
   }
@@ -222,10 +226,12 @@ int runGallery(const Arguments& args) {
   std::rotate(pages.begin(), pages.begin() + 1, pages.end());
   for (const auto& page : pages) {
     const std::string path = folder + "/" + page.path;
-    if (const int made = makeOutputFolders(folderOf(path)); made != kExitOk) return std::max(worst, made);
+    if (const int made = makeOutputFolders(folderOf(path)); made != kExitOk)
+      return std::max(worst, made);
     OutputFile file(path, pageOptions);
     std::string error;
-    if (!file.open(error) || std::fwrite(page.html.data(), 1, page.html.size(), file.stream()) != page.html.size() ||
+    if (!file.open(error) ||
+        std::fwrite(page.html.data(), 1, page.html.size(), file.stream()) != page.html.size() ||
         !file.commit(error)) {
       if (error.empty()) error = "cannot write " + path;
       file.abandon();
@@ -248,12 +254,14 @@ const Command& galleryCommand() {
         "Write a contact sheet of pictures and folders of them: DIR/index.html shows\n"
         "every picture's thumbnail, name, version, size or error, and links to a\n"
         "full-size PNG and SVG of each. Plain HTML and CSS; open it from disk.";
-    c.options = {{"size", 's', true, "SIZE", "thumbnails fit a SIZE x SIZE square (default " +
-                                   std::to_string(kGalleryThumbnailDefaultSize) + ")"},
+    c.options = {{"size", 's', true, "SIZE",
+                  "thumbnails fit a SIZE x SIZE square (default " +
+                      std::to_string(kGalleryThumbnailDefaultSize) + ")"},
                  {"page-limit", 0, true, "N",
                   "more pictures than N: an index of folders and a page each (default " +
                       std::to_string(kGalleryOnePageDefault) + ")"},
-                 kBackgroundOption, kDpiOption};
+                 kBackgroundOption,
+                 kDpiOption};
     for (auto& o : batchOptions()) c.options.push_back(o);
     c.options.push_back(kFilterOption);
     c.examples = {"pixwright gallery -o sheet -r clipart", "xdg-open sheet/index.html",

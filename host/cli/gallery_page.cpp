@@ -49,7 +49,8 @@ void appendItem(std::string& out, const GalleryItem& item, const std::string& up
   out += "   <div class=\"name\">" + htmlEscape(item.name) + "</div>\n";
   if (!item.version.empty() || !item.size.empty()) {
     out += "   <div class=\"meta\">" + htmlEscape(item.version) +
-           (item.version.empty() || item.size.empty() ? "" : ", ") + htmlEscape(item.size) + "</div>\n";
+           (item.version.empty() || item.size.empty() ? "" : ", ") + htmlEscape(item.size) +
+           "</div>\n";
   }
   if (!item.error.empty()) out += "   <div class=\"error\">" + htmlEscape(item.error) + "</div>\n";
   if (!item.png.empty() || !item.svg.empty()) {
@@ -130,7 +131,8 @@ std::string galleryPage(const std::string& title, const std::vector<GalleryItem>
   return out + "</body>\n</html>\n";
 }
 
-std::vector<GalleryPage> galleryPages(const std::string& title, const std::vector<GalleryItem>& items,
+std::vector<GalleryPage> galleryPages(const std::string& title,
+                                      const std::vector<GalleryItem>& items,
                                       std::size_t onePageMax) {
   if (items.size() <= onePageMax) return {{"index.html", galleryPage(title, items)}};
   std::map<std::string, std::vector<const GalleryItem*>> byFolder;
@@ -140,17 +142,20 @@ std::vector<GalleryPage> galleryPages(const std::string& title, const std::vecto
   std::vector<GalleryPage> pages(1);
   std::string index = head(title) + "<h1>" + htmlEscape(title) + "</h1>\n<p class=\"counts\">" +
                       countText(items.size(), failed) + " in " + std::to_string(byFolder.size()) +
-                      (byFolder.size() == 1 ? " folder" : " folders") + "</p>\n<ul class=\"folders\">\n";
+                      (byFolder.size() == 1 ? " folder" : " folders") +
+                      "</p>\n<ul class=\"folders\">\n";
   std::size_t number = 0;
   for (const auto& [folder, list] : byFolder) {
     // Numbered in the folders' order: any folder name makes a safe file name.
-    const std::string file = std::string(kGalleryPagesFolder) + "/folder-" + std::to_string(++number) + ".html";
+    const std::string file =
+        std::string(kGalleryPagesFolder) + "/folder-" + std::to_string(++number) + ".html";
     const std::string name = folder.empty() ? "(top folder)" : folder;
     const std::string counts = countText(list.size(), failures(list));
-    index += " <li><a href=\"" + htmlEscape(urlPath(file)) + "\">" + htmlEscape(name) + "</a> <span class=\"meta\">" +
-             counts + "</span></li>\n";
-    std::string page = head(name + " - " + title) + "<p><a href=\"../index.html\">All folders</a></p>\n<h1>" +
-                       htmlEscape(name) + "</h1>\n<p class=\"counts\">" + counts + "</p>\n<ul class=\"grid\">\n";
+    index += " <li><a href=\"" + htmlEscape(urlPath(file)) + "\">" + htmlEscape(name) +
+             "</a> <span class=\"meta\">" + counts + "</span></li>\n";
+    std::string page = head(name + " - " + title) +
+                       "<p><a href=\"../index.html\">All folders</a></p>\n<h1>" + htmlEscape(name) +
+                       "</h1>\n<p class=\"counts\">" + counts + "</p>\n<ul class=\"grid\">\n";
     for (const GalleryItem* item : list) appendItem(page, *item, "../");
     pages.push_back({file, page + "</ul>\n</body>\n</html>\n"});
   }

@@ -39,7 +39,8 @@ struct GalleryPage {
 // Up to onePageMax items: galleryPage alone. More: index.html lists the
 // folders with their counts, each linking to a page of its own pictures,
 // so no page holds thousands of cards.
-std::vector<GalleryPage> galleryPages(const std::string& title, const std::vector<GalleryItem>& items,
+std::vector<GalleryPage> galleryPages(const std::string& title,
+                                      const std::vector<GalleryItem>& items,
                                       std::size_t onePageMax);
 
 // Text for HTML element content and attribute values.

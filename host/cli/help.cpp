@@ -19,7 +19,8 @@ void printOption(const OptionSpec& option) {
   left += "--" + option.name;
   if (option.takesValue) left += " " + (option.valueName.empty() ? "VALUE" : option.valueName);
   if (left.size() + 2 > kOptionColumn) {
-    std::printf("%s\n%*s%s\n", left.c_str(), static_cast<int>(kOptionColumn), "", option.help.c_str());
+    std::printf("%s\n%*s%s\n", left.c_str(), static_cast<int>(kOptionColumn), "",
+                option.help.c_str());
   } else {
     std::printf("%-*s%s\n", static_cast<int>(kOptionColumn), left.c_str(), option.help.c_str());
   }
@@ -28,9 +29,10 @@ void printOption(const OptionSpec& option) {
 void printExitStatus() {
   std::fputs("Exit status:\n", stdout);
   for (const auto& status : exitStatuses()) std::printf("  %3d  %s\n", status.code, status.meaning);
-  std::fputs("With many files, every file is tried (a full disk stops a batch) and the\n"
-             "highest status is returned; --report gives each file's.\n",
-             stdout);
+  std::fputs(
+      "With many files, every file is tried (a full disk stops a batch) and the\n"
+      "highest status is returned; --report gives each file's.\n",
+      stdout);
 }
 
 }  // namespace
@@ -39,9 +41,10 @@ const OptionSpec kHelpOption{"help", 'h', false, "", "this text"};
 
 void printHelp() {
   std::printf("Usage: %s COMMAND [OPTION]... FILE...\n", kProgramName);
-  std::fputs("Convert and inspect WordPerfect Graphics (WPG) pictures, versions 1 and 2.\n\n"
-             "Commands:\n",
-             stdout);
+  std::fputs(
+      "Convert and inspect WordPerfect Graphics (WPG) pictures, versions 1 and 2.\n\n"
+      "Commands:\n",
+      stdout);
   for (const Command* command : commands()) {
     std::printf("  %-12s%s\n", command->name.c_str(), command->summary.c_str());
   }

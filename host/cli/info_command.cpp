@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "host/cli/commands.h"
-#include "host/cli/common.h"
 #include "host/cli/batch.h"
 #include "host/cli/batch_report.h"
+#include "host/cli/commands.h"
+#include "host/cli/common.h"
 #include "host/cli/exit_status.h"
 #include "host/cli/sizing.h"
 #include "host/lib/outcome.h"
@@ -63,8 +63,8 @@ Drawn measure(const Picture& picture, const Report& opened, const SizeRequest& r
 
 void printText(const std::string& file, const FileInfo& info, const Drawn& drawn) {
   std::printf("%s: WPG %u.%u, page %s x %s in (%d x %d px), ", file.c_str(), info.majorVersion,
-              info.minorVersion, inches(info.widthInches).c_str(), inches(info.heightInches).c_str(),
-              drawn.pageWidth, drawn.pageHeight);
+              info.minorVersion, inches(info.widthInches).c_str(),
+              inches(info.heightInches).c_str(), drawn.pageWidth, drawn.pageHeight);
   if (drawn.report.ok()) {
     std::printf("drawn %d x %d px, ", drawn.width, drawn.height);
   } else {
@@ -73,8 +73,8 @@ void printText(const std::string& file, const FileInfo& info, const Drawn& drawn
   std::printf("%llu bytes\n", static_cast<unsigned long long>(info.fileSize));
 }
 
-std::string jsonObject(const std::string& file, const Report& report, int status, const FileInfo& info,
-                       const Drawn& drawn) {
+std::string jsonObject(const std::string& file, const Report& report, int status,
+                       const FileInfo& info, const Drawn& drawn) {
   std::string out = "{\"file\": " + jsonString(file);
   if (!isUtf8(file)) out += ", \"fileBase64\": " + jsonString(base64(file));
   if (!report.ok()) {
@@ -139,11 +139,15 @@ int runInfo(const Arguments& args) {
     ++shown;
     if (!report.ok() || !drawn.report.ok()) ++failed;
     if (json) {
-      std::printf("%s\n  %s", first ? "" : ",", jsonObject(file.path, report, report.ok() ? kExitOk : status, info, drawn).c_str());
+      std::printf(
+          "%s\n  %s", first ? "" : ",",
+          jsonObject(file.path, report, report.ok() ? kExitOk : status, info, drawn).c_str());
     } else if (lines) {
       // A line each, written as it is known: a consumer reads a million
       // files' worth as they come.
-      std::printf("%s\n", jsonObject(file.path, report, report.ok() ? kExitOk : status, info, drawn).c_str());
+      std::printf(
+          "%s\n",
+          jsonObject(file.path, report, report.ok() ? kExitOk : status, info, drawn).c_str());
       std::fflush(stdout);
     } else if (report.ok()) {
       printText(file.path, info, drawn);
@@ -154,8 +158,8 @@ int runInfo(const Arguments& args) {
   }
   if (json) std::printf("\n]\n");
   if (lines) {
-    std::printf("{\"summary\": {\"files\": %zu, \"failed\": %zu, \"exitCode\": %d}}\n", shown, failed,
-                worst);
+    std::printf("{\"summary\": {\"files\": %zu, \"failed\": %zu, \"exitCode\": %d}}\n", shown,
+                failed, worst);
   }
   return worst;
 }
@@ -170,8 +174,9 @@ const Command& infoCommand() {
     c.summary =
         "Show each picture's version, the page it declares (inches and pixels), the\n"
         "size of what it draws (what convert writes) and its file size.";
-    c.options = {{"json", 0, false, "", "the same fields as a JSON array"},
-                 {"json-lines", 0, false, "", "an object a line as each file is read, and a summary"}};
+    c.options = {
+        {"json", 0, false, "", "the same fields as a JSON array"},
+        {"json-lines", 0, false, "", "an object a line as each file is read, and a summary"}};
     for (auto& o : walkOptions()) c.options.push_back(o);
     c.options.push_back(kDpiOption);
     c.options.push_back(kFilterOption);

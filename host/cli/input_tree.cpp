@@ -4,10 +4,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -17,7 +17,6 @@ namespace host::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
 
 bool isFolder(const std::string& path) {
   struct stat st {};
@@ -82,8 +81,10 @@ std::optional<std::vector<std::string>> parseExtensions(const std::string& text)
   if (text == "*") return std::vector<std::string>{};
   std::vector<std::string> out(1);
   for (const char c : text) {
-    if (c == ',') out.emplace_back();
-    else out.back() += c;
+    if (c == ',')
+      out.emplace_back();
+    else
+      out.back() += c;
   }
   for (auto& ext : out) {
     if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
@@ -102,7 +103,8 @@ bool hasExtension(const std::string& name, const std::vector<std::string>& exten
 }
 
 std::vector<InputFile> collectInputs(const std::vector<std::string>& operands,
-                                     const WalkOptions& options, std::vector<WalkProblem>& problems) {
+                                     const WalkOptions& options,
+                                     std::vector<WalkProblem>& problems) {
   std::vector<InputFile> out;
   for (const auto& operand : operands) {
     if (operand != "-" && isFolder(operand)) {

@@ -12,9 +12,9 @@
 namespace host::cli {
 
 struct InputFile {
-  std::string path;      // to open, and to name in messages
-  std::string relative;  // below its folder operand, or the base name of a file operand
-  bool found = false;    // found in a folder: not being WPG skips it instead of failing
+  std::string path;        // to open, and to name in messages
+  std::string relative;    // below its folder operand, or the base name of a file operand
+  bool found = false;      // found in a folder: not being WPG skips it instead of failing
   bool belowBase = false;  // relative is the path below --base
   // A link in a folder that leads nowhere or loops, skipped with this
   // reason ("a link that leads nowhere").
@@ -44,7 +44,8 @@ struct WalkProblem {
 // by name. Folders that cannot be listed are reported in problems; links
 // with a matching name that lead nowhere come back with brokenLink set.
 std::vector<InputFile> collectInputs(const std::vector<std::string>& operands,
-                                     const WalkOptions& options, std::vector<WalkProblem>& problems);
+                                     const WalkOptions& options,
+                                     std::vector<WalkProblem>& problems);
 
 // Reads a file list (--files-from; "-" is standard input): one name a line,
 // or NUL-separated when nul, empty names left out. False with error set

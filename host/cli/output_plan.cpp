@@ -43,7 +43,8 @@ std::string relativeOutput(const InputFile& input, Flatten flatten) {
 
 // True when the file at a was modified before the one at b.
 bool olderThan(const std::string& a, const std::string& b) {
-  struct stat sa {}, sb {};
+  struct stat sa {
+  }, sb{};
   if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return true;
   if (sa.st_mtim.tv_sec != sb.st_mtim.tv_sec) return sa.st_mtim.tv_sec < sb.st_mtim.tv_sec;
   return sa.st_mtim.tv_nsec < sb.st_mtim.tv_nsec;
@@ -57,13 +58,15 @@ std::optional<Flatten> parseFlatten(const std::string& text) {
   return std::nullopt;
 }
 
-std::vector<PlannedOutput> planOutputs(const std::vector<InputFile>& inputs, const PlanOptions& options) {
+std::vector<PlannedOutput> planOutputs(const std::vector<InputFile>& inputs,
+                                       const PlanOptions& options) {
   std::vector<PlannedOutput> plan(inputs.size());
   std::vector<std::optional<FileIdentity>> identities(inputs.size());
   std::map<std::pair<dev_t, ino_t>, std::size_t> firstOfInput;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     identities[i] = FileIdentity::ofPath(inputs[i].path);
-    if (identities[i]) firstOfInput.emplace(std::pair{identities[i]->device, identities[i]->inode}, i);
+    if (identities[i])
+      firstOfInput.emplace(std::pair{identities[i]->device, identities[i]->inode}, i);
   }
   std::map<std::string, std::size_t> writer;  // output path -> the input that writes it
   std::set<std::string> taken;
@@ -82,7 +85,8 @@ std::vector<PlannedOutput> planOutputs(const std::vector<InputFile>& inputs, con
     const std::string base = options.folder + "/" + relativeOutput(inputs[i], options.flatten);
     out.path = base + ext;
     if (options.flatten == Flatten::Number) {
-      for (int n = 2; taken.count(out.path) != 0; ++n) out.path = base + "-" + std::to_string(n) + ext;
+      for (int n = 2; taken.count(out.path) != 0; ++n)
+        out.path = base + "-" + std::to_string(n) + ext;
     }
     taken.insert(out.path);
     if (const auto [it, fresh] = writer.emplace(out.path, i); !fresh) {
@@ -90,7 +94,8 @@ std::vector<PlannedOutput> planOutputs(const std::vector<InputFile>& inputs, con
       out.tally = "name clash";
       // --flatten=path is only offered where it gives the two different names.
       const InputFile& first = inputs[it->second];
-      const bool pathParts = relativeOutput(first, Flatten::Path) != relativeOutput(inputs[i], Flatten::Path);
+      const bool pathParts =
+          relativeOutput(first, Flatten::Path) != relativeOutput(inputs[i], Flatten::Path);
       out.reason = "clashes with " + first.path + ": both would be written to " + out.path +
                    (pathParts ? " (--flatten=path or --flatten=number names them apart)"
                               : " (--flatten=number names them apart)");
@@ -107,8 +112,7 @@ std::vector<PlannedOutput> planOutputs(const std::vector<InputFile>& inputs, con
       continue;
     }
     switch (options.existing) {
-      case Existing::Overwrite:
-        break;
+      case Existing::Overwrite: break;
       case Existing::Skip:
         out.action = Action::Skip;
         out.tally = "exist";

@@ -44,6 +44,7 @@ struct PlannedOutput {
 };
 
 // One entry for each input, in order.
-std::vector<PlannedOutput> planOutputs(const std::vector<InputFile>& inputs, const PlanOptions& options);
+std::vector<PlannedOutput> planOutputs(const std::vector<InputFile>& inputs,
+                                       const PlanOptions& options);
 
 }  // namespace host::cli

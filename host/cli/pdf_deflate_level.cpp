@@ -14,5 +14,6 @@ constexpr int kPdfLevel = 4;
 extern "C" int __real_deflateInit_(z_streamp stream, int level, const char* version, int size);
 
 extern "C" int __wrap_deflateInit_(z_streamp stream, int level, const char* version, int size) {
-  return __real_deflateInit_(stream, level == Z_DEFAULT_COMPRESSION ? kPdfLevel : level, version, size);
+  return __real_deflateInit_(stream, level == Z_DEFAULT_COMPRESSION ? kPdfLevel : level, version,
+                             size);
 }

@@ -39,7 +39,8 @@ int interruptSignal() { return interruptSeen; }
 
 ProgressBar::ProgressBar(std::string label, bool draw) : label_(std::move(label)), draw_(draw) {
   // The file's own name: a long path would wrap the line on a narrow terminal.
-  if (const auto slash = label_.rfind('/'); slash != std::string::npos && slash + 1 < label_.size()) {
+  if (const auto slash = label_.rfind('/');
+      slash != std::string::npos && slash + 1 < label_.size()) {
     label_.erase(0, slash + 1);
   }
 }

@@ -25,10 +25,10 @@ std::optional<std::uint64_t> parseCount(const std::string& text) {
 }  // namespace
 
 const std::vector<OptionSpec> kRenderLimitOptions = {
-    {"max-pixels", 0, true, "N", "refuse an output of more than N pixels (default " +
-                                         std::to_string(kDefaultMaxOutputPixels) + ")"},
-    {"max-work", 0, true, "N",
-     "refuse a PNG estimated to take more drawing work (0: no limit)"},
+    {"max-pixels", 0, true, "N",
+     "refuse an output of more than N pixels (default " + std::to_string(kDefaultMaxOutputPixels) +
+         ")"},
+    {"max-work", 0, true, "N", "refuse a PNG estimated to take more drawing work (0: no limit)"},
     {"timeout", 0, true, "SECONDS", "stop a drawing that takes longer, writing nothing"}};
 
 bool applyRenderLimits(const Arguments& args, const std::string& command, RenderLimits& limits) {

@@ -8,8 +8,8 @@
 
 #include "host/cli/common.h"
 #include "host/lib/css_color.h"
-#include "host/limits.h"
 #include "host/lib/outcome.h"
+#include "host/limits.h"
 
 namespace host::cli {
 namespace {
@@ -86,7 +86,8 @@ bool parseSizeRequest(const Arguments& args, const std::string& command, SizeReq
   return true;
 }
 
-bool parseBackgroundOption(const Arguments& args, const std::string& command, RenderOptions& options) {
+bool parseBackgroundOption(const Arguments& args, const std::string& command,
+                           RenderOptions& options) {
   const auto text = args.value("background");
   if (!text) return true;
   const auto color = parseCssColor(*text);

@@ -31,7 +31,8 @@ using SizeRequest = host::SizeRequest;
 bool parseSizeRequest(const Arguments& args, const std::string& command, SizeRequest& request);
 
 // Reads --background into options; false after a usage message.
-bool parseBackgroundOption(const Arguments& args, const std::string& command, RenderOptions& options);
+bool parseBackgroundOption(const Arguments& args, const std::string& command,
+                           RenderOptions& options);
 
 // Sets options.width, height and placement for picture as request says.
 void sizeOutput(const Picture& picture, const SizeRequest& request, RenderOptions& options);

@@ -6,9 +6,9 @@
 #include "host/cli/exit_status.h"
 #include "host/cli/render_limit_options.h"
 #include "host/cli/sizing.h"
-#include "host/limits.h"
 #include "host/lib/outcome.h"
 #include "host/lib/render.h"
+#include "host/limits.h"
 
 namespace host::cli {
 namespace {
@@ -28,7 +28,8 @@ int runThumbnail(const Arguments& args) {
   // Thumbnails are drawn while someone waits for a folder to show.
   render.limits.maxWork = thumbnailMaxWork(size, size);
   if (!applyRenderLimits(args, "thumbnail", render.limits)) return kExitUsage;
-  if (args.operands().size() != 2) return usageError("thumbnail", "needs an input and an output file");
+  if (args.operands().size() != 2)
+    return usageError("thumbnail", "needs an input and an output file");
   const std::string& in = args.operands()[0];
   const std::string& out = args.operands()[1];
   // The output's extension picks the format; a name without a known one
@@ -36,7 +37,8 @@ int runThumbnail(const Arguments& args) {
   OutputFormat format = outputFormatOf(out).value_or(OutputFormat::Png);
   if (const auto text = args.value("format")) {
     const auto given = outputFormatOf(*text);
-    if (!given) return usageError("thumbnail", "--format takes png, svg or pdf, not '" + *text + "'");
+    if (!given)
+      return usageError("thumbnail", "--format takes png, svg or pdf, not '" + *text + "'");
     format = *given;
   }
   auto host = openHost(args);
@@ -78,9 +80,12 @@ const Command& thumbnailCommand() {
         "the side of the square, 1 to " + std::to_string(kThumbnailMaxSize) + " pixels"},
        kBackgroundOption,
        {"format", 'f', true, "FMT", "png, svg or pdf, whatever OUT is called"},
-       kRenderLimitOptions[0], kRenderLimitOptions[1], kRenderLimitOptions[2],
+       kRenderLimitOptions[0],
+       kRenderLimitOptions[1],
+       kRenderLimitOptions[2],
        kFilterOption},
-      {"pixwright thumbnail -s 128 drawing.wpg thumb.png", "pixwright thumbnail drawing.wpg thumb.svg"},
+      {"pixwright thumbnail -s 128 drawing.wpg thumb.png",
+       "pixwright thumbnail drawing.wpg thumb.svg"},
       runThumbnail};
   return command;
 }

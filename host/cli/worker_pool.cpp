@@ -201,7 +201,8 @@ int runInWorkers(std::size_t count, int jobs, const std::function<int(std::size_
   for (;;) {
     // Hand out items: to an idle worker, else to a new one while there is room.
     while (next < count && !stop()) {
-      auto idle = std::find_if(workers.begin(), workers.end(), [](const Worker& w) { return !w.busy; });
+      auto idle =
+          std::find_if(workers.begin(), workers.end(), [](const Worker& w) { return !w.busy; });
       if (idle == workers.end()) {
         if (workers.size() >= slots) break;
         Worker worker;

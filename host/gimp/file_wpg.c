@@ -49,10 +49,9 @@ static void query(void) {
   };
 
   gimp_install_procedure(LOAD_PROC, "Loads WPG pictures (WordPerfect Graphics 1 and 2)",
-                         "Draws the picture's vectors at the size asked for, through owpg.",
-                         "owpg", "owpg", "2027", "WPG picture", NULL, GIMP_PLUGIN,
-                         G_N_ELEMENTS(load_args), G_N_ELEMENTS(load_return_vals), load_args,
-                         load_return_vals);
+                         "Draws the picture's vectors at the size asked for, through owpg.", "owpg",
+                         "owpg", "2027", "WPG picture", NULL, GIMP_PLUGIN, G_N_ELEMENTS(load_args),
+                         G_N_ELEMENTS(load_return_vals), load_args, load_return_vals);
   gimp_register_file_handler_mime(LOAD_PROC, "application/x-wpg");
   /* The signature, then file type 22: a picture, not a document that
    * shares the signature. */
@@ -101,8 +100,7 @@ static owpg_picture *open_picture(const gchar *filename, gboolean progress, GErr
 
 /* A new RGBA image of the picture drawn with options; -1 after an error. */
 static gint32 render_image(owpg_picture *picture, const gchar *filename,
-                           const owpg_render_options *options, gdouble resolution,
-                           GError **error) {
+                           const owpg_render_options *options, gdouble resolution, GError **error) {
   guint32 *argb = NULL;
   int32_t width = 0, height = 0;
   const owpg_status status = owpg_render_pixels(picture, options, &argb, &width, &height);
@@ -156,8 +154,8 @@ static void import_paths(owpg_picture *picture, gint32 image, const owpg_render_
   owpg_free(svg);
 }
 
-static gint32 load_image(const gchar *filename, const WpgLoadOptions *load,
-                         owpg_picture *picture, GError **error) {
+static gint32 load_image(const gchar *filename, const WpgLoadOptions *load, owpg_picture *picture,
+                         GError **error) {
   owpg_render_options options;
   wpg_render_options_for(load, &options);
   gimp_progress_init_printf("Rendering '%s'", gimp_filename_to_utf8(filename));
@@ -166,7 +164,8 @@ static gint32 load_image(const gchar *filename, const WpgLoadOptions *load,
     resolution = 96; /* the library's own size is at 96 dots per inch */
   }
   const gint32 image = render_image(picture, filename, &options, resolution, error);
-  if (image != -1 && load->paths != WPG_PATHS_NONE) import_paths(picture, image, &options, load->paths);
+  if (image != -1 && load->paths != WPG_PATHS_NONE)
+    import_paths(picture, image, &options, load->paths);
   gimp_progress_update(1.0);
   return image;
 }

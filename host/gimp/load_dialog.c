@@ -124,21 +124,19 @@ static void paths_toggled(GtkToggleButton *toggle, GtkWidget *merge) {
   gtk_widget_set_sensitive(merge, gtk_toggle_button_get_active(toggle));
 }
 
-gboolean wpg_load_dialog(const gchar *filename, const owpg_picture *picture,
-                         WpgLoadOptions *load) {
+gboolean wpg_load_dialog(const gchar *filename, const owpg_picture *picture, WpgLoadOptions *load) {
   gimp_ui_init(PLUG_IN_BINARY, FALSE);
   GtkWidget *dialog = gimp_dialog_new("Render WPG Picture", PLUG_IN_ROLE, NULL, 0,
                                       gimp_standard_help_func, "file-wpg-load", "_Cancel",
                                       GTK_RESPONSE_CANCEL, "_OK", GTK_RESPONSE_OK, NULL);
-  gtk_dialog_set_alternative_button_order(GTK_DIALOG(dialog), GTK_RESPONSE_OK,
-                                          GTK_RESPONSE_CANCEL, -1);
+  gtk_dialog_set_alternative_button_order(GTK_DIALOG(dialog), GTK_RESPONSE_OK, GTK_RESPONSE_CANCEL,
+                                          -1);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
   gimp_window_set_transient(GTK_WINDOW(dialog));
 
   GtkWidget *hbox = gtk_hbox_new(FALSE, 12);
   gtk_container_set_border_width(GTK_CONTAINER(hbox), 12);
-  gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), hbox, TRUE, TRUE,
-                     0);
+  gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), hbox, TRUE, TRUE, 0);
 
   /* The picture and what it says of itself. */
   GtkWidget *left = gtk_vbox_new(FALSE, 6);
@@ -182,8 +180,7 @@ gboolean wpg_load_dialog(const gchar *filename, const owpg_picture *picture,
   const gdouble resolution = load->resolution > 0 ? load->resolution : 96;
   size.width = spin_button(1, 1, GIMP_MAX_IMAGE_SIZE, 0);
   size.height = spin_button(1, 1, GIMP_MAX_IMAGE_SIZE, 0);
-  size.resolution =
-      spin_button(resolution, GIMP_MIN_RESOLUTION, GIMP_MAX_RESOLUTION, 3);
+  size.resolution = spin_button(resolution, GIMP_MIN_RESOLUTION, GIMP_MAX_RESOLUTION, 3);
   attach_row(table, 0, "_Width:", size.width, "pixels");
   attach_row(table, 1, "_Height:", size.height, "pixels");
   attach_row(table, 2, "_Resolution:", size.resolution, "pixels/in");
@@ -214,9 +211,9 @@ gboolean wpg_load_dialog(const gchar *filename, const owpg_picture *picture,
     load->width = gtk_spin_button_get_value_as_int(GTK_SPIN_BUTTON(size.width));
     load->height = gtk_spin_button_get_value_as_int(GTK_SPIN_BUTTON(size.height));
     load->page = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(size.page));
-    load->paths = !gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(paths)) ? WPG_PATHS_NONE
+    load->paths = !gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(paths))  ? WPG_PATHS_NONE
                   : gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(merge)) ? WPG_PATHS_MERGED
-                                                                         : WPG_PATHS_EACH;
+                                                                           : WPG_PATHS_EACH;
   }
   gtk_widget_destroy(dialog);
   return ok;

@@ -11,7 +11,6 @@
 
 /* Shows the dialog for picture, starting from load; FALSE when cancelled.
  * On OK, load holds what was chosen. */
-gboolean wpg_load_dialog(const gchar *filename, const owpg_picture *picture,
-                         WpgLoadOptions *load);
+gboolean wpg_load_dialog(const gchar *filename, const owpg_picture *picture, WpgLoadOptions *load);
 
 #endif

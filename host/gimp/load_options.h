@@ -10,16 +10,16 @@
 
 typedef enum {
   WPG_PATHS_NONE = 0,
-  WPG_PATHS_EACH = 1,   /* one GIMP path for each of the picture's paths */
-  WPG_PATHS_MERGED = 2  /* all of them in one GIMP path */
+  WPG_PATHS_EACH = 1,  /* one GIMP path for each of the picture's paths */
+  WPG_PATHS_MERGED = 2 /* all of them in one GIMP path */
 } WpgPathImport;
 
 typedef struct {
   gdouble resolution; /* dots per inch; 0: the picture's own size */
   gint32 width;       /* pixels; 0: from the resolution (or the other side) */
   gint32 height;
-  gint32 paths;       /* a WpgPathImport */
-  gint32 page;        /* non-zero: the page the picture declares, not what it draws */
+  gint32 paths; /* a WpgPathImport */
+  gint32 page;  /* non-zero: the page the picture declares, not what it draws */
 } WpgLoadOptions;
 
 /* The library's render options for a load with these options. */

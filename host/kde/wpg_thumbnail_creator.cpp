@@ -32,9 +32,8 @@ KIO::ThumbnailResult WpgThumbnailCreator::create(const KIO::ThumbnailRequest& re
   QImage image;
   if (owpg_render_size(picture, &options, &width, &height) == OWPG_OK) {
     image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull() ||
-        owpg_render_into(picture, &options, image.bits(), width, height,
-                         static_cast<size_t>(image.bytesPerLine())) != OWPG_OK) {
+    if (image.isNull() || owpg_render_into(picture, &options, image.bits(), width, height,
+                                           static_cast<size_t>(image.bytesPerLine())) != OWPG_OK) {
       image = QImage();
     }
   }

@@ -112,8 +112,10 @@ struct Component {
 std::vector<std::string> splitOn(std::string_view text, bool (*isSeparator)(char)) {
   std::vector<std::string> parts(1);
   for (const char c : text) {
-    if (isSeparator(c)) parts.emplace_back();
-    else parts.back() += c;
+    if (isSeparator(c))
+      parts.emplace_back();
+    else
+      parts.back() += c;
   }
   return parts;
 }
@@ -172,7 +174,8 @@ int alphaByte(const std::vector<Component>& c) {
 
 std::optional<std::uint32_t> parseRgb(const std::vector<Component>& c) {
   int rgb[3];
-  for (int i = 0; i < 3; ++i) rgb[i] = clampByte(c[i].percent ? c[i].value * 255 / 100 : c[i].value);
+  for (int i = 0; i < 3; ++i)
+    rgb[i] = clampByte(c[i].percent ? c[i].value * 255 / 100 : c[i].value);
   return std::uint32_t(alphaByte(c)) << 24 | std::uint32_t(rgb[0]) << 16 |
          std::uint32_t(rgb[1]) << 8 | std::uint32_t(rgb[2]);
 }
@@ -191,8 +194,10 @@ std::optional<std::uint32_t> parseHsl(const std::vector<Component>& c) {
     if (t < 2.0 / 3) return p + (q - p) * (2.0 / 3 - t) * 6;
     return p;
   };
-  return std::uint32_t(alphaByte(c)) << 24 | std::uint32_t(clampByte(hue(h + 1.0 / 3) * 255)) << 16 |
-         std::uint32_t(clampByte(hue(h) * 255)) << 8 | std::uint32_t(clampByte(hue(h - 1.0 / 3) * 255));
+  return std::uint32_t(alphaByte(c)) << 24 |
+         std::uint32_t(clampByte(hue(h + 1.0 / 3) * 255)) << 16 |
+         std::uint32_t(clampByte(hue(h) * 255)) << 8 |
+         std::uint32_t(clampByte(hue(h - 1.0 / 3) * 255));
 }
 
 std::optional<std::uint32_t> parseFunction(const std::string& text) {
@@ -200,7 +205,8 @@ std::optional<std::uint32_t> parseFunction(const std::string& text) {
   if (open == std::string::npos || text.back() != ')') return std::nullopt;
   const std::string name = text.substr(0, open);
   std::vector<Component> components;
-  if (!splitComponents(std::string_view(text).substr(open + 1, text.size() - open - 2), components)) {
+  if (!splitComponents(std::string_view(text).substr(open + 1, text.size() - open - 2),
+                       components)) {
     return std::nullopt;
   }
   if (name == "rgb" || name == "rgba") {
@@ -225,8 +231,9 @@ std::optional<std::uint32_t> parseCssColor(const std::string& input) {
   if (text == "transparent" || text == "none") return 0x00000000u;
   if (text.find('(') != std::string::npos) return parseFunction(text);
   const auto* end = std::end(kNamedColors);
-  const auto* it = std::lower_bound(std::begin(kNamedColors), end, text,
-                                    [](const NamedColor& c, const std::string& n) { return c.name < n; });
+  const auto* it =
+      std::lower_bound(std::begin(kNamedColors), end, text,
+                       [](const NamedColor& c, const std::string& n) { return c.name < n; });
   if (it == end || it->name != text) return std::nullopt;
   return 0xFF000000u | it->rgb;
 }

@@ -167,16 +167,15 @@ class RequestInput {
 
 }  // namespace
 
-std::unique_ptr<FilterHost> FilterHost::open(const std::string& explicitPath,
-                                             std::string& error) {
+std::unique_ptr<FilterHost> FilterHost::open(const std::string& explicitPath, std::string& error) {
   const std::string path = locateFilter(explicitPath);
   if (path.empty()) {
     const char* variable = std::getenv(kFilterPathVariable);
     if (!explicitPath.empty()) {
       error = "no filter module at " + explicitPath;
     } else if (variable != nullptr && *variable != '\0') {
-      error = std::string("no filter module at ") + variable + " (named by " +
-              kFilterPathVariable + ")";
+      error = std::string("no filter module at ") + variable + " (named by " + kFilterPathVariable +
+              ")";
     } else {
       error = std::string("cannot find the filter module ") + kFilterFileName + " (set " +
               kFilterPathVariable + " to its path)";
@@ -196,12 +195,9 @@ std::unique_ptr<FilterHost> FilterHost::open(const std::string& explicitPath,
 
 FilterHost::~FilterHost() = default;
 
-Report FilterHost::explain(Report report, const Source& source,
-                           const std::string& filterMessage) {
+Report FilterHost::explain(Report report, const Source& source, const std::string& filterMessage) {
   switch (report.outcome) {
-    case Outcome::Unreadable:
-      report.message = "cannot be read";
-      break;
+    case Outcome::Unreadable: report.message = "cannot be read"; break;
     case Outcome::Unsupported:
       report.message = filterMessage.empty()
                            ? std::string("is a WPG picture this filter does not read")
@@ -220,8 +216,7 @@ Report FilterHost::explain(Report report, const Source& source,
         report.message = "is a damaged WPG picture";
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return report;
 }
@@ -278,10 +273,8 @@ Report FilterHost::checkBytes(const Source& source, bool pictureType) {
     case glib::RCOK:
       if (!pictureType) return {};
       return withPrefixVersions(&stream);
-    case glib::NSUP:
-      return {Outcome::NotWpg, "is not a WPG picture"};
-    default:
-      return {Outcome::Damaged, "cannot be searched for a WPG signature"};
+    case glib::NSUP: return {Outcome::NotWpg, "is not a WPG picture"};
+    default: return {Outcome::Damaged, "cannot be searched for a WPG signature"};
   }
 }
 

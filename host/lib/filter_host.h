@@ -50,7 +50,7 @@ struct Source {
   }
   // Read once: one request only.
   static Source standardInput() { return Source{"standard input", {}, false, true}; }
-  std::string name;  // the path, or what messages call the source
+  std::string name;                     // the path, or what messages call the source
   std::span<const std::uint8_t> bytes;  // a memory source's bytes
   bool inMemory = false;
   bool isStandardInput = false;

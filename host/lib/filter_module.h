@@ -16,10 +16,10 @@ namespace host {
 // The exports' types as the filter defines them: a call through a pointer
 // of another type (even one returning the same 32 bits) is undefined.
 using GetFilterInfoFunction = glib::ResultCode (*)(std::uint32_t selector,
-                                                glib::FilterRegistration* registration);
+                                                   glib::FilterRegistration* registration);
 using CheckImageFormatFunction = glib::ResultCode (*)(VStream* stream);
 using GetFileInfoFunction = glib::ResultCode (*)(const char* path, glib::HostContext* context,
-                                              glib::WPGInfo** info);
+                                                 glib::WPGInfo** info);
 using LoadImageDataFunction = glib::ResultCode (*)(const char* path, glib::HostContext* context);
 
 class FilterModule {

@@ -27,9 +27,15 @@ class MemoryStream final : public VStream {
   bool bad() override { return false; }
   std::uint32_t tell() override { return position_; }
   std::uint32_t size() override { return length_; }
-  std::uint8_t readByte() override { return static_cast<std::uint8_t>(cursor().value(1, bigEndian)); }
-  std::uint16_t readWord() override { return static_cast<std::uint16_t>(cursor().value(2, bigEndian)); }
-  std::uint32_t readDword() override { return static_cast<std::uint32_t>(cursor().value(4, bigEndian)); }
+  std::uint8_t readByte() override {
+    return static_cast<std::uint8_t>(cursor().value(1, bigEndian));
+  }
+  std::uint16_t readWord() override {
+    return static_cast<std::uint16_t>(cursor().value(2, bigEndian));
+  }
+  std::uint32_t readDword() override {
+    return static_cast<std::uint32_t>(cursor().value(4, bigEndian));
+  }
   std::uint64_t readQword() override { return cursor().value(8, bigEndian); }
   std::uint32_t read(void* buffer, std::uint32_t size, std::uint32_t count) override {
     return cursor().read(buffer, size, count);

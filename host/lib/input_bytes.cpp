@@ -107,8 +107,7 @@ bool InputBytes::open(const std::string& path, Outcome& outcome, std::string& me
 
 bool InputBytes::readMore(Outcome& outcome, std::string& message) {
   if (ended_) return true;
-  return readUpTo(std::max<std::uint64_t>(std::uint64_t{size_} * 2, kProbeBytes), outcome,
-                  message);
+  return readUpTo(std::max<std::uint64_t>(std::uint64_t{size_} * 2, kProbeBytes), outcome, message);
 }
 
 bool InputBytes::readUpTo(std::uint64_t wanted, Outcome& outcome, std::string& message) {

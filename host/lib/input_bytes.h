@@ -16,9 +16,9 @@
 #include <span>
 #include <string>
 
-#include "host/limits.h"
 #include "host/lib/outcome.h"
 #include "host/lib/output_file.h"
+#include "host/limits.h"
 
 namespace host {
 

@@ -99,11 +99,11 @@ class OutputFile {
   std::FILE* file_ = nullptr;
   int fd_ = -1;
   bool ownsFd_ = false;
-  int writeError_ = 0;     // the first failed write's errno
+  int writeError_ = 0;  // the first failed write's errno
   bool inPlace_ = false;
-  bool unnamed_ = false;   // an O_TMPFILE file, named only at commit
-  bool replacing_ = false; // a regular file is at the destination
-  mode_t replacedMode_ = 0; // its permissions, which the new file keeps
+  bool unnamed_ = false;     // an O_TMPFILE file, named only at commit
+  bool replacing_ = false;   // a regular file is at the destination
+  mode_t replacedMode_ = 0;  // its permissions, which the new file keeps
   OutputFailure failure_ = OutputFailure::None;
 };
 

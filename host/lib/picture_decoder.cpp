@@ -5,8 +5,8 @@
 
 #include <cstring>
 #include <new>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 #include "host/lib/decode/bmp.h"
 #include "host/lib/decode/jpeg.h"
@@ -25,22 +25,18 @@ bool startsWith(std::span<const std::uint8_t> data, std::string_view signature) 
 
 }  // namespace
 
-std::optional<PixelBlock> decodeEmbedded(std::span<const std::uint8_t> data,
-                                         std::uint32_t formatId, const PixelLimits& limits) {
+std::optional<PixelBlock> decodeEmbedded(std::span<const std::uint8_t> data, std::uint32_t formatId,
+                                         const PixelLimits& limits) {
   // A signature says more than the identifier: files converted by other
   // programs sometimes carry a PNG or BMP under an older format's code.
   if (startsWith(data, "\x89PNG\r\n\x1a\n")) return decodePng(data, limits);
   if (startsWith(data, "\xFF\xD8\xFF")) return decodeJpeg(data, limits);
   if (startsWith(data, "BM")) return decodeBmp(data, limits);
   switch (formatId) {
-    case kFormatTga:
-      return decodeTga(data, limits);
-    case kFormatPcx:
-      return decodePcx(data, limits);
-    case kFormatXbm:
-      return decodeXbm(data, limits);
-    default:
-      return std::nullopt;
+    case kFormatTga: return decodeTga(data, limits);
+    case kFormatPcx: return decodePcx(data, limits);
+    case kFormatXbm: return decodeXbm(data, limits);
+    default: return std::nullopt;
   }
 }
 
@@ -57,15 +53,17 @@ glib::RasterImage* PictureDecoder::decode(const std::uint8_t* data, std::uint32_
   ++requested;
   if (data == nullptr || size == 0) return nullptr;
   PixelLimits::Refusal refused;
-  const PixelLimits limits{.maxPixels = remaining_, .drawnPixels = drawnPixels_, .refused = &refused};
+  const PixelLimits limits{
+      .maxPixels = remaining_, .drawnPixels = drawnPixels_, .refused = &refused};
   auto block = decodeEmbedded(std::span<const std::uint8_t>(data, size), formatId, limits);
   if (!block) {
     if (refused.width > 0) {
       notes_.push_back("an embedded picture of " + std::to_string(refused.width) + " x " +
                        std::to_string(refused.height) +
                        " pixels was left out: the picture's embedded pictures would pass their "
-                       "budget of " + std::to_string(budget_) + " pixels (" +
-                       std::to_string(remaining_) + " left)");
+                       "budget of " +
+                       std::to_string(budget_) + " pixels (" + std::to_string(remaining_) +
+                       " left)");
     }
     return nullptr;
   }

@@ -23,8 +23,7 @@ inline constexpr std::uint32_t kFormatXbm = 0x0058424D;  // 0, 'X', 'B', 'M'
 inline constexpr std::uint32_t kFormatUnknown = 0xFFFFFFFF;
 
 // The pixels of an embedded picture, or nothing.
-std::optional<PixelBlock> decodeEmbedded(std::span<const std::uint8_t> data,
-                                         std::uint32_t formatId,
+std::optional<PixelBlock> decodeEmbedded(std::span<const std::uint8_t> data, std::uint32_t formatId,
                                          const PixelLimits& limits = {});
 
 class PictureDecoder final : public glib::PictureDecoder {

@@ -237,14 +237,10 @@ std::size_t rowBytes(const Analysis& a, std::int32_t width) {
   switch (a.kind) {
     case PixelKind::Palette:
       return (w * static_cast<std::size_t>(paletteBits(a.table.colours().size())) + 7) / 8;
-    case PixelKind::Grey:
-      return w;
-    case PixelKind::GreyAlpha:
-      return 2 * w;
-    case PixelKind::Rgb:
-      return 3 * w;
-    case PixelKind::Rgba:
-      return 4 * w;
+    case PixelKind::Grey: return w;
+    case PixelKind::GreyAlpha: return 2 * w;
+    case PixelKind::Rgb: return 3 * w;
+    case PixelKind::Rgba: return 4 * w;
   }
   return 4 * w;
 }
@@ -301,8 +297,11 @@ bool writeWithLibdeflate(std::FILE* out, const PremultipliedPixels& p, const Png
   // nothing more on the bitmaps and take longer).
   const bool indexed = a.kind == PixelKind::Palette || a.kind == PixelKind::Grey;
   constexpr int kTruecolourLevel = 3, kIndexedLevel = 7;
-  const int level = settings.level >= 0 ? settings.level : indexed ? kIndexedLevel : kTruecolourLevel;
-  std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(libdeflate_alloc_compressor(level));
+  const int level = settings.level >= 0 ? settings.level
+                    : indexed           ? kIndexedLevel
+                                        : kTruecolourLevel;
+  std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(
+      libdeflate_alloc_compressor(level));
   if (!compressor) {
     error = "out of memory";
     return false;
@@ -319,13 +318,14 @@ bool writeWithLibdeflate(std::FILE* out, const PremultipliedPixels& p, const Png
       continue;
     }
     line[0] = PNG_FILTER_VALUE_UP;
-    for (std::size_t i = 0; i < bytes; ++i) line[1 + i] = static_cast<unsigned char>(row[i] - above[i]);
+    for (std::size_t i = 0; i < bytes; ++i)
+      line[1 + i] = static_cast<unsigned char>(row[i] - above[i]);
     std::copy_n(row.data(), bytes, above.data());
   }
   std::vector<unsigned char> deflated(
       libdeflate_zlib_compress_bound(compressor.get(), filtered.size()));
-  const std::size_t size = libdeflate_zlib_compress(compressor.get(), filtered.data(), filtered.size(),
-                                                    deflated.data(), deflated.size());
+  const std::size_t size = libdeflate_zlib_compress(
+      compressor.get(), filtered.data(), filtered.size(), deflated.data(), deflated.size());
   if (size == 0) {
     error = "compression failed";
     return false;
@@ -344,18 +344,10 @@ bool writeWithLibdeflate(std::FILE* out, const PremultipliedPixels& p, const Png
       header.push_back(static_cast<unsigned char>(paletteBits(a.table.colours().size())));
       header.push_back(PNG_COLOR_TYPE_PALETTE);
       break;
-    case PixelKind::Grey:
-      header.insert(header.end(), {8, PNG_COLOR_TYPE_GRAY});
-      break;
-    case PixelKind::GreyAlpha:
-      header.insert(header.end(), {8, PNG_COLOR_TYPE_GRAY_ALPHA});
-      break;
-    case PixelKind::Rgb:
-      header.insert(header.end(), {8, PNG_COLOR_TYPE_RGB});
-      break;
-    case PixelKind::Rgba:
-      header.insert(header.end(), {8, PNG_COLOR_TYPE_RGB_ALPHA});
-      break;
+    case PixelKind::Grey: header.insert(header.end(), {8, PNG_COLOR_TYPE_GRAY}); break;
+    case PixelKind::GreyAlpha: header.insert(header.end(), {8, PNG_COLOR_TYPE_GRAY_ALPHA}); break;
+    case PixelKind::Rgb: header.insert(header.end(), {8, PNG_COLOR_TYPE_RGB}); break;
+    case PixelKind::Rgba: header.insert(header.end(), {8, PNG_COLOR_TYPE_RGB_ALPHA}); break;
   }
   header.insert(header.end(), {0, 0, 0});  // deflate, adaptive filtering, not interlaced
   chunks.write("IHDR", header);
@@ -363,8 +355,9 @@ bool writeWithLibdeflate(std::FILE* out, const PremultipliedPixels& p, const Png
     std::vector<unsigned char> entries, alphas;
     for (std::uint32_t c : a.table.colours()) {
       const std::uint32_t s = platform::graphics::unpremultiply(c);
-      entries.insert(entries.end(), {static_cast<unsigned char>(s >> 16), static_cast<unsigned char>(s >> 8),
-                                     static_cast<unsigned char>(s)});
+      entries.insert(entries.end(),
+                     {static_cast<unsigned char>(s >> 16), static_cast<unsigned char>(s >> 8),
+                      static_cast<unsigned char>(s)});
       alphas.push_back(static_cast<unsigned char>(s >> 24));
     }
     chunks.write("PLTE", entries);

@@ -13,8 +13,8 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
-#include <string>
 #include <new>
+#include <string>
 
 #include "host/lib/ascii.h"
 #include "host/lib/output_file.h"
@@ -56,10 +56,10 @@ bool renderSvg(const Layer& layer, std::FILE* out, std::int32_t width, std::int3
   svg.background = options.background;
   svg.textAsPaths = options.textAsPaths;
   svg.placement = options.placement;
-  const bool ok = platform::graphics::writeSvg(
-      layer.nativePicture(), width, height, svg, [out](const char* data, std::size_t size) {
-        return std::fwrite(data, 1, size, out) == size;
-      });
+  const bool ok = platform::graphics::writeSvg(layer.nativePicture(), width, height, svg,
+                                               [out](const char* data, std::size_t size) {
+                                                 return std::fwrite(data, 1, size, out) == size;
+                                               });
   if (!ok) error = "cannot write the SVG document";
   return ok;
 }
@@ -113,8 +113,8 @@ bool renderPdf(const Layer& layer, std::FILE* out, std::int32_t width, std::int3
 RenderStop checkRender(const Layer& layer, bool raster, std::int32_t width, std::int32_t height,
                        const RenderLimits& limits, std::string& message) {
   if (width <= 0 || height <= 0) {
-    message = "the picture has no size (" + std::to_string(width) + " x " +
-              std::to_string(height) + " pixels)";
+    message = "the picture has no size (" + std::to_string(width) + " x " + std::to_string(height) +
+              " pixels)";
     return RenderStop::Pixels;
   }
   // Vector outputs obey the same pixel limit: any reader rasterises them at
@@ -142,9 +142,9 @@ bool platformAllows(std::int32_t width, std::int32_t height, std::string& error)
 
 // Plays layer into pixels once the gate has passed; stop receives which
 // limit ended it early.
-bool drawPixels(const Layer& layer, std::uint32_t* pixels, std::int32_t width,
-                std::int32_t height, std::size_t stride, platform::graphics::Alpha alpha,
-                const RenderOptions& options, RenderStop& stop, std::string& error) {
+bool drawPixels(const Layer& layer, std::uint32_t* pixels, std::int32_t width, std::int32_t height,
+                std::size_t stride, platform::graphics::Alpha alpha, const RenderOptions& options,
+                RenderStop& stop, std::string& error) {
   const GpRectF dest = destinationOf(options, width, height);
   RenderStop drawingStop = RenderStop::None;
   const platform::graphics::PlaybackStop stopper = playbackStop(options.limits, &drawingStop);
@@ -197,8 +197,8 @@ bool writeLayer(const Layer& layer, OutputFormat format, std::FILE* out,
     // A picture that is one bitmap at its own pixels is written from the
     // bitmap's rows, laid over an opaque background as they are written:
     // playback would only copy them into a raster.
-    if (const auto bitmap = platform::graphics::bitmapShownAsIs(layer.nativePicture(), width,
-                                                                height, dest)) {
+    if (const auto bitmap =
+            platform::graphics::bitmapShownAsIs(layer.nativePicture(), width, height, dest)) {
       const PremultipliedPixels pixels{reinterpret_cast<const unsigned char*>(bitmap->pixels.get()),
                                        static_cast<std::ptrdiff_t>(width) * 4, width, height,
                                        backgroundAlpha == 0 ? 0 : options.background};
@@ -208,7 +208,8 @@ bool writeLayer(const Layer& layer, OutputFormat format, std::FILE* out,
   if (format == OutputFormat::Png) {
     // One full-size buffer: the writer unpremultiplies a row at a time.
     std::unique_ptr<std::uint32_t[]> raster(
-        new (std::nothrow) std::uint32_t[static_cast<std::size_t>(width) * static_cast<std::size_t>(height)]);
+        new (std::nothrow)
+            std::uint32_t[static_cast<std::size_t>(width) * static_cast<std::size_t>(height)]);
     const std::size_t stride = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
     if (raster == nullptr) {
       // Within the pixel limit, yet more than this process can have.
@@ -253,12 +254,9 @@ std::optional<OutputFormat> outputFormatOf(const std::string& nameOrExtension) {
 
 const char* extensionOf(OutputFormat format) {
   switch (format) {
-    case OutputFormat::Png:
-      return "png";
-    case OutputFormat::Svg:
-      return "svg";
-    case OutputFormat::Pdf:
-      return "pdf";
+    case OutputFormat::Png: return "png";
+    case OutputFormat::Svg: return "svg";
+    case OutputFormat::Pdf: return "pdf";
   }
   return "png";
 }

@@ -15,14 +15,13 @@ std::string size(std::int64_t width, std::int64_t height) {
 
 RenderStop checkOutputSize(std::int64_t width, std::int64_t height, bool raster,
                            const RenderLimits& limits, std::string& message) {
-  if (width > limits.maxPixels || height > limits.maxPixels ||
-      width * height > limits.maxPixels) {
+  if (width > limits.maxPixels || height > limits.maxPixels || width * height > limits.maxPixels) {
     message = "the picture would be " + size(width, height) + ", more than the output limit of " +
               std::to_string(limits.maxPixels) + " pixels";
     return RenderStop::Pixels;
   }
-  if (raster && (width > platform::graphics::kMaxCairoSide ||
-                 height > platform::graphics::kMaxCairoSide)) {
+  if (raster &&
+      (width > platform::graphics::kMaxCairoSide || height > platform::graphics::kMaxCairoSide)) {
     message = "the picture would be " + size(width, height) + ", and a raster can have at most " +
               std::to_string(platform::graphics::kMaxCairoSide) + " pixels a side";
     return RenderStop::Side;

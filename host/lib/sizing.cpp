@@ -61,8 +61,7 @@ OutputSize sizeFor(const Picture& picture, const SizeRequest& request) {
   Unit unit{};
   const bool drawn = layer.nativePicture() != nullptr &&
                      GdipGetImageBounds(layer.nativePicture(), &frame, &unit) == Ok &&
-                     frame.Width > 0 && frame.Height > 0 && layer.width() > 0 &&
-                     layer.height() > 0;
+                     frame.Width > 0 && frame.Height > 0 && layer.width() > 0 && layer.height() > 0;
   const bool declared = info.widthInches > 0 && info.heightInches > 0;
   double width = 1, height = 1;
   // The drawn area in natural pixels; empty: all of them.

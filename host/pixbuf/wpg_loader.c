@@ -44,19 +44,16 @@ static gpointer wpg_begin_load(GdkPixbufModuleSizeFunc size_func,
 static GdkPixbufError error_code_of(owpg_status status) {
   switch (status) {
     case OWPG_ERROR_NO_MEMORY:
-    case OWPG_ERROR_TOO_LARGE:
-      return GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY;
+    case OWPG_ERROR_TOO_LARGE: return GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY;
     case OWPG_ERROR_UNSUPPORTED:
-    case OWPG_ERROR_NOT_WPG:
-      return GDK_PIXBUF_ERROR_UNKNOWN_TYPE;
-    default:
-      return GDK_PIXBUF_ERROR_CORRUPT_IMAGE;
+    case OWPG_ERROR_NOT_WPG: return GDK_PIXBUF_ERROR_UNKNOWN_TYPE;
+    default: return GDK_PIXBUF_ERROR_CORRUPT_IMAGE;
   }
 }
 
 static gboolean fail(GError **error, owpg_status status) {
-  g_set_error(error, GDK_PIXBUF_ERROR, error_code_of(status), "WPG: %s (%s)",
-              owpg_strerror(status), owpg_last_error());
+  g_set_error(error, GDK_PIXBUF_ERROR, error_code_of(status), "WPG: %s (%s)", owpg_strerror(status),
+              owpg_last_error());
   return FALSE;
 }
 

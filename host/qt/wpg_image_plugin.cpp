@@ -61,8 +61,8 @@ bool WpgImageHandler::open() const {
     const QByteArray more = device()->read(wanted - bytes.size());
     bytes.append(more);
     const bool ended = bytes.size() < wanted || device()->atEnd();
-    const owpg_status status = owpg_open_memory(
-        bytes.constData(), static_cast<size_t>(bytes.size()), nullptr, &picture_);
+    const owpg_status status =
+        owpg_open_memory(bytes.constData(), static_cast<size_t>(bytes.size()), nullptr, &picture_);
     if (status == OWPG_OK) return true;
     picture_ = nullptr;
     // A start with no picture in it never becomes one.
@@ -105,15 +105,13 @@ bool WpgImageHandler::read(QImage* image) {
 
 QVariant WpgImageHandler::option(ImageOption option) const {
   switch (option) {
-    case ImageFormat:
-      return QImage::Format_ARGB32_Premultiplied;
+    case ImageFormat: return QImage::Format_ARGB32_Premultiplied;
     case Size: {
       owpg_info info{};
       if (!open() || owpg_get_info(picture_, &info) != OWPG_OK) return {};
       return QSize(info.width_pixels, info.height_pixels);
     }
-    case ScaledSize:
-      return scaledSize_;
+    case ScaledSize: return scaledSize_;
     case Description: {
       // QImageReader::text's form: "key: value", pairs apart by a blank line.
       if (!open()) return {};
@@ -121,8 +119,7 @@ QVariant WpgImageHandler::option(ImageOption option) const {
       if (warnings.isEmpty()) return {};
       return QString(QLatin1String(kWarningKey) + QLatin1String(": ") + warnings);
     }
-    default:
-      return {};
+    default: return {};
   }
 }
 
@@ -131,8 +128,7 @@ void WpgImageHandler::setOption(ImageOption option, const QVariant& value) {
 }
 
 bool WpgImageHandler::supportsOption(ImageOption option) const {
-  return option == ImageFormat || option == Size || option == ScaledSize ||
-         option == Description;
+  return option == ImageFormat || option == Size || option == ScaledSize || option == Description;
 }
 
 QImageIOPlugin::Capabilities WpgImagePlugin::capabilities(QIODevice* device,

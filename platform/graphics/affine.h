@@ -17,8 +17,8 @@ struct Affine {
     return m11 == 1 && m12 == 0 && m21 == 0 && m22 == 1 && dx == 0 && dy == 0;
   }
   bool isFinite() const {
-    return std::isfinite(m11) && std::isfinite(m12) && std::isfinite(m21) &&
-           std::isfinite(m22) && std::isfinite(dx) && std::isfinite(dy);
+    return std::isfinite(m11) && std::isfinite(m12) && std::isfinite(m21) && std::isfinite(m22) &&
+           std::isfinite(dx) && std::isfinite(dy);
   }
   double determinant() const { return m11 * m22 - m12 * m21; }
   bool isInvertible() const {
@@ -35,8 +35,8 @@ struct Affine {
   }
   // The transform that applies `first`, then this one.
   Affine after(const Affine& first) const {
-    return {first.m11 * m11 + first.m12 * m21, first.m11 * m12 + first.m12 * m22,
-            first.m21 * m11 + first.m22 * m21, first.m21 * m12 + first.m22 * m22,
+    return {first.m11 * m11 + first.m12 * m21,    first.m11 * m12 + first.m12 * m22,
+            first.m21 * m11 + first.m22 * m21,    first.m21 * m12 + first.m22 * m22,
             first.dx * m11 + first.dy * m21 + dx, first.dx * m12 + first.dy * m22 + dy};
   }
   // How much the transform stretches lengths on average (geometric mean of

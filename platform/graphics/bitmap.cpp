@@ -15,10 +15,10 @@ namespace {
 // The palette an indexed bitmap has before SetImagePalette: black and white
 // for 1 bit, the 16 standard colours for 4 bits, a grey ramp for 8 bits.
 std::vector<ARGB> defaultPalette(PixelFormat format) {
-  static constexpr ARGB kSixteen[16] = {
-      0xff000000, 0xff800000, 0xff008000, 0xff808000, 0xff000080, 0xff800080,
-      0xff008080, 0xff808080, 0xffc0c0c0, 0xffff0000, 0xff00ff00, 0xffffff00,
-      0xff0000ff, 0xffff00ff, 0xff00ffff, 0xffffffff};
+  static constexpr ARGB kSixteen[16] = {0xff000000, 0xff800000, 0xff008000, 0xff808000,
+                                        0xff000080, 0xff800080, 0xff008080, 0xff808080,
+                                        0xffc0c0c0, 0xffff0000, 0xff00ff00, 0xffffff00,
+                                        0xff0000ff, 0xffff00ff, 0xff00ffff, 0xffffffff};
   switch (format) {
     case PixelFormat1bppIndexed: return {0xff000000, 0xffffffff};
     case PixelFormat4bppIndexed: return {std::begin(kSixteen), std::end(kSixteen)};
@@ -127,8 +127,8 @@ using namespace platform::graphics;
 
 extern "C" {
 
-Status GdipCreateBitmapFromScan0(INT width, INT height, INT stride, PixelFormat format,
-                                 BYTE* scan0, GpBitmap** bitmap) {
+Status GdipCreateBitmapFromScan0(INT width, INT height, INT stride, PixelFormat format, BYTE* scan0,
+                                 GpBitmap** bitmap) {
   if (bitmap == nullptr) return InvalidParameter;
   *bitmap = nullptr;
   if (width <= 0 || height <= 0 || bitsPerPixel(format) == 0) return InvalidParameter;

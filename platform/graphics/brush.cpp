@@ -89,8 +89,8 @@ bool linearGradient(const GpRect* rect, ARGB color1, ARGB color2, WrapMode wrap,
       wrap > WrapModeClamp)
     return false;
   d.kind = BrushKind::LinearGradient;
-  x.rect = {static_cast<REAL>(rect->X), static_cast<REAL>(rect->Y),
-            static_cast<REAL>(rect->Width), static_cast<REAL>(rect->Height)};
+  x.rect = {static_cast<REAL>(rect->X), static_cast<REAL>(rect->Y), static_cast<REAL>(rect->Width),
+            static_cast<REAL>(rect->Height)};
   d.color = color1;
   x.color2 = color2;
   x.wrap = wrap;

@@ -108,14 +108,16 @@ const char* joinName(LineJoin j) {
 }
 
 std::string pen(const PenData& p) {
-  std::string s = cat({"pen(", color(p.color), " w=", num(p.width), " dash=", dashName(p.dashStyle)});
+  std::string s =
+      cat({"pen(", color(p.color), " w=", num(p.width), " dash=", dashName(p.dashStyle)});
   if (p.dashStyle == DashStyleCustom) {
     s += "(";
-    for (std::size_t i = 0; i < p.dashes.size(); ++i) s.append(i ? "," : "").append(num(p.dashes[i]));
+    for (std::size_t i = 0; i < p.dashes.size(); ++i)
+      s.append(i ? "," : "").append(num(p.dashes[i]));
     s += ")";
   }
   s.append(cat({" cap=", capName(p.startCap), "/", capName(p.endCap), "/", capName(p.dashCap),
-                 " join=", joinName(p.join), ")"}));
+                " join=", joinName(p.join), ")"}));
   return s;
 }
 
@@ -133,8 +135,8 @@ std::string brush(const BrushData& brush) {
                            : cat({" mode=", std::to_string(b.mode)}),
                   " wrap=", std::to_string(b.wrap), ")"});
     case BrushKind::PathGradient: {
-      std::string s = cat({"pathgradient(center=", color(brush.color), " at=(", num(b.center.X), " ",
-                           num(b.center.Y), ") surround=["});
+      std::string s = cat({"pathgradient(center=", color(brush.color), " at=(", num(b.center.X),
+                           " ", num(b.center.Y), ") surround=["});
       for (std::size_t i = 0; i < b.surround.size(); ++i)
         s.append(i ? " " : "").append(color(b.surround[i]));
       s.append(cat({"] path=", pathText(b.path), ")"}));
@@ -163,20 +165,19 @@ std::string quoted(const std::string& s) {
 }
 
 std::string imageSource(const ImageSource& source) {
-  return std::visit(
-      Overloaded{
-          [](const std::shared_ptr<const BitmapSnapshot>& b) {
-            char fmt[16];
-            std::snprintf(fmt, sizeof fmt, "%x", static_cast<unsigned>(b->format));
-            return cat({"bitmap(", std::to_string(b->width), "x", std::to_string(b->height), " ",
-                        fmt, ")"});
-          },
-          [](const std::shared_ptr<const MetafileContent>& m) {
-            return cat({"metafile(", std::to_string(m->ops.size()), " ops ", rect(m->frame()),
-                        ")"});
-          },
-      },
-      source);
+  return std::visit(Overloaded{
+                        [](const std::shared_ptr<const BitmapSnapshot>& b) {
+                          char fmt[16];
+                          std::snprintf(fmt, sizeof fmt, "%x", static_cast<unsigned>(b->format));
+                          return cat({"bitmap(", std::to_string(b->width), "x",
+                                      std::to_string(b->height), " ", fmt, ")"});
+                        },
+                        [](const std::shared_ptr<const MetafileContent>& m) {
+                          return cat({"metafile(", std::to_string(m->ops.size()), " ops ",
+                                      rect(m->frame()), ")"});
+                        },
+                    },
+                    source);
 }
 
 std::string opLine(const Op& op) {
@@ -191,16 +192,18 @@ std::string opLine(const Op& op) {
                         transform(f.state->transform)});
           },
           [](const TextOp& t) {
-            return cat({"drawString text=", quoted(t.run->utf8), " family=",
-                        quoted(t.run->family), " em=", num(t.run->emSize),
-                        " style=", std::to_string(t.run->style), " at=", rect(t.run->layout),
-                        " brush=", brush(t.brush), " ", transform(t.state->transform)});
+            return cat({"drawString text=", quoted(t.run->utf8), " family=", quoted(t.run->family),
+                        " em=", num(t.run->emSize), " style=", std::to_string(t.run->style),
+                        " at=", rect(t.run->layout), " brush=", brush(t.brush), " ",
+                        transform(t.state->transform)});
           },
           [](const ImageOp& i) {
             return cat({"drawImage image=", imageSource(i.source), " src=", rect(i.src()),
                         " dest=", rect(i.dest()), " ", transform(i.state->transform)});
           },
-          [](const ClearOp& c) { return cat({"clear ", color(c.color)}); },
+          [](const ClearOp& c) {
+            return cat({"clear ", color(c.color)});
+          },
       },
       op);
 }

@@ -98,8 +98,8 @@ Status stroke(GpGraphics* g, const GpPen* pen, Call call, PathOf pathOf) {
   try {
     const PathData& path = pathOf();
     if (path.points.empty()) return Ok;
-    return graphicsEmit(*g, StrokeOp{call, graphicsState(*g), recordedPath(*g, path),
-                                     recordedPen(*g, pen->data)});
+    return graphicsEmit(
+        *g, StrokeOp{call, graphicsState(*g), recordedPath(*g, path), recordedPen(*g, pen->data)});
   } catch (const std::bad_alloc&) {
     return OutOfMemory;
   }
@@ -114,8 +114,8 @@ Status fill(GpGraphics* g, const GpBrush* brush, Call call, PathOf pathOf) {
     // A figure filled with the gradient of its own path holds that path once.
     const SharedPath& own = recorded.details().path;
     if (!g->lastPath.holds(path) && own.holds(path)) g->lastPath = own;
-    return graphicsEmit(*g, FillOp{call, graphicsState(*g), recordedPath(*g, path),
-                                   std::move(recorded)});
+    return graphicsEmit(
+        *g, FillOp{call, graphicsState(*g), recordedPath(*g, path), std::move(recorded)});
   } catch (const std::bad_alloc&) {
     return OutOfMemory;
   }

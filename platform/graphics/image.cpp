@@ -24,8 +24,8 @@ GpBitmap* cloneBitmap(const GpBitmap& src) {
     return nullptr;
   }
   for (INT y = 0; y < src.height; ++y)
-    std::memcpy(b->owned.get() + stride * y, src.scan0 + static_cast<std::ptrdiff_t>(y) * src.stride,
-                rowBytes);
+    std::memcpy(b->owned.get() + stride * y,
+                src.scan0 + static_cast<std::ptrdiff_t>(y) * src.stride, rowBytes);
   b->width = src.width;
   b->height = src.height;
   b->stride = static_cast<INT>(stride);
@@ -105,15 +105,19 @@ Status GdipGetImageHeight(GpImage* image, UINT* height) {
 
 Status GdipGetImageHorizontalResolution(GpImage* image, REAL* resolution) {
   if (image == nullptr || resolution == nullptr) return InvalidParameter;
-  if (GpBitmap* b = asBitmap(image)) *resolution = b->dpiX;
-  else *resolution = asMetafile(image)->content->dpiX;
+  if (GpBitmap* b = asBitmap(image))
+    *resolution = b->dpiX;
+  else
+    *resolution = asMetafile(image)->content->dpiX;
   return Ok;
 }
 
 Status GdipGetImageVerticalResolution(GpImage* image, REAL* resolution) {
   if (image == nullptr || resolution == nullptr) return InvalidParameter;
-  if (GpBitmap* b = asBitmap(image)) *resolution = b->dpiY;
-  else *resolution = asMetafile(image)->content->dpiY;
+  if (GpBitmap* b = asBitmap(image))
+    *resolution = b->dpiY;
+  else
+    *resolution = asMetafile(image)->content->dpiY;
   return Ok;
 }
 

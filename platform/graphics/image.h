@@ -32,9 +32,9 @@ struct GpBitmap : GpImage {
   INT height = 0;
   INT stride = 0;  // negative: rows go upwards in memory from scan0
   PixelFormat format = PixelFormatUndefined;
-  BYTE* scan0 = nullptr;             // first (top) row
-  std::unique_ptr<BYTE[]> owned;     // set when the platform allocated the rows
-  std::vector<ARGB> palette;         // indexed formats
+  BYTE* scan0 = nullptr;          // first (top) row
+  std::unique_ptr<BYTE[]> owned;  // set when the platform allocated the rows
+  std::vector<ARGB> palette;      // indexed formats
   float dpiX = 96, dpiY = 96;
 };
 

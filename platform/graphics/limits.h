@@ -33,8 +33,8 @@ constexpr bool pixelCountAllowed(std::int64_t width, std::int64_t height) {
 constexpr std::size_t checkedBytes(std::int64_t width, std::int64_t height,
                                    std::int64_t bytesPerPixel) {
   if (!pixelCountAllowed(width, height) || bytesPerPixel <= 0 || bytesPerPixel > 16) return 0;
-  const std::uint64_t bytes = static_cast<std::uint64_t>(width * height) *
-                              static_cast<std::uint64_t>(bytesPerPixel);
+  const std::uint64_t bytes =
+      static_cast<std::uint64_t>(width * height) * static_cast<std::uint64_t>(bytesPerPixel);
   return bytes <= SIZE_MAX ? static_cast<std::size_t>(bytes) : 0;
 }
 

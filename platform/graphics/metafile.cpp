@@ -132,7 +132,8 @@ Status GdipRecordMetafile(HDC referenceHdc, EmfType type, const GpRectF* frameRe
     delete m;
     return OutOfMemory;
   }
-  int dpiX = GetDeviceCaps(referenceHdc, LOGPIXELSX), dpiY = GetDeviceCaps(referenceHdc, LOGPIXELSY);
+  int dpiX = GetDeviceCaps(referenceHdc, LOGPIXELSX),
+      dpiY = GetDeviceCaps(referenceHdc, LOGPIXELSY);
   m->content->dpiX = dpiX > 0 ? static_cast<float>(dpiX) : 96.0f;
   m->content->dpiY = dpiY > 0 ? static_cast<float>(dpiY) : 96.0f;
   *metafile = m;

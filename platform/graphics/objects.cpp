@@ -44,8 +44,8 @@ Status Bitmap::setPalette(const ColorPalette* palette) {
 
 Metafile::Metafile(HDC referenceHdc, EmfType type, const WCHAR16* description) : Image() {
   GpMetafile* metafile = nullptr;
-  lastStatus = GdipRecordMetafile(referenceHdc, type, nullptr, MetafileFrameUnitGdi, description,
-                                  &metafile);
+  lastStatus =
+      GdipRecordMetafile(referenceHdc, type, nullptr, MetafileFrameUnitGdi, description, &metafile);
   native_ = reinterpret_cast<GpImage*>(metafile);
 }
 

@@ -103,9 +103,8 @@ bool SharedPath::holds(const PathData& data) const {
   const std::size_t n = block_->count;
   if (data.points.size() != n || data.types.size() != n || data.fillMode != block_->fillMode)
     return false;
-  return n == 0 ||
-         (std::memcmp(data.points.data(), block_->points(), n * sizeof(GpPointF)) == 0 &&
-          std::memcmp(data.types.data(), block_->types(), n) == 0);
+  return n == 0 || (std::memcmp(data.points.data(), block_->points(), n * sizeof(GpPointF)) == 0 &&
+                    std::memcmp(data.types.data(), block_->types(), n) == 0);
 }
 
 void pathBeginSegment(PathData& path, GpPointF first) {
@@ -134,7 +133,8 @@ void appendArcBeziers(PathData& path, double x, double y, double w, double h, do
   double t0 = parametricAngle(a0, rx, ry), t1 = parametricAngle(a1, rx, ry);
   if (std::fabs(sweepAngle) >= 360) t1 = t0 + (sweepAngle > 0 ? 2 * kPi : -2 * kPi);
   auto at = [&](double t) {
-    return GpPointF{static_cast<REAL>(cx + rx * std::cos(t)), static_cast<REAL>(cy + ry * std::sin(t))};
+    return GpPointF{static_cast<REAL>(cx + rx * std::cos(t)),
+                    static_cast<REAL>(cy + ry * std::sin(t))};
   };
   pathBeginSegment(path, at(t0));
   int pieces = std::max(1, static_cast<int>(std::ceil(std::fabs(t1 - t0) / (kPi / 2) - 1e-9)));
@@ -152,8 +152,7 @@ void appendArcBeziers(PathData& path, double x, double y, double w, double h, do
   }
 }
 
-std::vector<FlatFigure> flattenPath(PathView path, const Affine& transform,
-                                    double tolerance) {
+std::vector<FlatFigure> flattenPath(PathView path, const Affine& transform, double tolerance) {
   std::vector<FlatFigure> figures;
   const std::size_t n = path.points.size();
   for (std::size_t i = 0; i < n;) {
@@ -365,10 +364,14 @@ Status GdipAddPathCurve(GpPath* path, const GpPointF* points, INT count) {
   for (INT i = 0; i + 1 < count; ++i) {
     GpPointF p0 = points[i > 0 ? i - 1 : 0], p1 = points[i], p2 = points[i + 1],
              p3 = points[i + 2 < count ? i + 2 : count - 1];
-    addPoint(d, {static_cast<REAL>(p1.X + kFactor * (p2.X - p0.X)),
-                 static_cast<REAL>(p1.Y + kFactor * (p2.Y - p0.Y))}, kPointBezier);
-    addPoint(d, {static_cast<REAL>(p2.X - kFactor * (p3.X - p1.X)),
-                 static_cast<REAL>(p2.Y - kFactor * (p3.Y - p1.Y))}, kPointBezier);
+    addPoint(d,
+             {static_cast<REAL>(p1.X + kFactor * (p2.X - p0.X)),
+              static_cast<REAL>(p1.Y + kFactor * (p2.Y - p0.Y))},
+             kPointBezier);
+    addPoint(d,
+             {static_cast<REAL>(p2.X - kFactor * (p3.X - p1.X)),
+              static_cast<REAL>(p2.Y - kFactor * (p3.Y - p1.Y))},
+             kPointBezier);
     addPoint(d, p2, kPointBezier);
   }
   return Ok;

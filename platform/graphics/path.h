@@ -68,9 +68,7 @@ class SharedPath {
   // changes no output, not even the sign of a zero).
   bool holds(const PathData& data) const;
   // Whether both are the one recorded path.
-  bool sameAs(const SharedPath& other) const {
-    return block_ != nullptr && block_ == other.block_;
-  }
+  bool sameAs(const SharedPath& other) const { return block_ != nullptr && block_ == other.block_; }
 
  private:
   struct Block;
@@ -97,8 +95,8 @@ void cubicExtent(double p0, double p1, double p2, double p3, double& lo, double&
 
 // Exact bounding box of the transformed path (curves by their extrema);
 // false when it is empty.
-bool pathBounds(PathView path, const Affine& transform, double& x0, double& y0,
-                double& x1, double& y1);
+bool pathBounds(PathView path, const Affine& transform, double& x0, double& y0, double& x1,
+                double& y1);
 
 // Appends the Bézier arc of an ellipse (box x, y, w, h) from startAngle over
 // sweepAngle degrees, angles measured as true angles on the ellipse.

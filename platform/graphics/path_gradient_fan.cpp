@@ -47,13 +47,14 @@ class NearestPoint {
   std::size_t nearest(GpPointF q) const {
     if (order_.empty() || !std::isfinite(q.X) || !std::isfinite(q.Y)) return 0;
     // Clamped as doubles: a far query would overflow an int.
-    const int cx = static_cast<int>(std::clamp(std::floor((q.X - x0_) / cell_), 0.0, columns_ - 1.0));
+    const int cx =
+        static_cast<int>(std::clamp(std::floor((q.X - x0_) / cell_), 0.0, columns_ - 1.0));
     const int cy = static_cast<int>(std::clamp(std::floor((q.Y - y0_) / cell_), 0.0, rows_ - 1.0));
     double best = std::numeric_limits<double>::infinity();
     std::uint32_t bestIndex = 0;
     // No grid point lies nearer than how far outside the grid the query is.
-    const double outside = std::max({x0_ - q.X, q.X - (x0_ + columns_ * cell_), y0_ - q.Y,
-                                     q.Y - (y0_ + rows_ * cell_), 0.0});
+    const double outside = std::max(
+        {x0_ - q.X, q.X - (x0_ + columns_ * cell_), y0_ - q.Y, q.Y - (y0_ + rows_ * cell_), 0.0});
     for (int ring = 0;; ++ring) {
       // Every point of a later ring is at least this far away.
       const double reach = std::max(outside, (ring - 1) * cell_);

@@ -25,7 +25,6 @@ struct FanTriangle {
 // flattened points.
 std::vector<FanTriangle> pathGradientFan(const BrushData& brush, double tolerance);
 
-
 // True, with that colour, when the centre and every surround colour are one
 // colour: the gradient is then a solid fill.
 bool pathGradientIsSolid(const BrushData& brush, ARGB& color);

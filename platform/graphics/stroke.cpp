@@ -26,7 +26,6 @@ StrokeMetrics strokeMetrics(const PenData& pen, double scale) {
   return m;
 }
 
-
 bool penNeedsOwnCaps(const PenData& pen) {
   if (!penDashPattern(pen).empty()) return false;  // dash ends take the dash cap
   return pen.startCap != pen.endCap || pen.startCap == LineCapTriangle;
@@ -36,7 +35,8 @@ namespace {
 
 // Adds the cap shape of one open figure end at p, t pointing out of the
 // figure (unit length), for a line of the given width.
-void appendCap(CapOutline& out, LineCap cap, double px, double py, double tx, double ty, double width) {
+void appendCap(CapOutline& out, LineCap cap, double px, double py, double tx, double ty,
+               double width) {
   const double h = width / 2, nx = -ty * h, ny = tx * h;
   switch (cap) {
     case LineCapSquare:
@@ -46,9 +46,7 @@ void appendCap(CapOutline& out, LineCap cap, double px, double py, double tx, do
       out.lineTo(px - nx, py - ny);
       out.close();
       break;
-    case LineCapRound:
-      out.circle(px, py, h);
-      break;
+    case LineCapRound: out.circle(px, py, h); break;
     case LineCapTriangle:
       out.moveTo(px + nx, py + ny);
       out.lineTo(px + tx * h, py + ty * h);

@@ -7,8 +7,8 @@
 
 #include "platform/graphics/gradient_geometry.h"
 #include "platform/graphics/hatch.h"
-#include "platform/graphics/stroke.h"
 #include "platform/graphics/premultiply.h"
+#include "platform/graphics/stroke.h"
 #include "platform/playback/paint.h"
 #include "platform/playback/path_gradient_paint.h"
 
@@ -57,9 +57,9 @@ cairo_pattern_t* hatchPattern(const BrushData& b) {
   // Cells of one style and colour pair are one image to vector surfaces,
   // which then embed it once however many fills use it.
   char id[64];
-  const int length = std::snprintf(id, sizeof id, "owpg-hatch-%d-%08x-%08x",
-                                   static_cast<int>(d.hatchStyle), static_cast<unsigned>(b.color),
-                                   static_cast<unsigned>(d.backColor));
+  const int length =
+      std::snprintf(id, sizeof id, "owpg-hatch-%d-%08x-%08x", static_cast<int>(d.hatchStyle),
+                    static_cast<unsigned>(b.color), static_cast<unsigned>(d.backColor));
   if (auto* copy = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(length)))) {
     std::memcpy(copy, id, static_cast<std::size_t>(length));
     if (cairo_surface_set_mime_data(cell, CAIRO_MIME_TYPE_UNIQUE_ID, copy,

@@ -18,7 +18,8 @@ namespace {
 bool inSealedPages(const GpBitmap& b) {
   if (b.scan0 == nullptr || b.height <= 0) return false;
   const std::int64_t rows = std::int64_t{b.height} - 1;
-  const std::int64_t span = std::llabs(std::int64_t{b.stride}) * rows + minimumStride(b.format, b.width);
+  const std::int64_t span =
+      std::llabs(std::int64_t{b.stride}) * rows + minimumStride(b.format, b.width);
   const BYTE* first = b.stride < 0 ? b.scan0 + std::int64_t{b.stride} * rows : b.scan0;
   return platform::system::inReadOnlyPages(first, static_cast<std::size_t>(span));
 }

@@ -97,14 +97,15 @@ class FanRasteriser {
   // antialiased edge shows in part, take the colour of the nearest point of
   // the last triangle touching them. Bands of rows keep the links small
   // beside the raster.
-  void paint(const Point& c, ARGB centre, const std::vector<Point>& a,
-             const std::vector<Point>& b, const std::vector<FanTriangle>& fan) {
+  void paint(const Point& c, ARGB centre, const std::vector<Point>& a, const std::vector<Point>& b,
+             const std::vector<FanTriangle>& fan) {
     const Channels cc = channelsOf(centre);
     const int w = area_.width();
     std::vector<Channels> ca, cb;
     ca.reserve(fan.size());
     cb.reserve(fan.size());
-    for (const FanTriangle& t : fan) ca.push_back(channelsOf(t.colorA)), cb.push_back(channelsOf(t.colorB));
+    for (const FanTriangle& t : fan)
+      ca.push_back(channelsOf(t.colorA)), cb.push_back(channelsOf(t.colorB));
     constexpr int kBandRows = 64;
     std::vector<std::int32_t> links(std::size_t(w + 1) * kBandRows);
     for (int band = area_.y0; band < area_.y1; band += kBandRows) {
@@ -158,7 +159,8 @@ class FanRasteriser {
         std::uint32_t straight = 0;
         for (int k = 0; k < 4; ++k) {
           const double value = cc.v[k] + u * (ca.v[k] - cc.v[k]) + v * (cb.v[k] - cc.v[k]);
-          straight = straight << 8 | static_cast<std::uint32_t>(std::clamp(value, 0.0, 255.0) + 0.5);
+          straight =
+              straight << 8 | static_cast<std::uint32_t>(std::clamp(value, 0.0, 255.0) + 0.5);
         }
         row[x] = premultiply(straight);
         rowLinks[x - area_.x0] = x - area_.x0 + 1;
@@ -174,7 +176,8 @@ class FanRasteriser {
 
 }  // namespace
 
-void setPathGradientSource(cairo_t* cr, const BrushData& brush, const std::vector<FanTriangle>& fan) {
+void setPathGradientSource(cairo_t* cr, const BrushData& brush,
+                           const std::vector<FanTriangle>& fan) {
   PixelRect area;
   if (cairo_surface_get_type(cairo_get_target(cr)) != CAIRO_SURFACE_TYPE_IMAGE) {
     cairo_pattern_t* mesh = pathGradientMesh(brush, fan);
@@ -228,8 +231,9 @@ void setPathGradientSource(cairo_t* cr, const BrushData& brush, const std::vecto
 
 cairo_pattern_t* pathGradientMesh(const BrushData& brush, const std::vector<FanTriangle>& fan) {
   auto corner = [](cairo_pattern_t* p, unsigned i, ARGB c) {
-    cairo_mesh_pattern_set_corner_color_rgba(p, i, (c >> 16 & 0xff) / 255.0, (c >> 8 & 0xff) / 255.0,
-                                             (c & 0xff) / 255.0, (c >> 24) / 255.0);
+    cairo_mesh_pattern_set_corner_color_rgba(p, i, (c >> 16 & 0xff) / 255.0,
+                                             (c >> 8 & 0xff) / 255.0, (c & 0xff) / 255.0,
+                                             (c >> 24) / 255.0);
   };
   cairo_pattern_t* p = cairo_pattern_create_mesh();
   for (const FanTriangle& t : fan) {

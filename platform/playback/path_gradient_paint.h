@@ -16,7 +16,8 @@ namespace platform::graphics {
 // rasterised over the part of the path's extents inside the clip, pixel
 // centres sampled, uncovered pixels transparent; the fill's own
 // antialiasing shapes the edge.
-void setPathGradientSource(cairo_t* cr, const BrushData& brush, const std::vector<FanTriangle>& fan);
+void setPathGradientSource(cairo_t* cr, const BrushData& brush,
+                           const std::vector<FanTriangle>& fan);
 
 // The fan as a cairo mesh pattern, one patch per triangle, its fourth
 // corner repeating the centre.

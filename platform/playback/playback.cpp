@@ -34,8 +34,8 @@ cairo_matrix_t toCairo(const Affine& a) {
 
 bool usable(const cairo_matrix_t& m) {
   cairo_matrix_t inv = m;
-  return std::isfinite(m.xx) && std::isfinite(m.yx) && std::isfinite(m.xy) &&
-         std::isfinite(m.yy) && std::isfinite(m.x0) && std::isfinite(m.y0) &&
+  return std::isfinite(m.xx) && std::isfinite(m.yx) && std::isfinite(m.xy) && std::isfinite(m.yy) &&
+         std::isfinite(m.x0) && std::isfinite(m.y0) &&
          cairo_matrix_invert(&inv) == CAIRO_STATUS_SUCCESS;
 }
 
@@ -92,8 +92,8 @@ struct Control {
   }
 };
 
-void playContent(cairo_t* cr, const MetafileContent& content, const cairo_matrix_t& base,
-                 int depth, Control& control);
+void playContent(cairo_t* cr, const MetafileContent& content, const cairo_matrix_t& base, int depth,
+                 Control& control);
 
 // Paints the bitmap in its own pixel coordinates. When src is a whole-pixel
 // part of it, only that part is sampled, so scaling does not bleed the
@@ -150,8 +150,9 @@ void clipToDeviceBounds(cairo_t* cr, PathView path, double margin) {
   }
   if (!(x0 <= x1 && y0 <= y1)) return;
   double dx0 = HUGE_VAL, dy0 = HUGE_VAL, dx1 = -HUGE_VAL, dy1 = -HUGE_VAL;
-  for (const auto& [ux, uy] : {std::pair{x0 - margin, y0 - margin}, std::pair{x1 + margin, y0 - margin},
-                               std::pair{x0 - margin, y1 + margin}, std::pair{x1 + margin, y1 + margin}}) {
+  for (const auto& [ux, uy] :
+       {std::pair{x0 - margin, y0 - margin}, std::pair{x1 + margin, y0 - margin},
+        std::pair{x0 - margin, y1 + margin}, std::pair{x1 + margin, y1 + margin}}) {
     double x = ux, y = uy;
     cairo_user_to_device(cr, &x, &y);
     dx0 = std::min(dx0, x), dx1 = std::max(dx1, x), dy0 = std::min(dy0, y), dy1 = std::max(dy1, y);
@@ -268,7 +269,8 @@ bool strokeInPieces(cairo_t* cr, const StrokeOp& s, Control& control) {
   // cut sum to full coverage, where over would leave a seam.
   cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
   const auto setPhase = [&](double along) {
-    if (dashed) cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), dashOffset + along);
+    if (dashed)
+      cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), dashOffset + along);
   };
   const std::size_t n = path.points.size();
   std::size_t inPiece = 0;
@@ -366,8 +368,8 @@ void fillCurrentPath(cairo_t* cr, const FillOp& f, bool keepPath) {
 // A fill followed by the outline of the same path under the same settings,
 // as figures are drawn: the path is built once and stroked where it was
 // filled. False, having drawn nothing, when the two are not such a pair.
-bool playFillAndOutline(cairo_t* cr, const Op& first, const Op& second,
-                        const cairo_matrix_t& base, Control& control) {
+bool playFillAndOutline(cairo_t* cr, const Op& first, const Op& second, const cairo_matrix_t& base,
+                        Control& control) {
   const auto* f = std::get_if<FillOp>(&first);
   const auto* s = std::get_if<StrokeOp>(&second);
   if (f == nullptr || s == nullptr || f->state != s->state || !f->path.sameAs(s->path))
@@ -388,67 +390,67 @@ bool playFillAndOutline(cairo_t* cr, const Op& first, const Op& second,
 
 void playOp(cairo_t* cr, const Op& op, const cairo_matrix_t& base, int depth, Control& control) {
   cairo_save(cr);
-  std::visit(
-      Overloaded{
-          [&](const StrokeOp& s) {
-            if (!enter(cr, *s.state, base)) return;
-            if (strokedInPieces(cr, s.path)) {
-              strokeInPieces(cr, s, control);
-              return;
-            }
-            appendPath(cr, s.path);
-            strokeCurrentPath(cr, s);
-          },
-          [&](const FillOp& f) {
-            if (!enter(cr, *f.state, base)) return;
-            appendPath(cr, f.path);
-            fillCurrentPath(cr, f, false);
-          },
-          [&](const TextOp& t) {
-            if (!enter(cr, *t.state, base)) return;
-            if (t.run->clip) {
-              const GpRectF& c = t.run->clipRect;
-              cairo_rectangle(cr, c.X, c.Y, c.Width, c.Height);
-              cairo_clip(cr);
-            }
-            // Vector surfaces keep text as text; rasters fill the outlines.
-            if (cairo_surface_get_type(cairo_get_target(cr)) != CAIRO_SURFACE_TYPE_IMAGE) {
-              setBrushSource(cr, t.brush);
-              text::showRunText(cr, *t.run);
-              return;
-            }
-            text::appendRunPath(cr, *t.run);
-            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-            setBrushSource(cr, t.brush);
-            cairo_fill(cr);
-          },
-          [&](const ImageOp& i) {
-            if (!enter(cr, *i.state, base) || !mapSourceToDest(cr, i.src(), i.dest())) return;
-            std::visit(Overloaded{
-                           [&](const std::shared_ptr<const BitmapSnapshot>& b) {
-                             paintBitmap(cr, *b, i.src(), filterFor(i.state->interpolation));
-                           },
-                           [&](const std::shared_ptr<const MetafileContent>& m) {
-                             if (depth >= kMaxPictureNesting) return;
-                             cairo_matrix_t inner;
-                             cairo_get_matrix(cr, &inner);
-                             playContent(cr, *m, inner, depth + 1, control);
-                           },
-                       },
-                       i.source);
-          },
-          [&](const ClearOp& c) {
-            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-            setSourceArgb(cr, c.color);
-            cairo_paint(cr);
-          },
-      },
-      op);
+  std::visit(Overloaded{
+                 [&](const StrokeOp& s) {
+                   if (!enter(cr, *s.state, base)) return;
+                   if (strokedInPieces(cr, s.path)) {
+                     strokeInPieces(cr, s, control);
+                     return;
+                   }
+                   appendPath(cr, s.path);
+                   strokeCurrentPath(cr, s);
+                 },
+                 [&](const FillOp& f) {
+                   if (!enter(cr, *f.state, base)) return;
+                   appendPath(cr, f.path);
+                   fillCurrentPath(cr, f, false);
+                 },
+                 [&](const TextOp& t) {
+                   if (!enter(cr, *t.state, base)) return;
+                   if (t.run->clip) {
+                     const GpRectF& c = t.run->clipRect;
+                     cairo_rectangle(cr, c.X, c.Y, c.Width, c.Height);
+                     cairo_clip(cr);
+                   }
+                   // Vector surfaces keep text as text; rasters fill the outlines.
+                   if (cairo_surface_get_type(cairo_get_target(cr)) != CAIRO_SURFACE_TYPE_IMAGE) {
+                     setBrushSource(cr, t.brush);
+                     text::showRunText(cr, *t.run);
+                     return;
+                   }
+                   text::appendRunPath(cr, *t.run);
+                   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+                   setBrushSource(cr, t.brush);
+                   cairo_fill(cr);
+                 },
+                 [&](const ImageOp& i) {
+                   if (!enter(cr, *i.state, base) || !mapSourceToDest(cr, i.src(), i.dest()))
+                     return;
+                   std::visit(Overloaded{
+                                  [&](const std::shared_ptr<const BitmapSnapshot>& b) {
+                                    paintBitmap(cr, *b, i.src(), filterFor(i.state->interpolation));
+                                  },
+                                  [&](const std::shared_ptr<const MetafileContent>& m) {
+                                    if (depth >= kMaxPictureNesting) return;
+                                    cairo_matrix_t inner;
+                                    cairo_get_matrix(cr, &inner);
+                                    playContent(cr, *m, inner, depth + 1, control);
+                                  },
+                              },
+                              i.source);
+                 },
+                 [&](const ClearOp& c) {
+                   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+                   setSourceArgb(cr, c.color);
+                   cairo_paint(cr);
+                 },
+             },
+             op);
   cairo_restore(cr);
 }
 
-void playContent(cairo_t* cr, const MetafileContent& content, const cairo_matrix_t& base,
-                 int depth, Control& control) {
+void playContent(cairo_t* cr, const MetafileContent& content, const cairo_matrix_t& base, int depth,
+                 Control& control) {
   const auto end = content.ops.end();
   for (auto op = content.ops.begin(); op != end; ++op) {
     if (control.shouldStop()) return;
@@ -494,10 +496,9 @@ bool renderInto(GpImage* image, std::uint32_t* pixels, int width, int height, st
       stride > static_cast<std::size_t>(INT32_MAX) / static_cast<std::size_t>(height)) {
     return false;
   }
-  cairo_surface_t* surface =
-      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels),
-                                          CAIRO_FORMAT_ARGB32, width, height,
-                                          static_cast<int>(stride));
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, width, height,
+      static_cast<int>(stride));
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
     return false;

@@ -12,9 +12,9 @@
 #include "platform/graphics/image.h"
 #include "platform/graphics/limits.h"
 #include "platform/graphics/overloaded.h"
-#include "platform/playback/playback.h"
 #include "platform/graphics/record.h"
 #include "platform/graphics/stroke.h"
+#include "platform/playback/playback.h"
 
 namespace platform::graphics {
 namespace {
@@ -42,12 +42,13 @@ class CrossingGrid {
   void add(double ax, double ay, double bx, double by) {
     const double length = std::hypot(bx - ax, by - ay);
     if (!(length > 0)) return;
-    const int parts = static_cast<int>(
-        std::min(64.0, std::ceil(length / std::min(cellW_, cellH_)) + 1));
+    const int parts =
+        static_cast<int>(std::min(64.0, std::ceil(length / std::min(cellW_, cellH_)) + 1));
     const double part = length / parts;
     for (int k = 0; k < parts; ++k) {
       const double t = (k + 0.5) / parts;
-      const double cx = (ax + (bx - ax) * t - x0_) / cellW_, cy = (ay + (by - ay) * t - y0_) / cellH_;
+      const double cx = (ax + (bx - ax) * t - x0_) / cellW_,
+                   cy = (ay + (by - ay) * t - y0_) / cellH_;
       if (!(cx >= 0 && cy >= 0 && cx < kCells && cy < kCells)) continue;
       Cell& c = cells_[static_cast<int>(cy) * kCells + static_cast<int>(cx)];
       c.length += part;
@@ -126,8 +127,8 @@ class Estimate {
   }
 
   double rectArea(const GpRectF& r, const Affine& m) const {
-    const GpPointF corners[] = {{r.X, r.Y}, {r.X + r.Width, r.Y}, {r.X, r.Y + r.Height},
-                                {r.X + r.Width, r.Y + r.Height}};
+    const GpPointF corners[] = {
+        {r.X, r.Y}, {r.X + r.Width, r.Y}, {r.X, r.Y + r.Height}, {r.X + r.Width, r.Y + r.Height}};
     return boundsArea(std::span<const GpPointF>(corners), m);
   }
 
@@ -198,7 +199,8 @@ class Estimate {
     if (points.size() <= kStrokePieceElements + 1 && penNeedsOwnCaps(*s.pen)) {
       double x0, y0, x1, y1;
       if (deviceBounds(points, m, x0, y0, x1, y1))
-        tally_.strokeArea += overlap(x0 - width, x1 + width, width_) * overlap(y0 - width, y1 + width, height_);
+        tally_.strokeArea +=
+            overlap(x0 - width, x1 + width, width_) * overlap(y0 - width, y1 + width, height_);
     }
   }
 
@@ -251,7 +253,8 @@ class Estimate {
     const double glyphs = static_cast<double>(t.run->glyphs.size());
     tally_.glyphs += glyphs;
     tally_.glyphArea += glyphs * std::min(em * em, outputArea());
-    (t.brush.kind == BrushKind::Solid ? tally_.fillArea : tally_.patternArea) += rectArea(t.run->ink, m);
+    (t.brush.kind == BrushKind::Solid ? tally_.fillArea : tally_.patternArea) +=
+        rectArea(t.run->ink, m);
   }
 
   void op(const Op& op, const Affine& base, int depth) {
@@ -313,14 +316,12 @@ WorkTally tallyPlaybackWork(GpImage* image, int width, int height) {
 
 double weighWork(const WorkTally& t, const WorkCoefficients& c) {
   return t.operations * c.operation + t.fillArea * c.fillArea + t.patternArea * c.patternArea +
-         t.fillEdges * c.fillEdge +
-         t.fillEdgeRows * c.fillEdgeRow + t.crossings * c.crossing +
+         t.fillEdges * c.fillEdge + t.fillEdgeRows * c.fillEdgeRow + t.crossings * c.crossing +
          t.strokeCrossings * c.strokeCrossing + t.strokeArea * c.strokeArea +
          t.strokeEdgeRows * c.strokeEdgeRow + t.strokeElements * c.strokeElement +
          t.dashes * c.dash + t.gradientArea * c.gradientArea +
-         t.gradientPointRows * c.gradientPointRow + t.glyphs * c.glyph +
-         t.glyphArea * c.glyphArea + t.bitmapSource * c.bitmapSource +
-         t.bitmapArea * c.bitmapArea;
+         t.gradientPointRows * c.gradientPointRow + t.glyphs * c.glyph + t.glyphArea * c.glyphArea +
+         t.bitmapSource * c.bitmapSource + t.bitmapArea * c.bitmapArea;
 }
 
 std::uint64_t estimatePlaybackWork(GpImage* image, int width, int height) {

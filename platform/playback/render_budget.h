@@ -19,31 +19,31 @@ namespace platform::graphics {
 
 // What one playback asks of the rasteriser, in device pixels and counts.
 struct WorkTally {
-  double operations = 0;        // recorded operations drawn
-  double fillArea = 0;          // solid fills' bounds, text ink and clears inside the raster
-  double patternArea = 0;       // the same of hatched and linear gradient fills
-  double fillEdges = 0;         // fill edges (curves flattened) beyond a simple shape's eight
-  double fillEdgeRows = 0;      // rows crossed by fill edges beyond a convex outline's two
-  double crossings = 0;         // pairs of edges crossing within one filled shape
-  double strokeCrossings = 0;   // pairs of elements crossing within one stroked piece
-  double strokeArea = 0;        // pixels under the pen, at most the raster per piece;
-                                // a group's bounds for caps drawn as shapes
-  double strokeEdgeRows = 0;    // rows crossed by the outline: sides, joins and ends
-  double strokeElements = 0;    // stroked segments, curves flattened (each a join)
-  double dashes = 0;            // dashes along dashed strokes
-  double gradientArea = 0;      // pixels of path gradient fills
-  double gradientPointRows = 0; // boundary points times rows of path gradient fills
-  double glyphs = 0;            // glyphs of text
-  double glyphArea = 0;         // em squares of those glyphs, in pixels
-  double bitmapSource = 0;      // source pixels the filter reads for bitmaps drawn smaller
-  double bitmapArea = 0;        // pixels covered by drawn bitmaps
+  double operations = 0;         // recorded operations drawn
+  double fillArea = 0;           // solid fills' bounds, text ink and clears inside the raster
+  double patternArea = 0;        // the same of hatched and linear gradient fills
+  double fillEdges = 0;          // fill edges (curves flattened) beyond a simple shape's eight
+  double fillEdgeRows = 0;       // rows crossed by fill edges beyond a convex outline's two
+  double crossings = 0;          // pairs of edges crossing within one filled shape
+  double strokeCrossings = 0;    // pairs of elements crossing within one stroked piece
+  double strokeArea = 0;         // pixels under the pen, at most the raster per piece;
+                                 // a group's bounds for caps drawn as shapes
+  double strokeEdgeRows = 0;     // rows crossed by the outline: sides, joins and ends
+  double strokeElements = 0;     // stroked segments, curves flattened (each a join)
+  double dashes = 0;             // dashes along dashed strokes
+  double gradientArea = 0;       // pixels of path gradient fills
+  double gradientPointRows = 0;  // boundary points times rows of path gradient fills
+  double glyphs = 0;             // glyphs of text
+  double glyphArea = 0;          // em squares of those glyphs, in pixels
+  double bitmapSource = 0;       // source pixels the filter reads for bitmaps drawn smaller
+  double bitmapArea = 0;         // pixels covered by drawn bitmaps
 };
 
 // The weight of each tally, in units (the first pixel of a fill is 1).
 struct WorkCoefficients {
-  double operation, fillArea, patternArea, fillEdge, fillEdgeRow, crossing, strokeCrossing, strokeArea,
-      strokeEdgeRow, strokeElement, dash, gradientArea, gradientPointRow, glyph, glyphArea,
-      bitmapSource, bitmapArea;
+  double operation, fillArea, patternArea, fillEdge, fillEdgeRow, crossing, strokeCrossing,
+      strokeArea, strokeEdgeRow, strokeElement, dash, gradientArea, gradientPointRow, glyph,
+      glyphArea, bitmapSource, bitmapArea;
 };
 
 // Fitted by `bench_render_cost fit` (measure, then refit) on one core of a
@@ -79,7 +79,8 @@ inline constexpr WorkCoefficients kWorkCoefficients{
     .bitmapSource = 5.6,
     .bitmapArea = 1.82,
 };
-inline constexpr std::uint64_t kWorkPerOperation = static_cast<std::uint64_t>(kWorkCoefficients.operation);
+inline constexpr std::uint64_t kWorkPerOperation =
+    static_cast<std::uint64_t>(kWorkCoefficients.operation);
 
 // What playing image scaled into a width x height raster (playImage into
 // {0, 0, width, height}) asks of the rasteriser.

@@ -63,14 +63,17 @@ std::string pngBytes(const unsigned char* pixels, std::ptrdiff_t stride, int wid
       }
       unsigned char* dst = filtered.data() + static_cast<std::size_t>(y) * (bytes + 1);
       dst[0] = kFilterUp;
-      for (std::size_t i = 0; i < bytes; ++i) dst[1 + i] = static_cast<unsigned char>(line[i] - above[i]);
+      for (std::size_t i = 0; i < bytes; ++i)
+        dst[1 + i] = static_cast<unsigned char>(line[i] - above[i]);
       line.swap(above);
     }
-    std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(libdeflate_alloc_compressor(kLevel));
+    std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(
+        libdeflate_alloc_compressor(kLevel));
     if (!compressor) return {};
-    std::vector<unsigned char> deflated(libdeflate_zlib_compress_bound(compressor.get(), filtered.size()));
-    const std::size_t size = libdeflate_zlib_compress(compressor.get(), filtered.data(), filtered.size(),
-                                                      deflated.data(), deflated.size());
+    std::vector<unsigned char> deflated(
+        libdeflate_zlib_compress_bound(compressor.get(), filtered.size()));
+    const std::size_t size = libdeflate_zlib_compress(
+        compressor.get(), filtered.data(), filtered.size(), deflated.data(), deflated.size());
     if (size == 0) return {};
 
     std::string png("\x89PNG\r\n\x1a\n", 8);

@@ -109,7 +109,8 @@ void PathDataWriter::lineTo(double x, double y) {
 }
 
 void PathDataWriter::curveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
-  const long long u[6] = {toUnits(x1), toUnits(y1), toUnits(x2), toUnits(y2), toUnits(x3), toUnits(y3)};
+  const long long u[6] = {toUnits(x1), toUnits(y1), toUnits(x2),
+                          toUnits(y2), toUnits(x3), toUnits(y3)};
   command('c');
   for (int i = 0; i < 6; i += 2) {
     number(u[i] - cx_);
@@ -154,7 +155,8 @@ void appendCairoPathData(std::string& out, const cairo_path_t* path, const Affin
   double x[3] = {}, y[3] = {};
   for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
     const cairo_path_data_t* p = &path->data[i];
-    for (int k = 1; k < p->header.length && k <= 3; ++k) m.apply(p[k].point.x, p[k].point.y, x[k - 1], y[k - 1]);
+    for (int k = 1; k < p->header.length && k <= 3; ++k)
+      m.apply(p[k].point.x, p[k].point.y, x[k - 1], y[k - 1]);
     switch (p->header.type) {
       case CAIRO_PATH_MOVE_TO: d.moveTo(x[0], y[0]); break;
       case CAIRO_PATH_LINE_TO: d.lineTo(x[0], y[0]); break;
@@ -171,8 +173,10 @@ void appendRectData(std::string& out, const GpRectF& r, const Affine& m) {
   for (int i = 0; i < 4; ++i) {
     double x, y;
     m.apply(xs[i], ys[i], x, y);
-    if (i == 0) d.moveTo(x, y);
-    else d.lineTo(x, y);
+    if (i == 0)
+      d.moveTo(x, y);
+    else
+      d.lineTo(x, y);
   }
   d.close();
 }

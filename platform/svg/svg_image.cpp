@@ -48,7 +48,10 @@ void Document::writeBitmap(const BitmapSnapshot& bitmap, const GpRectF& src, con
                            InterpolationMode interpolation, const Affine& toDevice) {
   if (bitmap.width <= 0 || bitmap.height <= 0 || bitmap.pixels == nullptr) return;
   if (src.Width == 0 || src.Height == 0 || dest.Width == 0 || dest.Height == 0) return;
-  const Affine srcToDest{dest.Width / double(src.Width), 0, 0, dest.Height / double(src.Height),
+  const Affine srcToDest{dest.Width / double(src.Width),
+                         0,
+                         0,
+                         dest.Height / double(src.Height),
                          dest.X - src.X * (dest.Width / double(src.Width)),
                          dest.Y - src.Y * (dest.Height / double(src.Height))};
   const Affine m = toDevice.after(srcToDest);
@@ -56,8 +59,10 @@ void Document::writeBitmap(const BitmapSnapshot& bitmap, const GpRectF& src, con
   // What shows: the source rectangle within the bitmap's own pixels.
   const double x0 = std::max(0.0, std::min<double>(src.X, double(src.X) + src.Width));
   const double y0 = std::max(0.0, std::min<double>(src.Y, double(src.Y) + src.Height));
-  const double x1 = std::min<double>(bitmap.width, std::max<double>(src.X, double(src.X) + src.Width));
-  const double y1 = std::min<double>(bitmap.height, std::max<double>(src.Y, double(src.Y) + src.Height));
+  const double x1 =
+      std::min<double>(bitmap.width, std::max<double>(src.X, double(src.X) + src.Width));
+  const double y1 =
+      std::min<double>(bitmap.height, std::max<double>(src.Y, double(src.Y) + src.Height));
   if (!(x1 > x0 && y1 > y0)) return;
   // A whole-pixel part is written alone, as playback samples only it (no
   // neighbouring pixels bleed in at its edges when it is scaled).

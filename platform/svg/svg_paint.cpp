@@ -192,8 +192,8 @@ Paint Document::brushPaint(const BrushData& b, const Affine& toDevice) {
   return p;
 }
 
-void Document::fillPathGradient(PathView path, const std::string& pathData,
-                                const BrushData& b, const Affine& toDevice, bool antialias) {
+void Document::fillPathGradient(PathView path, const std::string& pathData, const BrushData& b,
+                                const Affine& toDevice, bool antialias) {
   ARGB solid = 0;
   const char* rule = path.fillMode == FillModeWinding ? "nonzero" : nullptr;
   if (pathGradientIsSolid(b, solid)) {
@@ -238,8 +238,10 @@ void Document::fillPathGradient(PathView path, const std::string& pathData,
   xml.raw(mask);
   xml.open("g");
   xml.rawAttribute("mask", "url(#" + maskId + ")");
-  if (!antialias) xml.rawAttribute("shape-rendering", "crispEdges");
-  else xml.rawAttribute("stroke-linejoin", "round");
+  if (!antialias)
+    xml.rawAttribute("shape-rendering", "crispEdges");
+  else
+    xml.rawAttribute("stroke-linejoin", "round");
   double cx, cy;
   toDevice.apply(b.details().center.X, b.details().center.Y, cx, cy);
   // Channel steps of colour between the pieces of a split edge.

@@ -117,7 +117,8 @@ void Document::writeText(const TextOp& op, const Affine& toDevice) {
       if (run.style & (FontStyleUnderline | FontStyleStrikeout)) {
         std::string decoration;
         if (run.style & FontStyleUnderline) decoration = "underline";
-        if (run.style & FontStyleStrikeout) decoration += decoration.empty() ? "line-through" : " line-through";
+        if (run.style & FontStyleStrikeout)
+          decoration += decoration.empty() ? "line-through" : " line-through";
         xml.rawAttribute("text-decoration", decoration);
       }
       setPaint("fill", paint);

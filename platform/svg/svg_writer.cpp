@@ -266,12 +266,13 @@ bool writeSvg(GpImage* image, int width, int height, const SvgOptions& options,
     xml.open("rect");
     xml.rawAttribute("width", w);
     xml.rawAttribute("height", h);
-    doc.setPaint("fill", Paint{svg::colorHex(options.background), (options.background >> 24) / 255.0});
+    doc.setPaint("fill",
+                 Paint{svg::colorHex(options.background), (options.background >> 24) / 255.0});
     xml.close();
   }
   const GpRectF canvas = options.placement.Width > 0 && options.placement.Height > 0
-                            ? options.placement
-                            : GpRectF{0, 0, static_cast<REAL>(width), static_cast<REAL>(height)};
+                             ? options.placement
+                             : GpRectF{0, 0, static_cast<REAL>(width), static_cast<REAL>(height)};
   if (GpBitmap* b = asBitmap(image)) {
     auto snap = snapshotBitmap(*b);
     const GpRectF src{0, 0, static_cast<REAL>(b->width), static_cast<REAL>(b->height)};

@@ -44,9 +44,18 @@ void appendXmlEscaped(std::string& out, std::string_view s, bool inAttribute) {
   while (i < s.size()) {
     const char c = s[i];
     switch (c) {
-      case '&': out += "&amp;"; ++i; continue;
-      case '<': out += "&lt;"; ++i; continue;
-      case '>': out += "&gt;"; ++i; continue;
+      case '&':
+        out += "&amp;";
+        ++i;
+        continue;
+      case '<':
+        out += "&lt;";
+        ++i;
+        continue;
+      case '>':
+        out += "&gt;";
+        ++i;
+        continue;
       case '"':
         out += inAttribute ? "&quot;" : "\"";
         ++i;

@@ -63,12 +63,9 @@ int ReleaseDC(HWND window, HDC dc) { return window == nullptr && dc == screenHan
 int GetDeviceCaps(HDC dc, int index) {
   if (dc != screenHandle()) return 0;
   switch (index) {
-    case LOGPIXELSX:
-      return platform::system::screenResolutionX();
-    case LOGPIXELSY:
-      return platform::system::screenResolutionY();
-    default:
-      return 0;
+    case LOGPIXELSX: return platform::system::screenResolutionX();
+    case LOGPIXELSY: return platform::system::screenResolutionY();
+    default: return 0;
   }
 }
 

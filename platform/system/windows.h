@@ -106,12 +106,12 @@ using ModuleEntry = BOOL (*)(HMODULE module, DWORD reason, void* reserved);
 
 // Binds a module's entry point to the loader's load and unload of its shared
 // object, the way the system calls it at process attach and detach.
-#define PLATFORM_MODULE_ENTRY(entry)                                                        \
-  namespace {                                                                               \
-  __attribute__((constructor)) void platformModuleAttach() {                                \
-    entry(nullptr, DLL_PROCESS_ATTACH, nullptr);                                            \
-  }                                                                                         \
-  __attribute__((destructor)) void platformModuleDetach() {                                 \
-    entry(nullptr, DLL_PROCESS_DETACH, nullptr);                                            \
-  }                                                                                         \
+#define PLATFORM_MODULE_ENTRY(entry)                         \
+  namespace {                                                \
+  __attribute__((constructor)) void platformModuleAttach() { \
+    entry(nullptr, DLL_PROCESS_ATTACH, nullptr);             \
+  }                                                          \
+  __attribute__((destructor)) void platformModuleDetach() {  \
+    entry(nullptr, DLL_PROCESS_DETACH, nullptr);             \
+  }                                                          \
   }

@@ -63,10 +63,11 @@ TEST(Builder, PrefixAndRecords) {
   EXPECT_EQ(Bytes(v1.begin() + 24, v1.begin() + 28), (Bytes{3, 0xFF, 0x2C, 0x01}));
   EXPECT_EQ(Bytes(v1.end() - 2, v1.end()), (Bytes{16, 0}));
 
-  const Bytes v2 = wpgtest::Wpg2File().start(1200, 1200, -1, 2, 3, 4, 1).record(4, 0x0E, {7}, 3).end().bytes();
+  const Bytes v2 =
+      wpgtest::Wpg2File().start(1200, 1200, -1, 2, 3, 4, 1).record(4, 0x0E, {7}, 3).end().bytes();
   const Bytes start(v2.begin() + 16, v2.begin() + 16 + 4 + 21);
-  EXPECT_EQ(start, (Bytes{0x0F, 1, 0, 21, 0xB0, 0x04, 0xB0, 0x04, 1, 0, 0, 0xFF, 0xFF, 0, 0, 2, 0, 0, 0, 3, 0,
-                          0, 0, 4, 0}));
+  EXPECT_EQ(start, (Bytes{0x0F, 1, 0, 21, 0xB0, 0x04, 0xB0, 0x04, 1, 0, 0, 0xFF, 0xFF,
+                          0,    0, 2, 0,  0,    0,    3,    0,    0, 0, 4, 0}));
   EXPECT_EQ(Bytes(v2.begin() + 41, v2.begin() + 46), (Bytes{4, 0x0E, 3, 1, 7}));
   EXPECT_EQ(Bytes(v2.end() - 4, v2.end()), (Bytes{0x10, 2, 0, 0}));
 }
@@ -74,7 +75,8 @@ TEST(Builder, PrefixAndRecords) {
 TEST(Builder, TempFilesAndTheHostFixture) {
   const std::string path = wpgtest::writeTempFile({1, 2, 3}, "builder.bin");
   std::ifstream in(path, std::ios::binary);
-  EXPECT_EQ(Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), (Bytes{1, 2, 3}));
+  EXPECT_EQ(Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+            (Bytes{1, 2, 3}));
 
   wpgtest::HostFixture memory(Bytes{4, 5});
   EXPECT_EQ(memory->memorySize, 2u);

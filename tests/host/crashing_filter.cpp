@@ -43,7 +43,8 @@ void endIfMarked(const char* path, const glib::HostContext* context) {
 
 }  // namespace
 
-EXPORT glib::ResultCode GetFilterInfo(std::uint32_t selector, glib::FilterRegistration* registration) {
+EXPORT glib::ResultCode GetFilterInfo(std::uint32_t selector,
+                                      glib::FilterRegistration* registration) {
   return real<glib::ResultCode (*)(std::uint32_t, glib::FilterRegistration*)>("GetFilterInfo")(
       selector, registration);
 }
@@ -53,12 +54,13 @@ EXPORT glib::ResultCode CheckImageFormat2(VStream* stream) {
 }
 
 EXPORT glib::ResultCode GetFileInfo(const char* path, glib::HostContext* context,
-                                 glib::WPGInfo** info) {
-  return real<glib::ResultCode (*)(const char*, glib::HostContext*, glib::WPGInfo**)>("GetFileInfo")(
-      path, context, info);
+                                    glib::WPGInfo** info) {
+  return real<glib::ResultCode (*)(const char*, glib::HostContext*, glib::WPGInfo**)>(
+      "GetFileInfo")(path, context, info);
 }
 
 EXPORT glib::ResultCode LoadImageData(const char* path, glib::HostContext* context) {
   endIfMarked(path, context);
-  return real<glib::ResultCode (*)(const char*, glib::HostContext*)>("LoadImageData")(path, context);
+  return real<glib::ResultCode (*)(const char*, glib::HostContext*)>("LoadImageData")(path,
+                                                                                      context);
 }

@@ -26,7 +26,10 @@ inline Bytes cornerSquares(std::uint8_t major = 1, std::uint16_t key = 0) {
     return b;
   };
   wpgtest::Wpg1File file(wpgtest::prefix(major, 0, 16, key));
-  file.start(2400, 1200).record(7, rect(0, 0, 200, 200)).record(7, rect(2200, 1000, 200, 200)).end();
+  file.start(2400, 1200)
+      .record(7, rect(0, 0, 200, 200))
+      .record(7, rect(2200, 1000, 200, 200))
+      .end();
   return file.bytes();
 }
 
@@ -100,7 +103,7 @@ inline Bytes manySquares(int n) {
 inline void addCapsule(wpgtest::Wpg2File& file, std::uint8_t formatCode, const Bytes& picture) {
   constexpr std::uint8_t kObjectClass = 4, kObjectImage = 18, kObjectCapsule = 33;
   Bytes capsule;
-  wpgtest::u16(capsule, 0);  // object flags: no transform
+  wpgtest::u16(capsule, 0);                                  // object flags: no transform
   wpgtest::i16(capsule, 0), wpgtest::i16(capsule, 0);        // first corner (lower left)
   wpgtest::i16(capsule, 1200), wpgtest::i16(capsule, 1200);  // second corner
   wpgtest::u16(capsule, 1);                                  // one descriptor
@@ -118,7 +121,9 @@ inline Bytes textBytes(const std::string& s) { return Bytes(s.begin(), s.end());
 struct Picture {
   std::uint32_t width = 0, height = 0;
   std::vector<std::uint32_t> pixels;
-  std::uint32_t at(std::uint32_t x, std::uint32_t y) const { return wpgtest::pixelAt(pixels, width, x, y); }
+  std::uint32_t at(std::uint32_t x, std::uint32_t y) const {
+    return wpgtest::pixelAt(pixels, width, x, y);
+  }
 };
 
 inline Picture readPng(const std::string& path) {

@@ -62,8 +62,8 @@ void bgr(Bytes& b, std::uint32_t argb) {
   u8(b, (argb >> 16) & 0xFF);
 }
 
-Bytes pcxHeader(std::uint8_t bits, std::uint8_t planes, std::uint16_t width,
-                std::uint16_t height, std::uint16_t bytesPerLine, std::uint8_t encoding) {
+Bytes pcxHeader(std::uint8_t bits, std::uint8_t planes, std::uint16_t width, std::uint16_t height,
+                std::uint16_t bytesPerLine, std::uint8_t encoding) {
   Bytes b(128, 0);
   b[0] = 0x0A;
   b[1] = 5;
@@ -194,7 +194,9 @@ Bytes jpegFile(const JpegSpec& spec) {
       if (spec.cmyk) {
         // Inverted, as Adobe writes it: no ink is 255. K takes the darkest part.
         const std::uint8_t k = std::max({rgb[0], rgb[1], rgb[2]});
-        auto inverted = [k](std::uint8_t v) { return k == 0 ? 0 : static_cast<std::uint8_t>(v * 255 / k); };
+        auto inverted = [k](std::uint8_t v) {
+          return k == 0 ? 0 : static_cast<std::uint8_t>(v * 255 / k);
+        };
         row[x * 4] = inverted(rgb[0]), row[x * 4 + 1] = inverted(rgb[1]);
         row[x * 4 + 2] = inverted(rgb[2]), row[x * 4 + 3] = k;
       } else if (spec.grey) {
@@ -241,7 +243,8 @@ Bytes quadXbm() {
 
 Bytes quadPng() {
   PngSpec spec;
-  spec.rows = {Bytes(kQuadRgb.begin(), kQuadRgb.begin() + 6), Bytes(kQuadRgb.begin() + 6, kQuadRgb.end())};
+  spec.rows = {Bytes(kQuadRgb.begin(), kQuadRgb.begin() + 6),
+               Bytes(kQuadRgb.begin() + 6, kQuadRgb.end())};
   return pngFile(spec);
 }
 
@@ -301,7 +304,9 @@ std::vector<NamedPicture> samplePictures(const std::string& format) {
     masked.compression = 3;
     masked.masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
     masked.pixels = Bytes(16, 0x80);
-    return {{"quad.bmp", quadBmp()}, {"mono.bmp", bmpFile(mono)}, {"rle8.bmp", bmpFile(rle8)},
+    return {{"quad.bmp", quadBmp()},
+            {"mono.bmp", bmpFile(mono)},
+            {"rle8.bmp", bmpFile(rle8)},
             {"masked.bmp", bmpFile(masked)}};
   }
   if (format == "png") {
@@ -316,7 +321,8 @@ std::vector<NamedPicture> samplePictures(const std::string& format) {
     grey16.interlaced = true;
     grey16.width = grey16.height = 3;
     grey16.rows = {Bytes(12, 0x7F), Bytes(12, 0x80), Bytes(12, 0xFF)};
-    return {{"quad.png", quadPng()}, {"palette.png", pngFile(palette)},
+    return {{"quad.png", quadPng()},
+            {"palette.png", pngFile(palette)},
             {"grey16-interlaced.png", pngFile(grey16)}};
   }
   if (format == "jpeg") {
@@ -324,8 +330,10 @@ std::vector<NamedPicture> samplePictures(const std::string& format) {
     progressive.progressive = true;
     cmyk.cmyk = true;
     grey.grey = true;
-    return {{"quad.jpg", quadJpeg()}, {"progressive.jpg", jpegFile(progressive)},
-            {"cmyk.jpg", jpegFile(cmyk)}, {"grey.jpg", jpegFile(grey)}};
+    return {{"quad.jpg", quadJpeg()},
+            {"progressive.jpg", jpegFile(progressive)},
+            {"cmyk.jpg", jpegFile(cmyk)},
+            {"grey.jpg", jpegFile(grey)}};
   }
   return {};
 }

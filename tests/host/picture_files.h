@@ -22,8 +22,8 @@ Bytes tgaHeader(std::uint8_t type, std::uint16_t width, std::uint16_t height, st
 void bgr(Bytes& b, std::uint32_t argb);
 
 // The 128-byte PCX header.
-Bytes pcxHeader(std::uint8_t bits, std::uint8_t planes, std::uint16_t width,
-                std::uint16_t height, std::uint16_t bytesPerLine, std::uint8_t encoding = 1);
+Bytes pcxHeader(std::uint8_t bits, std::uint8_t planes, std::uint16_t width, std::uint16_t height,
+                std::uint16_t bytesPerLine, std::uint8_t encoding = 1);
 
 // A BMP file: the file header, an information header of headerSize bytes
 // (12 for OS/2 1.x), the masks (after a 40-byte header, else in the

@@ -16,7 +16,8 @@ glib::ResultCode checkFormat(VStream*) { return glib::RCOK; }
 
 }  // namespace
 
-EXPORT glib::ResultCode GetFilterInfo(std::uint32_t selector, glib::FilterRegistration* registration) {
+EXPORT glib::ResultCode GetFilterInfo(std::uint32_t selector,
+                                      glib::FilterRegistration* registration) {
   if (selector != 0) return glib::RCOK;
   static const std::uint8_t signature[] = {0xFF, 'W', 'P', 'C', 0};
   glib::FilterEntry* entry = registration->registerFormat(glib::kWpgFormatId, 4, -1, signature,

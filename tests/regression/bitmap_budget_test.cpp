@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "filter/draw/pixel_budget.h"
-#include "tests/support/wpg_builder.h"
 #include "tests/support/loaded_picture.h"
+#include "tests/support/wpg_builder.h"
 
 namespace {
 
@@ -48,7 +48,8 @@ Bytes version2(const std::vector<Bytes>& bitmaps) {
 // under the sanitizers. Beyond the picture budget, the bitmap is counted and
 // left out, and the rest of the picture loads as before.
 TEST(RegressionBitmapBudget, TinyFileWithAHugeBitmapDrawsTheRestOfThePicture) {
-  const Loaded got = load(version2({wpgtest::wpg2BitmapData(65528, 2302, kDepth24, kPlain, {0x87, 0x10})}));
+  const Loaded got =
+      load(version2({wpgtest::wpg2BitmapData(65528, 2302, kDepth24, kPlain, {0x87, 0x10})}));
   EXPECT_EQ(got.result, glib::RCOK);
   ASSERT_EQ(got.layers, 1u);
   EXPECT_EQ(got.kinds(), std::vector<std::string>{"fillPath"});
@@ -72,11 +73,12 @@ TEST(RegressionBitmapBudget, BitmapsOfOnePictureShareTheBudgetUpToItsLastPixel) 
       {"beyond the platform's limit", 65535, 65535, true},
   };
   for (const Case& c : cases) {
-    const Loaded got = load(version2({wpgtest::wpg2BitmapData(c.width, c.height, kDepth8, kCoded, kFailingRows),
-                                      wpgtest::wpg2BitmapData(1, 1, kDepth8, kPlain, {0x05})}));
+    const Loaded got =
+        load(version2({wpgtest::wpg2BitmapData(c.width, c.height, kDepth8, kCoded, kFailingRows),
+                       wpgtest::wpg2BitmapData(1, 1, kDepth8, kPlain, {0x05})}));
     EXPECT_EQ(got.result, glib::RCOK) << c.name;
-    EXPECT_EQ(got.ops("drawImage"), c.oneByOneDrawn ? std::vector<std::string>{oneByOne}
-                                          : std::vector<std::string>{})
+    EXPECT_EQ(got.ops("drawImage"),
+              c.oneByOneDrawn ? std::vector<std::string>{oneByOne} : std::vector<std::string>{})
         << c.name;
   }
 }

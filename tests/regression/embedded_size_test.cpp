@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "filter/wpg2/embedded_picture.h"
-#include "tests/support/wpg_builder.h"
 #include "tests/support/loaded_picture.h"
+#include "tests/support/wpg_builder.h"
 
 namespace {
 
@@ -60,7 +60,8 @@ TEST(RegressionEmbeddedSize, PicturesUpToTheLimitAreDrawnAndLargerOnesAreNot) {
   for (const auto& [size, drawn] :
        {std::pair{std::size_t{glib::kMaxEmbeddedPictureBytes}, true},
         std::pair{std::size_t{glib::kMaxEmbeddedPictureBytes} + 1, false}}) {
-    const wpgtest::ExportedPicture got = wpgtest::loadExported(pictureEmbedding(embeddedRecords(size)));
+    const wpgtest::ExportedPicture got =
+        wpgtest::loadExported(pictureEmbedding(embeddedRecords(size)));
     EXPECT_EQ(got.result, glib::RCOK) << size;
     ASSERT_EQ(got.layers, 1u) << size;
     EXPECT_EQ(got.ops("drawImage").size(), drawn ? 1u : 0u) << size;

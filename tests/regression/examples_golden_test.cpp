@@ -32,8 +32,8 @@ TEST(ExampleGoldens, BothExamplesConvertToTheirCommittedImages) {
   };
   for (const Example& e : examples) {
     const std::string png = (out / std::filesystem::path(e.wpg).stem()).string() + ".png";
-    const std::string command = std::string("'") + PIXWRIGHT_BINARY + "' convert --quiet '" +
-                                root + "/" + e.wpg + "' '" + png + "'";
+    const std::string command = std::string("'") + PIXWRIGHT_BINARY + "' convert --quiet '" + root +
+                                "/" + e.wpg + "' '" + png + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const wpgtest::Raster converted = wpgtest::readPng(png);
     ASSERT_FALSE(converted.pixels.empty()) << png;

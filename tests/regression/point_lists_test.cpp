@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/wpg_builder.h"
 #include "tests/support/loaded_picture.h"
+#include "tests/support/wpg_builder.h"
 
 namespace {
 
@@ -97,8 +97,8 @@ TEST(RegressionPointLists, Version2ListsEndWithTheirRecordOnceThePictureHasReadP
     ASSERT_EQ(got.layers, 1u) << c.name;
     EXPECT_EQ(got.kinds(), c.kinds) << c.name;
     ASSERT_GE(got.lines.size(), c.lastLines.size()) << c.name;
-    const std::vector<std::string> last(got.lines.end() - static_cast<std::ptrdiff_t>(c.lastLines.size()),
-                                        got.lines.end());
+    const std::vector<std::string> last(
+        got.lines.end() - static_cast<std::ptrdiff_t>(c.lastLines.size()), got.lines.end());
     EXPECT_EQ(last, c.lastLines) << c.name;
   }
 }

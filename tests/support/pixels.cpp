@@ -20,14 +20,15 @@ std::string hex(std::uint32_t argb) {
 int colorDistance(std::uint32_t a, std::uint32_t b) {
   int d = 0;
   for (int shift = 0; shift < 32; shift += 8)
-    d = std::max(d, std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)));
+    d = std::max(
+        d, std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)));
   return d;
 }
 
 ::testing::AssertionResult Near(std::uint32_t actual, std::uint32_t expected, int tolerance) {
   if (colorDistance(actual, expected) <= tolerance) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << hex(actual) << " differs from " << hex(expected)
-                                       << " by more than " << tolerance;
+  return ::testing::AssertionFailure()
+         << hex(actual) << " differs from " << hex(expected) << " by more than " << tolerance;
 }
 
 ::testing::AssertionResult PixelNear(const Raster& r, int x, int y, std::uint32_t expected,
@@ -35,7 +36,8 @@ int colorDistance(std::uint32_t a, std::uint32_t b) {
   if (r.pixels.empty()) return ::testing::AssertionFailure() << "nothing rendered";
   auto result = Near(r.at(x, y), expected, tolerance);
   if (!result)
-    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << "): " << result.message();
+    return ::testing::AssertionFailure()
+           << "pixel (" << x << ", " << y << "): " << result.message();
   return result;
 }
 
@@ -90,9 +92,9 @@ void writePng(const Raster& r, const std::string& path) {
   std::string name = golden.substr(golden.rfind('/') + 1);
   name = name.substr(0, name.rfind('.'));
   if (expected.width != actual.width || expected.height != actual.height)
-    return ::testing::AssertionFailure() << name << ": size " << actual.width << "x"
-                                         << actual.height << ", golden " << expected.width << "x"
-                                         << expected.height;
+    return ::testing::AssertionFailure()
+           << name << ": size " << actual.width << "x" << actual.height << ", golden "
+           << expected.width << "x" << expected.height;
   Raster diff{actual.width, actual.height, std::vector<std::uint32_t>(actual.pixels.size())};
   int worst = 0, worstX = 0, worstY = 0, bad = 0;
   for (int y = 0; y < actual.height; ++y)

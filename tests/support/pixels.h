@@ -32,8 +32,8 @@ inline bool near(std::uint32_t a, std::uint32_t b, int tolerance = 8) {
 // the block.
 inline std::uint32_t pixelAt(std::span<const std::uint32_t> pixels, long width, long x, long y) {
   if (x < 0 || y < 0 || x >= width) throw std::out_of_range("pixel outside the raster");
-  const auto i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                 static_cast<std::size_t>(x);
+  const auto i =
+      static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
   if (i >= pixels.size()) throw std::out_of_range("pixel outside the raster");
   return pixels[i];
 }

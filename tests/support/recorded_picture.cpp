@@ -57,7 +57,9 @@ const std::vector<std::string>& RecordedPicture::ops() {
   return ops_;
 }
 
-std::vector<std::string> RecordedPicture::ops(const std::string& call) { return opsOf(ops(), call); }
+std::vector<std::string> RecordedPicture::ops(const std::string& call) {
+  return opsOf(ops(), call);
+}
 
 std::vector<std::uint32_t> RecordedPicture::render(int width, int height,
                                                    std::uint32_t background) const {
@@ -69,11 +71,11 @@ std::vector<std::uint32_t> RecordedPicture::renderSvg(int width, int height,
                                                       const std::string& name) const {
   if (picture_ == nullptr) return {};
   std::string svg;
-  const bool written = platform::graphics::writeSvg(
-      picture_->native(), width, height, {}, [&svg](const char* data, std::size_t n) {
-        svg.append(data, n);
-        return true;
-      });
+  const bool written = platform::graphics::writeSvg(picture_->native(), width, height, {},
+                                                    [&svg](const char* data, std::size_t n) {
+                                                      svg.append(data, n);
+                                                      return true;
+                                                    });
   if (!written) return {};
   const std::string in = tempDir() + "/" + name + ".svg";
   const std::string out = tempDir() + "/" + name + ".svg.png";
@@ -91,8 +93,7 @@ std::uint32_t RecordedPicture::at(int x, int y) {
   if (pixels_.empty()) {
     const std::string h = header();
     float bx = 0, by = 0, bw = 0, bh = 0;
-    if (std::sscanf(h.c_str(), "metafile bounds=[%f %f %f %f]", &bx, &by, &bw, &bh) != 4)
-      return 0;
+    if (std::sscanf(h.c_str(), "metafile bounds=[%f %f %f %f]", &bx, &by, &bw, &bh) != 4) return 0;
     originX_ = static_cast<int>(bx);
     originY_ = static_cast<int>(by);
     width_ = static_cast<int>(bw);

@@ -32,7 +32,8 @@ class RecordedPicture {
   const std::vector<std::string>& ops();
   std::vector<std::string> ops(const std::string& call);
   // The picture rendered into width x height over background (straight ARGB).
-  std::vector<std::uint32_t> render(int width, int height, std::uint32_t background = 0xFFFFFFFF) const;
+  std::vector<std::uint32_t> render(int width, int height,
+                                    std::uint32_t background = 0xFFFFFFFF) const;
   // The picture written as SVG at width x height and drawn by an independent
   // renderer (rsvg-convert) over opaque white, as straight ARGB; empty when
   // either step fails. name keeps the test's files apart.

@@ -36,7 +36,9 @@ Bytes le(std::initializer_list<std::uint8_t> values) { return Bytes(values); }
 
 void varLength(Bytes& b, std::uint32_t value, LengthForm form) {
   if (form == LengthForm::Auto)
-    form = value < 0xFF ? LengthForm::OneByte : value < 0x8000 ? LengthForm::ThreeBytes : LengthForm::FiveBytes;
+    form = value < 0xFF     ? LengthForm::OneByte
+           : value < 0x8000 ? LengthForm::ThreeBytes
+                            : LengthForm::FiveBytes;
   switch (form) {
     case LengthForm::OneByte:
       if (value >= 0xFF) throw std::invalid_argument("value too large for one byte");
@@ -53,8 +55,7 @@ void varLength(Bytes& b, std::uint32_t value, LengthForm form) {
       u16(b, static_cast<std::uint16_t>(0x8000 | (value >> 16)));
       u16(b, static_cast<std::uint16_t>(value & 0xFFFF));
       return;
-    case LengthForm::Auto:
-      break;
+    case LengthForm::Auto: break;
   }
 }
 
@@ -103,8 +104,8 @@ Wpg2File& Wpg2File::record(std::uint8_t cls, std::uint8_t type, const Bytes& dat
 }
 
 Wpg2File& Wpg2File::start(std::uint16_t xUnits, std::uint16_t yUnits, std::int32_t x1,
-                          std::int32_t y1, std::int32_t x2, std::int32_t y2,
-                          std::uint8_t precision, std::uint8_t cls) {
+                          std::int32_t y1, std::int32_t x2, std::int32_t y2, std::uint8_t precision,
+                          std::uint8_t cls) {
   Bytes d;
   u16(d, xUnits);
   u16(d, yUnits);

@@ -71,9 +71,9 @@ class Wpg2File {
                    std::uint32_t extension = 0, LengthForm form = LengthForm::Auto);
   // Start (type 1): units, precision, then the four corners (16-bit, or
   // 32-bit with the whole part in the high half when precision is 1).
-  Wpg2File& start(std::uint16_t xUnits = 1200, std::uint16_t yUnits = 1200,
-                  std::int32_t x1 = 0, std::int32_t y1 = 0, std::int32_t x2 = 1200,
-                  std::int32_t y2 = 1200, std::uint8_t precision = 0, std::uint8_t cls = 0x0F);
+  Wpg2File& start(std::uint16_t xUnits = 1200, std::uint16_t yUnits = 1200, std::int32_t x1 = 0,
+                  std::int32_t y1 = 0, std::int32_t x2 = 1200, std::int32_t y2 = 1200,
+                  std::uint8_t precision = 0, std::uint8_t cls = 0x0F);
   // End (type 2), no data.
   Wpg2File& end(std::uint8_t cls = 0x10);
   Wpg2File& raw(const Bytes& more);
@@ -88,14 +88,14 @@ class Wpg2File {
 // The bytes of a Bitmap record (type 11): width, height, depth, two unused
 // words, then the coded data.
 Bytes wpg1Bitmap(std::uint16_t width, std::uint16_t height, std::uint16_t depth,
-                          const Bytes& coded);
+                 const Bytes& coded);
 // The bytes of a BitmapType2 record (type 20), placed in (x1, y1)-(x2, y2).
 Bytes wpg1BitmapType2(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
-                               std::uint16_t width, std::uint16_t height, std::uint16_t depth,
-                               const Bytes& coded);
+                      std::uint16_t width, std::uint16_t height, std::uint16_t depth,
+                      const Bytes& coded);
 // The bytes of a version-2 bitmap data record (type 14).
 Bytes wpg2BitmapData(std::uint16_t width, std::uint16_t height, std::uint8_t depthCode,
-                              std::uint8_t compression, const Bytes& rows);
+                     std::uint8_t compression, const Bytes& rows);
 
 // Writes data to a fresh file in this process's temporary directory and
 // returns its path. Each name gets a directory of its own per process.

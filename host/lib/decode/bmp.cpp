@@ -74,10 +74,8 @@ bool isInfoHeader(std::uint32_t size) {
     case kInfoHeaderAllMasks:
     case kOs2Header:
     case kV4Header:
-    case kV5Header:
-      return true;
-    default:
-      return false;
+    case kV5Header: return true;
+    default: return false;
   }
 }
 
@@ -139,10 +137,8 @@ bool readLayout(std::span<const std::uint8_t> data, Layout& out) {
       // Run-length pictures are always stored bottom-up.
       return out.bits == (out.compression == kRle8 ? 8u : 4u) && !out.topDown;
     case kBitfields:
-    case kAlphaBitfields:
-      return out.bits == 16 || out.bits == 32;
-    default:
-      return false;  // embedded JPEG or PNG, and codes no writer uses
+    case kAlphaBitfields: return out.bits == 16 || out.bits == 32;
+    default: return false;  // embedded JPEG or PNG, and codes no writer uses
   }
 }
 
@@ -248,7 +244,8 @@ std::optional<PixelBlock> decodeRuns(std::span<const std::uint8_t> data, const L
     if (in.shortRead()) break;
     if (count > 0) {
       // A run: one index, or two alternating ones in 4-bit pictures.
-      for (unsigned i = 0; i < count && x < width; ++i) put(!four ? code : i % 2 ? code & 15 : code >> 4);
+      for (unsigned i = 0; i < count && x < width; ++i)
+        put(!four ? code : i % 2 ? code & 15 : code >> 4);
     } else if (code == 0) {  // end of line
       x = 0;
       ++y;

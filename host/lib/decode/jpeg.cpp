@@ -112,11 +112,13 @@ bool decodeRows(const std::uint8_t* data, unsigned long size, const BlockSlot& t
 
 }  // namespace
 
-std::optional<PixelBlock> decodeJpeg(std::span<const std::uint8_t> data, const PixelLimits& limits) {
+std::optional<PixelBlock> decodeJpeg(std::span<const std::uint8_t> data,
+                                     const PixelLimits& limits) {
   if (data.empty() || data.size() > ULONG_MAX) return std::nullopt;
   std::optional<PixelBlock> block;
   const BlockSlot target{&limits, &block};
-  if (!decodeRows(data.data(), static_cast<unsigned long>(data.size()), target)) return std::nullopt;
+  if (!decodeRows(data.data(), static_cast<unsigned long>(data.size()), target))
+    return std::nullopt;
   return block;
 }
 

@@ -55,8 +55,7 @@ class ScanLineReader {
 
 }  // namespace
 
-std::optional<PixelBlock> decodePcx(std::span<const std::uint8_t> data,
-                                     const PixelLimits& limits) {
+std::optional<PixelBlock> decodePcx(std::span<const std::uint8_t> data, const PixelLimits& limits) {
   if (data.size() < kHeaderSize) return std::nullopt;
   ByteReader in(data);
   const std::uint8_t manufacturer = in.u8();
@@ -73,8 +72,8 @@ std::optional<PixelBlock> decodePcx(std::span<const std::uint8_t> data,
   const std::int32_t height = yMax - yMin + 1;
 
   const bool trueColor = bits == 8 && (planes == 3 || planes == 4);
-  const bool indexed = (bits == 1 || bits == 2 || bits == 4 || bits == 8) && planes >= 1 &&
-                       bits * planes <= 8;
+  const bool indexed =
+      (bits == 1 || bits == 2 || bits == 4 || bits == 8) && planes >= 1 && bits * planes <= 8;
   if (!trueColor && !indexed) return std::nullopt;
   if (std::int64_t{bytesPerLine} * 8 < std::int64_t{width} * bits) return std::nullopt;
 

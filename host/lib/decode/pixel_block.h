@@ -53,7 +53,9 @@ class PixelBlock {
   std::int32_t width() const { return width_; }
   std::int32_t height() const { return height_; }
   std::uint32_t* pixels() const { return pixels_; }
-  std::uint32_t* row(std::int32_t y) const { return pixels_ + std::size_t(y) * std::size_t(width_); }
+  std::uint32_t* row(std::int32_t y) const {
+    return pixels_ + std::size_t(y) * std::size_t(width_);
+  }
   std::uint32_t& at(std::int32_t x, std::int32_t y) const { return row(y)[x]; }
 
   // Gives up the pixels; the caller frees them with VirtualFree.

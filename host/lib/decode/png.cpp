@@ -65,9 +65,8 @@ void ignoreWarning(png_structp, png_const_charp) {}
 // caller, and libpng's memory goes with png_destroy_read_struct.
 bool decodeRows(MemoryInput& input, const BlockSlot& target) {
   LibraryMemory memory{0};
-  png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, refuse,
-                                             ignoreWarning, &memory, allocateCounted,
-                                             releaseCounted);
+  png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, refuse, ignoreWarning,
+                                             &memory, allocateCounted, releaseCounted);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {

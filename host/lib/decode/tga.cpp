@@ -42,15 +42,13 @@ std::uint32_t readColor(ByteReader& in, unsigned bits, bool hasAlpha) {
       const std::uint32_t b = in.u8(), g = in.u8(), r = in.u8(), a = in.u8();
       return argb(hasAlpha ? a : 0xFF, r, g, b);
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
 }  // namespace
 
-std::optional<PixelBlock> decodeTga(std::span<const std::uint8_t> data,
-                                     const PixelLimits& limits) {
+std::optional<PixelBlock> decodeTga(std::span<const std::uint8_t> data, const PixelLimits& limits) {
   ByteReader in(data);
   const std::uint8_t idLength = in.u8();
   const std::uint8_t mapType = in.u8();
@@ -81,8 +79,7 @@ std::optional<PixelBlock> decodeTga(std::span<const std::uint8_t> data,
     case kGrey:
       if (depth != 8 && depth != 16) return std::nullopt;
       break;
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 
   in.skip(idLength);
@@ -114,8 +111,7 @@ std::optional<PixelBlock> decodeTga(std::span<const std::uint8_t> data,
         const std::uint32_t a = depth == 16 ? in.u8() : 0xFF;
         return argb(a, v, v, v);
       }
-      default:
-        return readColor(in, depth, hasAlpha);
+      default: return readColor(in, depth, hasAlpha);
     }
   };
 

@@ -12,6 +12,6 @@
 namespace host {
 
 std::optional<PixelBlock> decodeTga(std::span<const std::uint8_t> data,
-                                     const PixelLimits& limits = {});
+                                    const PixelLimits& limits = {});
 
 }  // namespace host

@@ -21,10 +21,14 @@ std::optional<std::uint32_t> parseNumber(std::string_view text, std::size_t& pos
   while (pos < text.size()) {
     const char c = text[pos];
     int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else break;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else
+      break;
     value = value * base + d;
     if (value > 0xFFFFFFFFu) return std::nullopt;
     ++pos;
@@ -53,8 +57,7 @@ std::optional<std::uint32_t> findDefine(std::string_view text, std::string_view 
 
 }  // namespace
 
-std::optional<PixelBlock> decodeXbm(std::span<const std::uint8_t> data,
-                                     const PixelLimits& limits) {
+std::optional<PixelBlock> decodeXbm(std::span<const std::uint8_t> data, const PixelLimits& limits) {
   const std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
   const auto width = findDefine(text, "_width");
   const auto height = findDefine(text, "_height");
@@ -75,8 +78,8 @@ std::optional<PixelBlock> decodeXbm(std::span<const std::uint8_t> data,
 
   std::size_t pos = open + 1;
   for (std::size_t n = 0; n < needed; ++n) {
-    while (pos < text.size() && (std::isspace(static_cast<unsigned char>(text[pos])) ||
-                                 text[pos] == ',')) {
+    while (pos < text.size() &&
+           (std::isspace(static_cast<unsigned char>(text[pos])) || text[pos] == ',')) {
       ++pos;
     }
     if (pos >= text.size() || text[pos] == '}') return std::nullopt;

@@ -350,8 +350,7 @@ Status GdipCreateSolidFill(ARGB color, GpSolidFill** brush);
 Status GdipSetSolidFillColor(GpSolidFill* brush, ARGB color);
 Status GdipCreateHatchBrush(HatchStyle style, ARGB foreground, ARGB background, GpHatch** brush);
 Status GdipCreateLineBrushFromRectI(const GpRect* rect, ARGB color1, ARGB color2,
-                                    LinearGradientMode mode, WrapMode wrap,
-                                    GpLineGradient** brush);
+                                    LinearGradientMode mode, WrapMode wrap, GpLineGradient** brush);
 Status GdipCreateLineBrushFromRectWithAngleI(const GpRect* rect, ARGB color1, ARGB color2,
                                              REAL angle, BOOL isAngleScalable, WrapMode wrap,
                                              GpLineGradient** brush);
@@ -368,8 +367,7 @@ Status GdipCreateFontFamilyFromName(const WCHAR16* name, GpFontCollection* colle
                                     GpFontFamily** family);
 Status GdipGetGenericFontFamilySansSerif(GpFontFamily** family);
 Status GdipDeleteFontFamily(GpFontFamily* family);
-Status GdipCreateFont(const GpFontFamily* family, REAL emSize, INT style, Unit unit,
-                      GpFont** font);
+Status GdipCreateFont(const GpFontFamily* family, REAL emSize, INT style, Unit unit, GpFont** font);
 Status GdipDeleteFont(GpFont* font);
 Status GdipCreateStringFormat(INT formatFlags, LANGID language, GpStringFormat** format);
 Status GdipDeleteStringFormat(GpStringFormat* format);
@@ -380,8 +378,8 @@ Status GdipDrawString(GpGraphics* graphics, const WCHAR16* string, INT length, c
                       const GpBrush* brush);
 
 // Images
-Status GdipCreateBitmapFromScan0(INT width, INT height, INT stride, PixelFormat format,
-                                 BYTE* scan0, GpBitmap** bitmap);
+Status GdipCreateBitmapFromScan0(INT width, INT height, INT stride, PixelFormat format, BYTE* scan0,
+                                 GpBitmap** bitmap);
 Status GdipSetImagePalette(GpImage* image, const ColorPalette* palette);
 Status GdipCloneImage(GpImage* image, GpImage** clone);
 Status GdipDisposeImage(GpImage* image);

@@ -6,7 +6,8 @@
 
 namespace platform::graphics::text {
 
-FaceRef::FaceRef(cairo_font_face_t* face) : face_(face ? cairo_font_face_reference(face) : nullptr) {}
+FaceRef::FaceRef(cairo_font_face_t* face)
+    : face_(face ? cairo_font_face_reference(face) : nullptr) {}
 
 FaceRef::~FaceRef() {
   if (face_ != nullptr) cairo_font_face_destroy(face_);

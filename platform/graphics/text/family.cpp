@@ -24,7 +24,9 @@ Status genericFamily(Generic kind, GpFontFamily** family) {
   static GpFontFamily sans{platform::graphics::text::genericFamily(Generic::SansSerif), true};
   static GpFontFamily serif{platform::graphics::text::genericFamily(Generic::Serif), true};
   static GpFontFamily mono{platform::graphics::text::genericFamily(Generic::Monospace), true};
-  GpFontFamily* chosen = kind == Generic::Serif ? &serif : kind == Generic::Monospace ? &mono : &sans;
+  GpFontFamily* chosen = kind == Generic::Serif       ? &serif
+                         : kind == Generic::Monospace ? &mono
+                                                      : &sans;
   if (chosen->name.empty()) {
     *family = nullptr;
     return FontFamilyNotFound;
@@ -58,7 +60,9 @@ Status GdipCreateFontFamilyFromName(const WCHAR16* name, GpFontCollection* /*col
 Status GdipGetGenericFontFamilySansSerif(GpFontFamily** family) {
   return genericFamily(Generic::SansSerif, family);
 }
-Status GdipGetGenericFontFamilySerif(GpFontFamily** family) { return genericFamily(Generic::Serif, family); }
+Status GdipGetGenericFontFamilySerif(GpFontFamily** family) {
+  return genericFamily(Generic::Serif, family);
+}
 Status GdipGetGenericFontFamilyMonospace(GpFontFamily** family) {
   return genericFamily(Generic::Monospace, family);
 }
@@ -85,7 +89,8 @@ Status GdipCloneFontFamily(GpFontFamily* family, GpFontFamily** clone) {
   }
 }
 
-Status GdipGetFamilyName(const GpFontFamily* family, WCHAR16 name[LF_FACESIZE], LANGID /*language*/) {
+Status GdipGetFamilyName(const GpFontFamily* family, WCHAR16 name[LF_FACESIZE],
+                         LANGID /*language*/) {
   if (family == nullptr || name == nullptr) return InvalidParameter;
   try {
     std::u16string units = platform::graphics::text::utf16FromUtf8(family->name);

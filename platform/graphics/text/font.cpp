@@ -8,7 +8,8 @@
 
 namespace {
 
-constexpr INT kAllStyles = FontStyleBold | FontStyleItalic | FontStyleUnderline | FontStyleStrikeout;
+constexpr INT kAllStyles =
+    FontStyleBold | FontStyleItalic | FontStyleUnderline | FontStyleStrikeout;
 
 bool fontUnit(Unit unit) {
   // A font's size cannot be in display units: they mean nothing for text.
@@ -18,10 +19,8 @@ bool fontUnit(Unit unit) {
     case UnitPoint:
     case UnitInch:
     case UnitDocument:
-    case UnitMillimeter:
-      return true;
-    default:
-      return false;
+    case UnitMillimeter: return true;
+    default: return false;
   }
 }
 
@@ -33,24 +32,19 @@ double emSizeInWorldUnits(const GpFont& font, double dpi) {
   const double em = font.emSize;
   switch (font.unit) {
     case UnitWorld:
-    case UnitPixel:
-      return em;
-    case UnitPoint:
-      return em * dpi / 72.0;
-    case UnitInch:
-      return em * dpi;
-    case UnitDocument:
-      return em * dpi / 300.0;
-    case UnitMillimeter:
-      return em * dpi / 25.4;
-    default:
-      return 0;
+    case UnitPixel: return em;
+    case UnitPoint: return em * dpi / 72.0;
+    case UnitInch: return em * dpi;
+    case UnitDocument: return em * dpi / 300.0;
+    case UnitMillimeter: return em * dpi / 25.4;
+    default: return 0;
   }
 }
 
 }  // namespace platform::graphics::text
 
-Status GdipCreateFont(const GpFontFamily* family, REAL emSize, INT style, Unit unit, GpFont** font) {
+Status GdipCreateFont(const GpFontFamily* family, REAL emSize, INT style, Unit unit,
+                      GpFont** font) {
   if (family == nullptr || font == nullptr) return InvalidParameter;
   *font = nullptr;
   if (!std::isfinite(emSize) || emSize <= 0 || !fontUnit(unit) || (style & ~kAllStyles) != 0)

@@ -55,8 +55,7 @@ std::mutex& lookupMutex() {
 }
 
 bool equalIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) ==
                   std::tolower(static_cast<unsigned char>(y));
          });
@@ -67,9 +66,9 @@ struct Alias {
   const char* family;
 };
 constexpr Alias kAliases[] = {
-    {"Times", "Liberation Serif"},     {"Times New Roman", "Liberation Serif"},
-    {"Courier", "Liberation Mono"},    {"Courier New", "Liberation Mono"},
-    {"Helv", "Liberation Sans"},       {"Helvetica", "Liberation Sans"},
+    {"Times", "Liberation Serif"},  {"Times New Roman", "Liberation Serif"},
+    {"Courier", "Liberation Mono"}, {"Courier New", "Liberation Mono"},
+    {"Helv", "Liberation Sans"},    {"Helvetica", "Liberation Sans"},
     {"Arial", "Liberation Sans"},
 };
 
@@ -84,7 +83,9 @@ struct PatternPtr {
   PatternPtr& operator=(const PatternPtr&) = delete;
 };
 
-const FcChar8* fcString(const std::string& s) { return reinterpret_cast<const FcChar8*>(s.c_str()); }
+const FcChar8* fcString(const std::string& s) {
+  return reinterpret_cast<const FcChar8*>(s.c_str());
+}
 
 // The family name of an installed font one of whose family names is name.
 // The pattern takes name as a plain value, never parsed, so no character in
@@ -104,7 +105,8 @@ std::string installedFamily(const std::string& name) {
     // for in its installed spelling, else its first (canonical) name.
     FcChar8* value = nullptr;
     std::string first;
-    for (int k = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, k, &value) == FcResultMatch; ++k) {
+    for (int k = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, k, &value) == FcResultMatch;
+         ++k) {
       std::string family(reinterpret_cast<const char*>(value));
       if (k == 0) first = family;
       if (equalIgnoringCase(family, name)) {
@@ -122,8 +124,10 @@ FcPattern* matchPattern(const std::string& family, INT style, const char32_t* c)
   PatternPtr pattern(FcPatternCreate());
   if (pattern.p == nullptr) return nullptr;
   FcPatternAddString(pattern.p, FC_FAMILY, fcString(family));
-  FcPatternAddInteger(pattern.p, FC_WEIGHT, (style & FontStyleBold) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern.p, FC_SLANT, (style & FontStyleItalic) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddInteger(pattern.p, FC_WEIGHT,
+                      (style & FontStyleBold) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern.p, FC_SLANT,
+                      (style & FontStyleItalic) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddBool(pattern.p, FC_SCALABLE, FcTrue);
   if (c != nullptr) {
     FcCharSet* set = FcCharSetCreate();
@@ -169,7 +173,8 @@ std::map<std::tuple<std::string, int, INT>, FaceRef>& facesByFile() {
 FaceRef sharedFace(FcPattern* matched, INT style) {
   FcChar8* file = nullptr;
   int index = 0;
-  if (FcPatternGetString(matched, FC_FILE, 0, &file) != FcResultMatch) return faceFromPattern(matched);
+  if (FcPatternGetString(matched, FC_FILE, 0, &file) != FcResultMatch)
+    return faceFromPattern(matched);
   FcPatternGetInteger(matched, FC_INDEX, 0, &index);
   auto key = std::make_tuple(std::string(reinterpret_cast<const char*>(file)), index, style);
   auto& faces = facesByFile();
@@ -243,7 +248,8 @@ FaceRef fallbackFaceFor(const std::string& family, INT style, char32_t c) {
   FaceRef face;
   PatternPtr matched(matchPattern(family, style, &c));
   FcCharSet* set = nullptr;
-  if (matched.p != nullptr && FcPatternGetCharSet(matched.p, FC_CHARSET, 0, &set) == FcResultMatch &&
+  if (matched.p != nullptr &&
+      FcPatternGetCharSet(matched.p, FC_CHARSET, 0, &set) == FcResultMatch &&
       FcCharSetHasChar(set, c))
     face = sharedFace(matched.p, style);
   byChar.emplace(std::move(key), face);

@@ -61,9 +61,9 @@ FaceMetrics readMetrics(FT_Face face) {
 struct Item {
   std::uint32_t face = 0;
   std::uint32_t glyph = 0;
-  bool blank = false;        // no glyph at all (a control character)
-  bool space = false;        // a place where a line may wrap
-  double advance = 0;        // em fractions, as all metrics here
+  bool blank = false;  // no glyph at all (a control character)
+  bool space = false;  // a place where a line may wrap
+  double advance = 0;  // em fractions, as all metrics here
   cairo_text_extents_t ink{};
 };
 
@@ -75,7 +75,8 @@ bool isLineBreak(char32_t c) { return c == U'\n' || c == U'\r' || c == 0x2028 ||
 bool isSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
 
 // Glyph ids of code points in one face; 0 where the face has none.
-void mapCodePoints(cairo_scaled_font_t* font, const std::vector<char32_t>& cps, std::vector<std::uint32_t>& ids) {
+void mapCodePoints(cairo_scaled_font_t* font, const std::vector<char32_t>& cps,
+                   std::vector<std::uint32_t>& ids) {
   ids.assign(cps.size(), 0);
   FT_Face face = cairo_ft_scaled_font_lock_face(font);
   if (face == nullptr) return;
@@ -112,12 +113,14 @@ class FaceSet {
 };
 
 bool finiteRect(const GpRectF& r) {
-  return std::isfinite(r.X) && std::isfinite(r.Y) && std::isfinite(r.Width) && std::isfinite(r.Height);
+  return std::isfinite(r.X) && std::isfinite(r.Y) && std::isfinite(r.Width) &&
+         std::isfinite(r.Height);
 }
 
 void unite(GpRectF& acc, bool& any, double x, double y, double w, double h) {
   if (!any) {
-    acc = GpRectF{static_cast<REAL>(x), static_cast<REAL>(y), static_cast<REAL>(w), static_cast<REAL>(h)};
+    acc = GpRectF{static_cast<REAL>(x), static_cast<REAL>(y), static_cast<REAL>(w),
+                  static_cast<REAL>(h)};
     any = true;
     return;
   }
@@ -130,8 +133,8 @@ void unite(GpRectF& acc, bool& any, double x, double y, double w, double h) {
 
 // Visual lines of items: hard breaks between them, and with a wrap width,
 // greedy breaks after spaces (or within a word longer than the width).
-std::vector<Line> breakLines(const std::vector<Item>& items, const std::vector<std::size_t>& hardEnds,
-                             double wrapWidth) {
+std::vector<Line> breakLines(const std::vector<Item>& items,
+                             const std::vector<std::size_t>& hardEnds, double wrapWidth) {
   std::vector<Line> lines;
   std::size_t begin = 0;
   for (std::size_t hardEnd : hardEnds) {
@@ -178,19 +181,16 @@ double alignedStart(StringAlignment align, double origin, double extent, double 
   // With no extent (an empty layout rectangle) the alignment is around the
   // origin: near starts at it, centre straddles it, far ends at it.
   switch (align) {
-    case StringAlignmentCenter:
-      return origin + (extent - size) / 2;
-    case StringAlignmentFar:
-      return origin + extent - size;
-    default:
-      return origin;
+    case StringAlignmentCenter: return origin + (extent - size) / 2;
+    case StringAlignmentFar: return origin + extent - size;
+    default: return origin;
   }
 }
 
 Status layout(const WCHAR16* text, int length, const GpFont* font, const GpRectF& rect,
               const GpStringFormat* format, float dpi, Run& out) {
-  if (text == nullptr || font == nullptr || length < -1 || !finiteRect(rect) || !std::isfinite(dpi) ||
-      dpi <= 0 || font->face.get() == nullptr)
+  if (text == nullptr || font == nullptr || length < -1 || !finiteRect(rect) ||
+      !std::isfinite(dpi) || dpi <= 0 || font->face.get() == nullptr)
     return InvalidParameter;
   std::size_t units = 0;
   if (length == -1) {
@@ -311,9 +311,10 @@ Status layout(const WCHAR16* text, int length, const GpFont* font, const GpRectF
       glyph.x = pen;
       glyph.y = baseline;
       if (item.ink.width > 0 && item.ink.height > 0) {
-        glyph.ink = GpRectF{static_cast<REAL>(pen + item.ink.x_bearing * k),
-                            static_cast<REAL>(baseline + item.ink.y_bearing * k),
-                            static_cast<REAL>(item.ink.width * k), static_cast<REAL>(item.ink.height * k)};
+        glyph.ink =
+            GpRectF{static_cast<REAL>(pen + item.ink.x_bearing * k),
+                    static_cast<REAL>(baseline + item.ink.y_bearing * k),
+                    static_cast<REAL>(item.ink.width * k), static_cast<REAL>(item.ink.height * k)};
         unite(ink, anyInk, glyph.ink.X, glyph.ink.Y, glyph.ink.Width, glyph.ink.Height);
       } else {
         glyph.ink = GpRectF{static_cast<REAL>(pen), static_cast<REAL>(baseline), 0, 0};
@@ -329,15 +330,15 @@ Status layout(const WCHAR16* text, int length, const GpFont* font, const GpRectF
     if (width > 0) {
       if (font->style & FontStyleUnderline) {
         const double thick = metrics.underlineThickness * em;
-        run.bars.push_back(GpRectF{static_cast<REAL>(left),
-                                   static_cast<REAL>(baseline - metrics.underlinePosition * em - thick / 2),
-                                   static_cast<REAL>(width), static_cast<REAL>(thick)});
+        run.bars.push_back(
+            GpRectF{static_cast<REAL>(left),
+                    static_cast<REAL>(baseline - metrics.underlinePosition * em - thick / 2),
+                    static_cast<REAL>(width), static_cast<REAL>(thick)});
       }
       if (font->style & FontStyleStrikeout) {
-        run.bars.push_back(GpRectF{static_cast<REAL>(left),
-                                   static_cast<REAL>(baseline - metrics.strikeoutPosition * em),
-                                   static_cast<REAL>(width),
-                                   static_cast<REAL>(metrics.strikeoutThickness * em)});
+        run.bars.push_back(GpRectF{
+            static_cast<REAL>(left), static_cast<REAL>(baseline - metrics.strikeoutPosition * em),
+            static_cast<REAL>(width), static_cast<REAL>(metrics.strikeoutThickness * em)});
       }
     }
   }

@@ -34,19 +34,13 @@ void appendScaled(cairo_t* cr, const cairo_path_t* outline, double k, double x, 
   for (int i = 0; i < outline->num_data; i += outline->data[i].header.length) {
     const cairo_path_data_t* d = &outline->data[i];
     switch (d->header.type) {
-      case CAIRO_PATH_MOVE_TO:
-        cairo_move_to(cr, x + d[1].point.x * k, y + d[1].point.y * k);
-        break;
-      case CAIRO_PATH_LINE_TO:
-        cairo_line_to(cr, x + d[1].point.x * k, y + d[1].point.y * k);
-        break;
+      case CAIRO_PATH_MOVE_TO: cairo_move_to(cr, x + d[1].point.x * k, y + d[1].point.y * k); break;
+      case CAIRO_PATH_LINE_TO: cairo_line_to(cr, x + d[1].point.x * k, y + d[1].point.y * k); break;
       case CAIRO_PATH_CURVE_TO:
         cairo_curve_to(cr, x + d[1].point.x * k, y + d[1].point.y * k, x + d[2].point.x * k,
                        y + d[2].point.y * k, x + d[3].point.x * k, y + d[3].point.y * k);
         break;
-      case CAIRO_PATH_CLOSE_PATH:
-        cairo_close_path(cr);
-        break;
+      case CAIRO_PATH_CLOSE_PATH: cairo_close_path(cr); break;
     }
   }
 }
@@ -105,7 +99,8 @@ void appendRunPath(cairo_t* cr, const Run& run) {
         Outliner outliner(run.faces[f].get());
         for (const Glyph& g : run.glyphs) {
           if (g.face != f || !finite(g.x) || !finite(g.y)) continue;
-          if (const cairo_path_t* outline = outliner.outline(g.index)) appendScaled(cr, outline, k, g.x, g.y);
+          if (const cairo_path_t* outline = outliner.outline(g.index))
+            appendScaled(cr, outline, k, g.x, g.y);
         }
       }
     }

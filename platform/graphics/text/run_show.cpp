@@ -46,7 +46,8 @@ void showRunText(cairo_t* cr, const Run& run) {
       for (; g < end && g < run.glyphs.size() && run.glyphs[g].face == face; ++g) {
         const Glyph& glyph = run.glyphs[g];
         glyphs.push_back({glyph.index, glyph.x, glyph.y});
-        const int bytes = at < line.utf8.size() ? utf8Length(static_cast<unsigned char>(line.utf8[at])) : 0;
+        const int bytes =
+            at < line.utf8.size() ? utf8Length(static_cast<unsigned char>(line.utf8[at])) : 0;
         at += static_cast<std::size_t>(bytes);
         clusters.push_back({bytes, 1});
       }
@@ -55,8 +56,8 @@ void showRunText(cairo_t* cr, const Run& run) {
       // The characters go along only when they are exactly the glyphs'
       // (cairo refuses clusters that do not cover the text, for good).
       if (at <= line.utf8.size()) {
-        cairo_show_text_glyphs(cr, line.utf8.data() + begin, static_cast<int>(at - begin), glyphs.data(),
-                               static_cast<int>(glyphs.size()), clusters.data(),
+        cairo_show_text_glyphs(cr, line.utf8.data() + begin, static_cast<int>(at - begin),
+                               glyphs.data(), static_cast<int>(glyphs.size()), clusters.data(),
                                static_cast<int>(clusters.size()), cairo_text_cluster_flags_t{});
       } else {
         cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));

@@ -7,15 +7,16 @@
 namespace {
 
 bool validAlignment(StringAlignment align) {
-  return align == StringAlignmentNear || align == StringAlignmentCenter || align == StringAlignmentFar;
+  return align == StringAlignmentNear || align == StringAlignmentCenter ||
+         align == StringAlignmentFar;
 }
 
 }  // namespace
 
 Status GdipCreateStringFormat(INT formatFlags, LANGID language, GpStringFormat** format) {
   if (format == nullptr) return InvalidParameter;
-  auto* created = new (std::nothrow) GpStringFormat{formatFlags, language, StringAlignmentNear,
-                                                    StringAlignmentNear};
+  auto* created = new (std::nothrow)
+      GpStringFormat{formatFlags, language, StringAlignmentNear, StringAlignmentNear};
   *format = created;
   return created == nullptr ? OutOfMemory : Ok;
 }

@@ -62,7 +62,7 @@ struct Run {
   // Underline and strikeout bars, world units.
   std::vector<GpRectF> bars;
   std::vector<RunLine> lines;  // lines with at least one glyph, top first
-  double emSize = 0;  // world units
+  double emSize = 0;           // world units
 
   // Union of the glyph outlines and bars (0 x 0 at the anchor when nothing
   // inks), and the laid-out line boxes (advance widths by line spacing).

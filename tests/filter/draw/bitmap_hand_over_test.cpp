@@ -51,7 +51,8 @@ TEST(BitmapHandOver, TheLoadedPictureHoldsTheDecodedBlockPremultiplied) {
     Bytes file;
     std::vector<std::uint32_t> pixels;  // premultiplied, as the picture holds them
   } cases[] = {
-      {"version 1 at the origin", version1(glib::WPG1::kBitmap, wpgtest::wpg1Bitmap(2, 1, 8, coded)),
+      {"version 1 at the origin",
+       version1(glib::WPG1::kBitmap, wpgtest::wpg1Bitmap(2, 1, 8, coded)),
        {kWpg1DefaultPalette[1], kWpg1DefaultPalette[2]}},
       {"version 1 placed right to left, so mirrored first",
        version1(glib::WPG1::kBitmapType2, wpgtest::wpg1BitmapType2(100, 0, 0, 100, 2, 1, 8, coded)),

@@ -5,15 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "filter/draw/bitmap_rle.h"
-#include "tests/support/pixels.h"
 #include "filter/stream/vmem_stream.h"
 #include "filter/stream/vstdio_file_stream.h"
+#include "tests/support/pixels.h"
 #include "tests/support/wpg_builder.h"
 
 namespace {

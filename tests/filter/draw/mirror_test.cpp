@@ -114,7 +114,9 @@ std::vector<std::uint32_t> indexBlock(std::uint32_t w, std::uint32_t h) {
   return b;
 }
 
-std::uint8_t* bytesOf(std::vector<std::uint32_t>& b) { return reinterpret_cast<std::uint8_t*>(b.data()); }
+std::uint8_t* bytesOf(std::vector<std::uint32_t>& b) {
+  return reinterpret_cast<std::uint8_t*>(b.data());
+}
 
 TEST(MirrorProgress, ReportsEveryStepOfBothPasses) {
   auto block = indexBlock(1000, 1000);

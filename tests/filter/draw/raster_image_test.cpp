@@ -50,7 +50,8 @@ TEST(RasterImage, StrideWithAndWithoutRowPadding) {
 }
 
 TEST(RasterImage, AttachBorrowsOrCopies) {
-  std::vector<std::uint32_t> block = {0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004, 0xFF000005, 0xFF000006};
+  std::vector<std::uint32_t> block = {0xFF000001, 0xFF000002, 0xFF000003,
+                                      0xFF000004, 0xFF000005, 0xFF000006};
   RasterImage borrowed;
   borrowed.attachPixels(block.data(), 3, 2, false);
   EXPECT_EQ(borrowed.bitsPerPixel, 32);
@@ -70,7 +71,8 @@ TEST(RasterImage, AttachBorrowsOrCopies) {
 }
 
 TEST(RasterImage, AHolderThatOwnsNothingLeavesTheBlockToItsOwner) {
-  auto* pages = static_cast<std::uint8_t*>(VirtualAlloc(nullptr, 64, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  auto* pages = static_cast<std::uint8_t*>(
+      VirtualAlloc(nullptr, 64, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
   ASSERT_NE(pages, nullptr);
   {
     RasterImage r;

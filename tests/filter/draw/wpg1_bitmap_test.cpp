@@ -66,8 +66,9 @@ TEST(Wpg1Bitmap, BitmapRecordReachesTheDrawer) {
   LoadedPicture p(f.bytes());
   EXPECT_TRUE(p.ok);
   EXPECT_EQ(p.loader().bitmaps().count, 1);
-  EXPECT_EQ(p.ops("drawImage"), std::vector<std::string>{"drawImage image=bitmap(4x2 e200b) src=[0 0 4 2] "
-                                                 "dest=[0 0 4 2] transform=[1 0 0 1 0 0]"});
+  EXPECT_EQ(p.ops("drawImage"),
+            std::vector<std::string>{"drawImage image=bitmap(4x2 e200b) src=[0 0 4 2] "
+                                     "dest=[0 0 4 2] transform=[1 0 0 1 0 0]"});
 }
 
 struct PlacementCase {
@@ -161,7 +162,8 @@ TEST(Wpg1Bitmap, LoadFailsOnAZeroWidthBitmapRecord) {
 TEST(Wpg1Bitmap, PictureBudgetIsSharedByItsBitmapsOnly) {
   // Two halves of the budget: each block is mapped but, with empty data that
   // fails at once, never written.
-  const std::uint16_t w = 16384, h = static_cast<std::uint16_t>(glib::kPicturePixelBudget / 2 / 16384);
+  const std::uint16_t w = 16384,
+                      h = static_cast<std::uint16_t>(glib::kPicturePixelBudget / 2 / 16384);
   for (int picture = 0; picture < 2; ++picture) {
     SCOPED_TRACE(picture);
     Canvas c;

@@ -121,7 +121,8 @@ TEST(Wpg2Bitmap, DrawsAtTheOriginAndPutsTheTransformBack) {
   ASSERT_NE(c.graphics(), nullptr);
   const std::array<float, 6> before = c.worldTransform();
   ASSERT_NE(before, (std::array<float, 6>{1, 0, 0, 1, 0, 0}));  // the start record turns y over
-  EXPECT_TRUE(glib::wpg2::drawBitmap(c.canvas(wpg2BitmapData(2, 2, kDepth8, kCoded, {0x83, 0x0D})), nullptr));
+  EXPECT_TRUE(glib::wpg2::drawBitmap(c.canvas(wpg2BitmapData(2, 2, kDepth8, kCoded, {0x83, 0x0D})),
+                                     nullptr));
   EXPECT_EQ(c.worldTransform(), before);
   EXPECT_EQ(c.picture().ops("drawImage"), std::vector<std::string>{imageAtOrigin(2, 2)});
 }
@@ -160,9 +161,10 @@ TEST(Wpg2Bitmap, BitmapDataFillsTheBoxOfTheBitmapRecordBeforeIt) {
     ASSERT_TRUE(p.ok);
     EXPECT_EQ(p.loader().bitmaps().count, 1);
     // Top-left corner (150, 425) in file units, 400 wide, 200 high downwards.
-    EXPECT_EQ(p.ops("drawImage"), std::vector<std::string>{
-                              "drawImage image=bitmap(2x2 e200b) src=[0 0 2 2] dest=[150 425 400 "
-                              "-200] transform=[1 0 0 -1 0 1200]"});
+    EXPECT_EQ(p.ops("drawImage"),
+              std::vector<std::string>{
+                  "drawImage image=bitmap(2x2 e200b) src=[0 0 2 2] dest=[150 425 400 "
+                  "-200] transform=[1 0 0 -1 0 1200]"});
     EXPECT_EQ(p.header(), "metafile bounds=[150 775 400 200] dpi=96x96 ops=1");
     // Upright and unmirrored: the first row at the top, its first pixel on the left.
     EXPECT_EQ(p.render(2, 2, 0),
@@ -173,7 +175,8 @@ TEST(Wpg2Bitmap, BitmapDataFillsTheBoxOfTheBitmapRecordBeforeIt) {
 TEST(Wpg2Bitmap, PictureBudgetRefusesTheBitmapThatWouldPassIt) {
   // Two halves of the budget; their rows fail at once, so the blocks are
   // mapped and never written. The third is counted and refused.
-  const std::uint16_t w = 16384, h = static_cast<std::uint16_t>(glib::kPicturePixelBudget / 2 / 16384);
+  const std::uint16_t w = 16384,
+                      h = static_cast<std::uint16_t>(glib::kPicturePixelBudget / 2 / 16384);
   LoadedPicture p = picture({wpg2BitmapData(w, h, kDepth8, kCoded, {0x7E}),
                              wpg2BitmapData(w, h, kDepth8, kCoded, {0x7E}),
                              wpg2BitmapData(1, 1, kDepth8, kPlain, {0x05})});

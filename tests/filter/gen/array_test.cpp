@@ -53,9 +53,9 @@ TEST(Array, ReserveIsExactAndNeverShrinks) {
     std::uint32_t countAfter;
   };
   const Case cases[] = {
-      {5, 3, 64, 3},     // smaller: only the count drops
-      {5, 64, 64, 5},    // equal: nothing changes
-      {5, 65, 65, 5},    // larger: exactly the request
+      {5, 3, 64, 3},   // smaller: only the count drops
+      {5, 64, 64, 5},  // equal: nothing changes
+      {5, 65, 65, 5},  // larger: exactly the request
       {0, 1000, 1000, 0},
   };
   for (const Case& c : cases) {

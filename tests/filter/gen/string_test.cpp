@@ -104,7 +104,12 @@ TEST(String, TrimsRemoveCodesUpTo32Only) {
       {" \tab", "ab", " \tab"},
       {"ab \r\n", "ab \r\n", "ab"},
       {"   ", "", ""},
-      {"\xA0" "ab\xA0", "\xA0" "ab\xA0", "\xA0" "ab\xA0"},  // 0xA0 is not blank
+      {"\xA0"
+       "ab\xA0",
+       "\xA0"
+       "ab\xA0",
+       "\xA0"
+       "ab\xA0"},  // 0xA0 is not blank
       {"\x01x\x20", "x\x20", "\x01x"},
       {"", "", ""},
   };

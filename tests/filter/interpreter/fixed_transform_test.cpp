@@ -19,8 +19,8 @@ using wpgtest::dword;
 using wpgtest::word;
 
 TEST(FixedTransform, ReadsEachPairFractionFirst) {
-  Bytes data = cat({word(0x8000), word(2), word(0x4000), word(0xFFFF),  // scale 2.5, -0.75
-                    word(0), word(1), word(0xC000), word(0xFFFE),        // skew 1, -1.25
+  Bytes data = cat({word(0x8000), word(2), word(0x4000), word(0xFFFF),          // scale 2.5, -0.75
+                    word(0), word(1), word(0xC000), word(0xFFFE),               // skew 1, -1.25
                     word(0x8000), dword(100000), word(0), dword(0xFFFFFFF6)});  // 100000.5, -10
   VMemStream stream(data.data(), static_cast<std::uint32_t>(data.size()));
   glib::FixedTransform t;

@@ -19,8 +19,8 @@ TEST(ScreenPixels, TruncatesAndClampsToTheFieldsRange) {
   };
   const Case cases[] = {
       {1.0, 96, 96},
-      {65535 * glib::kInchesPerUnit, 96, 5242},   // the widest version-1 extent
-      {0.999, 96, 95},                            // truncated, not rounded
+      {65535 * glib::kInchesPerUnit, 96, 5242},  // the widest version-1 extent
+      {0.999, 96, 95},                           // truncated, not rounded
       {65535 * glib::kInchesPerUnit, 1 << 30, INT32_MAX},
       {1e300, 96, INT32_MAX},
       {-1.0, 96, 0},

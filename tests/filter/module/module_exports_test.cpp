@@ -28,7 +28,8 @@ std::set<std::string> exportedNames(const std::vector<char>& file, std::string* 
   if (!fits(0, sizeof(Ehdr))) return *problem = "short header", names;
   Ehdr header;
   std::memcpy(&header, file.data(), sizeof header);
-  if (header.e_shentsize != sizeof(Shdr) || !fits(header.e_shoff, std::uint64_t{header.e_shnum} * sizeof(Shdr)))
+  if (header.e_shentsize != sizeof(Shdr) ||
+      !fits(header.e_shoff, std::uint64_t{header.e_shnum} * sizeof(Shdr)))
     return *problem = "bad section table", names;
   std::vector<Shdr> sections(header.e_shnum);
   std::memcpy(sections.data(), file.data() + header.e_shoff, sections.size() * sizeof(Shdr));
@@ -44,8 +45,10 @@ std::set<std::string> exportedNames(const std::vector<char>& file, std::string* 
       const unsigned binding = symbol.st_info >> 4;
       const unsigned type = symbol.st_info & 0xF;
       if (symbol.st_shndx == SHN_UNDEF || (binding != STB_GLOBAL && binding != STB_WEAK)) continue;
-      if (type != STT_FUNC && type != STT_OBJECT && type != STT_NOTYPE && type != STT_GNU_IFUNC) continue;
-      if ((symbol.st_other & 0x3) != STV_DEFAULT && (symbol.st_other & 0x3) != STV_PROTECTED) continue;
+      if (type != STT_FUNC && type != STT_OBJECT && type != STT_NOTYPE && type != STT_GNU_IFUNC)
+        continue;
+      if ((symbol.st_other & 0x3) != STV_DEFAULT && (symbol.st_other & 0x3) != STV_PROTECTED)
+        continue;
       if (symbol.st_name >= strings.sh_size) return *problem = "bad name", names;
       const char* name = file.data() + strings.sh_offset + symbol.st_name;
       names.insert(std::string(name, strnlen(name, strings.sh_size - symbol.st_name)));
@@ -57,22 +60,25 @@ std::set<std::string> exportedNames(const std::vector<char>& file, std::string* 
 TEST(Module, ExportsExactlyTheFourEntryPoints) {
   std::ifstream in(OWPG_MODULE_PATH, std::ios::binary);
   ASSERT_TRUE(in) << OWPG_MODULE_PATH;
-  const std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<char> file((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
   ASSERT_GT(file.size(), std::size_t{EI_NIDENT});
   ASSERT_EQ(std::memcmp(file.data(), ELFMAG, SELFMAG), 0);
   std::string problem;
   const std::set<std::string> names =
-      file[EI_CLASS] == ELFCLASS64 ? exportedNames<Elf64_Ehdr, Elf64_Shdr, Elf64_Sym>(file, &problem)
-                                   : exportedNames<Elf32_Ehdr, Elf32_Shdr, Elf32_Sym>(file, &problem);
+      file[EI_CLASS] == ELFCLASS64
+          ? exportedNames<Elf64_Ehdr, Elf64_Shdr, Elf64_Sym>(file, &problem)
+          : exportedNames<Elf32_Ehdr, Elf32_Shdr, Elf32_Sym>(file, &problem);
   EXPECT_EQ(problem, "");
-  EXPECT_EQ(names, (std::set<std::string>{"GetFilterInfo", "CheckImageFormat2", "GetFileInfo", "LoadImageData"}));
+  EXPECT_EQ(names, (std::set<std::string>{"GetFilterInfo", "CheckImageFormat2", "GetFileInfo",
+                                          "LoadImageData"}));
 }
 
 int registrations = 0;
 glib::FilterEntry entry;
 
-glib::FilterEntry* registerFormat(std::uint32_t, std::uint32_t, std::int32_t, const std::uint8_t*, const char*,
-                                  const char*, const char*) {
+glib::FilterEntry* registerFormat(std::uint32_t, std::uint32_t, std::int32_t, const std::uint8_t*,
+                                  const char*, const char*, const char*) {
   ++registrations;
   return &entry;
 }

@@ -27,16 +27,18 @@ struct Call {
 std::vector<Call> calls;
 glib::FilterEntry entries[4];
 
-glib::FilterEntry* registerFormat(std::uint32_t formatId, std::uint32_t signatureLength, std::int32_t value,
-                                  const std::uint8_t* signature, const char* extension,
-                                  const char* dialogFilter, const char* shortName) {
-  calls.push_back({formatId, signatureLength, value, Bytes(signature, signature + signatureLength + 1),
-                   extension, dialogFilter, shortName});
+glib::FilterEntry* registerFormat(std::uint32_t formatId, std::uint32_t signatureLength,
+                                  std::int32_t value, const std::uint8_t* signature,
+                                  const char* extension, const char* dialogFilter,
+                                  const char* shortName) {
+  calls.push_back({formatId, signatureLength, value,
+                   Bytes(signature, signature + signatureLength + 1), extension, dialogFilter,
+                   shortName});
   return &entries[calls.size() - 1];
 }
 
-glib::FilterEntry* refuseEntry(std::uint32_t, std::uint32_t, std::int32_t, const std::uint8_t*, const char*,
-                               const char*, const char*) {
+glib::FilterEntry* refuseEntry(std::uint32_t, std::uint32_t, std::int32_t, const std::uint8_t*,
+                               const char*, const char*, const char*) {
   return nullptr;
 }
 
@@ -130,11 +132,13 @@ TEST(CheckImageFormat2, FindsTheSignatureOnlyInTheWindow) {
       {"empty", {}, glib::NSUP},
       {"three bytes", {0xFF, 0x57, 0x50}, glib::NSUP},
       {"cut at the end", signatureAt(97, 100), glib::NSUP},
-      {"false start then signature", [] {
+      {"false start then signature",
+       [] {
          Bytes b = signatureAt(10, 20);
          b[0] = 0xFF, b[1] = 0x57, b[2] = 0x50;
          return b;
-       }(), glib::RCOK},
+       }(),
+       glib::RCOK},
       {"no signature", Bytes(5000, 0xFF), glib::NSUP},
   };
   for (const Case& c : cases) {

@@ -78,8 +78,8 @@ TEST(SourceAgreement, EveryCutOfAPictureReadsAlikeFromAFileAndFromMemory) {
   for (const Bytes& whole : {version1(), version2()}) {
     for (std::size_t n = 1; n <= whole.size(); ++n) {
       const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n));
-      EXPECT_EQ(fromFile(cut), fromMemory(cut)) << "version " << int(whole[10]) << ", first " << n
-                                                << " of " << whole.size() << " bytes";
+      EXPECT_EQ(fromFile(cut), fromMemory(cut))
+          << "version " << int(whole[10]) << ", first " << n << " of " << whole.size() << " bytes";
     }
   }
 }

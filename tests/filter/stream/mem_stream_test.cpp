@@ -32,15 +32,15 @@ TEST(MemStream, SeekBoundsAndOrigins) {
     std::uint32_t position;  // after the seek
   };
   const Case cases[] = {
-      {0, 10, 0, true, 10},   // exactly the end
-      {0, 11, 0, true, 11},   // past it, as in a file: reads there find nothing
-      {4, -5, 1, false, 4},   // before the start
+      {0, 10, 0, true, 10},  // exactly the end
+      {0, 11, 0, true, 11},  // past it, as in a file: reads there find nothing
+      {4, -5, 1, false, 4},  // before the start
       {4, -4, 1, true, 0},
       {4, 3, 1, true, 7},
       {4, 0, 2, true, 10},
       {4, -10, 2, true, 0},
       {4, 1, 2, true, 11},
-      {4, 0, 3, false, 4},    // no such origin
+      {4, 0, 3, false, 4},  // no such origin
       {4, INT32_MIN, 1, false, 4},
       {INT32_MAX, INT32_MAX, 1, true, 0xFFFFFFFEu},  // the last 32-bit positions
   };
@@ -163,14 +163,15 @@ TEST(MemStream, ReadLine) {
   };
   const Case cases[] = {
       {"ab\r\ncd", 16, {"ab\r", "cd"}, ""},
-      {"ab\n\ncd", 16, {"ab\n", "cd"}, ""},   // the second break is dropped
-      {"ab\nxcd", 16, {"ab\n"}, "xcd"},       // any other byte stays
-      {"abcdef", 4, {"abc", "def"}, ""},      // capacity - 1 bytes at a time
+      {"ab\n\ncd", 16, {"ab\n", "cd"}, ""},  // the second break is dropped
+      {"ab\nxcd", 16, {"ab\n"}, "xcd"},      // any other byte stays
+      {"abcdef", 4, {"abc", "def"}, ""},     // capacity - 1 bytes at a time
       {"ab\r", 8, {"ab\r"}, ""},
   };
   for (const Case& c : cases) {
     std::string copy = c.data;
-    VMemStream s(reinterpret_cast<std::uint8_t*>(copy.data()), static_cast<std::uint32_t>(copy.size()));
+    VMemStream s(reinterpret_cast<std::uint8_t*>(copy.data()),
+                 static_cast<std::uint32_t>(copy.size()));
     char line[64];
     for (const std::string& expected : c.lines) {
       ASSERT_EQ(s.readLine(line, c.capacity), line) << c.data;
@@ -236,13 +237,13 @@ TEST(MemStream, OwnedBlockGrowsByAtLeastTheStep) {
       {65535, 65535, 0, 70000, 131070},  // the write needs less than a step
       {16, 4, 12, 10, 22},               // the write needs more than a step
       {16, 4, 16, 1, 20},
-      {16, 4, 0, 16, 16},                // fits exactly: no growth
+      {16, 4, 0, 16, 16},  // fits exactly: no growth
   };
   for (bool withRealloc : {true, false}) {
     for (const Case& c : cases) {
       Heap::reset();
-      VMemStream s(Heap::alloc, Heap::release, withRealloc ? VMemStream::runtimeRealloc : nullptr, c.step,
-                   c.capacity);
+      VMemStream s(Heap::alloc, Heap::release, withRealloc ? VMemStream::runtimeRealloc : nullptr,
+                   c.step, c.capacity);
       EXPECT_TRUE(s.bad());  // nothing written yet
       std::vector<std::uint8_t> first(c.before, 0x5A), more(c.write);
       for (std::uint32_t i = 0; i < c.write; ++i) more[i] = static_cast<std::uint8_t>(i);
@@ -258,7 +259,8 @@ TEST(MemStream, OwnedBlockGrowsByAtLeastTheStep) {
       std::vector<std::uint8_t> back(c.before + c.write);
       ASSERT_EQ(s.read(back.data(), 1, static_cast<std::uint32_t>(back.size())), back.size());
       for (std::uint32_t i = 0; i < c.before; ++i) ASSERT_EQ(back[i], 0x5A);
-      for (std::uint32_t i = 0; i < c.write; ++i) ASSERT_EQ(back[c.before + i], static_cast<std::uint8_t>(i));
+      for (std::uint32_t i = 0; i < c.write; ++i)
+        ASSERT_EQ(back[c.before + i], static_cast<std::uint8_t>(i));
     }
   }
 }
@@ -311,7 +313,8 @@ TEST(MemStream, DetachHandsTheBlockOverAndCloseReleasesNothing) {
 }
 
 TEST(MemStream, WriteStringAndFormatted) {
-  VMemStream s(VMemStream::runtimeAlloc, VMemStream::runtimeFree, VMemStream::runtimeRealloc, 16, 16);
+  VMemStream s(VMemStream::runtimeAlloc, VMemStream::runtimeFree, VMemStream::runtimeRealloc, 16,
+               16);
   EXPECT_EQ(s.writeString("hello "), 6);
   EXPECT_EQ(formatted(s, "%d-%s", 42, "x"), 4);
   ASSERT_TRUE(s.seek(0, 0));

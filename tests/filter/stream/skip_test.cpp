@@ -20,9 +20,10 @@ TEST(Skip, PassesOverAnyCountAndStopsAtTheEnd) {
     bool eof;
   };
   const Case cases[] = {
-      {0, 0, 0, false},       {0, 3, 3, false},          {10, 20, 30, false},
-      {0, 300, 300, false},   {100, 900, 1000, false},   {990, 20, 1000, true},
-      {0, 5000, 1000, true},  {0, 0xFFFFFFFF, 1000, true},
+      {0, 0, 0, false},        {0, 3, 3, false},
+      {10, 20, 30, false},     {0, 300, 300, false},
+      {100, 900, 1000, false}, {990, 20, 1000, true},
+      {0, 5000, 1000, true},   {0, 0xFFFFFFFF, 1000, true},
   };
   for (const Case& c : cases) {
     VMemStream s(data.data(), static_cast<std::uint32_t>(data.size()));

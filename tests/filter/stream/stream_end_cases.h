@@ -18,10 +18,10 @@ enum class Op { Seek, Byte, Word, Dword, Qword, Read, Line, Size };
 
 struct Step {
   Op op;
-  std::int64_t a = 0;   // seek: offset; read: item size; line: capacity
-  std::int64_t b = 0;   // seek: origin; read: count
-  std::string result;   // the answer as text ("true", "0x0201", "2", "ab\r", "null")
-  bool atEnd = false;   // eof() afterwards
+  std::int64_t a = 0;          // seek: offset; read: item size; line: capacity
+  std::int64_t b = 0;          // seek: origin; read: count
+  std::string result;          // the answer as text ("true", "0x0201", "2", "ab\r", "null")
+  bool atEnd = false;          // eof() afterwards
   std::uint32_t position = 0;  // tell() afterwards
 };
 
@@ -40,7 +40,7 @@ inline const std::vector<EndCase>& endCases() {
         {Op::Read, 1, 4, "0", true, 10},
         {Op::Seek, 0, 2, "true", false, 4},
         {Op::Seek, 1, 2, "true", false, 5},
-        {Op::Seek, -6, 1, "false", false, 5},  // before the start
+        {Op::Seek, -6, 1, "false", false, 5},   // before the start
         {Op::Seek, 0, 3, "false", false, 5}}},  // no such origin
       {"reading up to the last byte is not the end",
        "\x34\x12",
@@ -73,7 +73,9 @@ inline const std::vector<EndCase>& endCases() {
         {Op::Line, 1, 0, "null", false, 2}}},
       {"an empty source",
        "",
-       {{Op::Byte, 0, 0, "0x0", true, 0}, {Op::Line, 8, 0, "null", true, 0}, {Op::Size, 0, 0, "0", true, 0}}},
+       {{Op::Byte, 0, 0, "0x0", true, 0},
+        {Op::Line, 8, 0, "null", true, 0},
+        {Op::Size, 0, 0, "0", true, 0}}},
   };
   return cases;
 }
@@ -93,7 +95,8 @@ inline void runSteps(VStream& stream, const EndCase& c, const std::string& label
     std::string result;
     switch (s.op) {
       case Op::Seek:
-        result = stream.seek(static_cast<std::int32_t>(s.a), static_cast<int>(s.b)) ? "true" : "false";
+        result =
+            stream.seek(static_cast<std::int32_t>(s.a), static_cast<int>(s.b)) ? "true" : "false";
         break;
       case Op::Byte: result = hex(stream.readByte()); break;
       case Op::Word: result = hex(stream.readWord()); break;

@@ -14,12 +14,14 @@ TEST(StreamEnds, FileAndMemoryStreamsAgree) {
   int serial = 0;
   for (const auto& c : streamtest::endCases()) {
     std::string copy = c.bytes;
-    VMemStream memory(reinterpret_cast<std::uint8_t*>(copy.data()), static_cast<std::uint32_t>(copy.size()));
+    VMemStream memory(reinterpret_cast<std::uint8_t*>(copy.data()),
+                      static_cast<std::uint32_t>(copy.size()));
     streamtest::runSteps(memory, c, "memory");
 
     const wpgtest::Bytes bytes(c.bytes.begin(), c.bytes.end());
     VStdioFileStream file;
-    ASSERT_TRUE(file.open(wpgtest::writeTempFile(bytes, "ends" + std::to_string(++serial)).c_str(), "rb"));
+    ASSERT_TRUE(
+        file.open(wpgtest::writeTempFile(bytes, "ends" + std::to_string(++serial)).c_str(), "rb"));
     streamtest::runSteps(file, c, "file");
   }
 }

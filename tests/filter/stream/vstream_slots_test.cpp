@@ -35,7 +35,8 @@ TEST(VStreamSlots, OperationsFollowTheDestructorInContractOrder) {
       slotOf(&VStream::close),
   };
   ASSERT_EQ(std::size(slots), 22u);  // with the destructor, 23 operations
-  for (std::size_t i = 0; i < std::size(slots); ++i) EXPECT_EQ(slots[i], static_cast<std::ptrdiff_t>(i + 2)) << i;
+  for (std::size_t i = 0; i < std::size(slots); ++i)
+    EXPECT_EQ(slots[i], static_cast<std::ptrdiff_t>(i + 2)) << i;
 }
 
 }  // namespace

@@ -16,11 +16,10 @@ TEST(Wpg1Palette, StartsEveryLoadWithTheDefaultPalette) {
     std::uint32_t argb;
   };
   const Entry entries[] = {
-      {0, 0xFF000000},  {1, 0xFF0000AA},  {6, 0xFFAA5500},  {12, 0xFFFF5555},
-      {15, 0xFFFFFFFF}, {16, 0xFF000000}, {21, 0xFF454545}, {31, 0xFFFFFFFF},
-      {32, 0xFF0000FF}, {40, 0xFFFF0000}, {44, 0xFFFFFF00}, {55, 0xFF0041FF},
-      {61, 0xFFFF7DDF}, {96, 0xFFB6FFB6}, {136, 0xFF713838}, {247, 0xFF2C3041},
-      {248, 0xFF000000}, {255, 0xFF000000},
+      {0, 0xFF000000},   {1, 0xFF0000AA},   {6, 0xFFAA5500},   {12, 0xFFFF5555}, {15, 0xFFFFFFFF},
+      {16, 0xFF000000},  {21, 0xFF454545},  {31, 0xFFFFFFFF},  {32, 0xFF0000FF}, {40, 0xFFFF0000},
+      {44, 0xFFFFFF00},  {55, 0xFF0041FF},  {61, 0xFFFF7DDF},  {96, 0xFFB6FFB6}, {136, 0xFF713838},
+      {247, 0xFF2C3041}, {248, 0xFF000000}, {255, 0xFF000000},
   };
   Loaded run(Picture().bytes());
   ASSERT_TRUE(run.ok);
@@ -91,11 +90,11 @@ TEST(Wpg1Pens, FollowTheLineStyle) {
   };
   const Case cases[] = {
       {0, "pen(#00000000 w=7 dash=solid"},  // no visible outline
-      {1, "pen(#ffaa0000 w=7 dash=solid"},  {2, "pen(#ffaa0000 w=7 dash=dash"},
-      {3, "pen(#ffaa0000 w=7 dash=dot"},    {4, "pen(#ffaa0000 w=7 dash=dashdot"},
-      {5, "pen(#ffaa0000 w=7 dash=dash"},   {6, "pen(#ffaa0000 w=7 dash=dashdotdot"},
-      {7, "pen(#ffaa0000 w=7 dash=dash"},   {8, "pen(#ffaa0000 w=7 dash=solid"},
-      {9, "pen(#ffaa0000 w=7 dash=solid"},  {255, "pen(#ffaa0000 w=7 dash=solid"},
+      {1, "pen(#ffaa0000 w=7 dash=solid"}, {2, "pen(#ffaa0000 w=7 dash=dash"},
+      {3, "pen(#ffaa0000 w=7 dash=dot"},   {4, "pen(#ffaa0000 w=7 dash=dashdot"},
+      {5, "pen(#ffaa0000 w=7 dash=dash"},  {6, "pen(#ffaa0000 w=7 dash=dashdotdot"},
+      {7, "pen(#ffaa0000 w=7 dash=dash"},  {8, "pen(#ffaa0000 w=7 dash=solid"},
+      {9, "pen(#ffaa0000 w=7 dash=solid"}, {255, "pen(#ffaa0000 w=7 dash=solid"},
   };
   for (const Case& c : cases) {
     Picture p;
@@ -103,8 +102,8 @@ TEST(Wpg1Pens, FollowTheLineStyle) {
     Loaded run(p.bytes());
     ASSERT_TRUE(run.ok);
     ASSERT_EQ(run.ops("drawLine").size(), 1u);
-    EXPECT_TRUE(hasAll(run.ops("drawLine")[0], {c.pen})) << "style " << c.style << ": "
-                                                           << run.ops("drawLine")[0];
+    EXPECT_TRUE(hasAll(run.ops("drawLine")[0], {c.pen}))
+        << "style " << c.style << ": " << run.ops("drawLine")[0];
   }
 }
 
@@ -114,12 +113,11 @@ TEST(Wpg1Brushes, MapFillStylesToHatchesOrThePlainFill) {
     int hatch;  // -1: plain fill (solid), -2: no fill (transparent)
   };
   const Case cases[] = {
-      {0, -2},  {1, -1},  {2, 3},   {3, 23},  {4, 22},  {5, 2},   {6, 22},  {7, 20},
-      {8, 1},   {9, 24},  {10, 28}, {11, 7},  {12, 9},  {13, 10}, {14, 12}, {15, 14},
-      {16, 16}, {17, 17}, {18, 11}, {19, 6},  {20, 27}, {21, 25}, {22, 0},  {23, 48},
-      {24, 43}, {25, 4},  {26, 44}, {27, 51}, {28, 5},  {29, 39}, {30, 38}, {31, -1},
-      {32, 40}, {33, -1}, {34, -1}, {35, 41}, {36, 35}, {37, 41}, {38, -1}, {45, -1},
-      {46, 41}, {47, -1}, {255, -1},
+      {0, -2},  {1, -1},  {2, 3},   {3, 23},  {4, 22},  {5, 2},   {6, 22},   {7, 20},  {8, 1},
+      {9, 24},  {10, 28}, {11, 7},  {12, 9},  {13, 10}, {14, 12}, {15, 14},  {16, 16}, {17, 17},
+      {18, 11}, {19, 6},  {20, 27}, {21, 25}, {22, 0},  {23, 48}, {24, 43},  {25, 4},  {26, 44},
+      {27, 51}, {28, 5},  {29, 39}, {30, 38}, {31, -1}, {32, 40}, {33, -1},  {34, -1}, {35, 41},
+      {36, 35}, {37, 41}, {38, -1}, {45, -1}, {46, 41}, {47, -1}, {255, -1},
   };
   for (const Case& c : cases) {
     Picture p;
@@ -129,10 +127,10 @@ TEST(Wpg1Brushes, MapFillStylesToHatchesOrThePlainFill) {
     ASSERT_TRUE(run.ok);
     ASSERT_EQ(run.ops("fillPath").size(), 1u);
     const std::string op = run.ops("fillPath")[0];
-    std::string expected = c.hatch == -2   ? "brush=solid(#00000000)"
-                           : c.hatch == -1 ? "brush=solid(#ffaa0000)"
-                                           : "brush=hatch(" + std::to_string(c.hatch) +
-                                                 " #ffaa0000 #ff102030)";
+    std::string expected = c.hatch == -2 ? "brush=solid(#00000000)"
+                           : c.hatch == -1
+                               ? "brush=solid(#ffaa0000)"
+                               : "brush=hatch(" + std::to_string(c.hatch) + " #ffaa0000 #ff102030)";
     EXPECT_TRUE(hasAll(op, {expected})) << "style " << c.style << ": " << op;
   }
 }
@@ -164,19 +162,20 @@ TEST(Wpg1Rendition, SetsGradientKindAndColours) {
        cat({words({0x0048}), Bytes{0, 0}, words({2}), rgbt(0xFF, 0, 0), rgbt(0, 0, 0xFF),
             words({0})}),
        "brush=linear(0 0 50 50 #ff0000ff #ffff0000 mode=1 wrap=0)"},
-      {"path: kind 1", cat({words({0x0048}), Bytes{1, 0}, words({2}), rgbt(0xFF, 0, 0),
-                            rgbt(0, 0, 0xFF), words({0})}),
+      {"path: kind 1",
+       cat({words({0x0048}), Bytes{1, 0}, words({2}), rgbt(0xFF, 0, 0), rgbt(0, 0, 0xFF),
+            words({0})}),
        "brush=pathgradient(center=#ffff0000 at=("},
       {"one colour is both, with its transparency",
-       cat({words({0x0008}), words({1}), Bytes{0x10, 0x20, 0x30, 0x40}}),
-       "brush=solid(#bf102030)"},
+       cat({words({0x0008}), words({1}), Bytes{0x10, 0x20, 0x30, 0x40}}), "brush=solid(#bf102030)"},
       // Above two colours only the first is read; the hatch background
       // follows right after it.
       {"three colours", cat({words({0x000C}), words({3}), rgbt(1, 2, 3), rgbt(4, 5, 6)}),
        "brush=solid(#ff010203)"},
       // Unused fields are passed over in their order.
-      {"every unused field", cat({words({0xFCF8}), Bytes(2 + 2 + 2 + 4 + 4 + 4 + 2, 0xEE),
-                                  Bytes{0, 0}, Bytes(8, 0xEE), words({1}), rgbt(9, 8, 7)}),
+      {"every unused field",
+       cat({words({0xFCF8}), Bytes(2 + 2 + 2 + 4 + 4 + 4 + 2, 0xEE), Bytes{0, 0}, Bytes(8, 0xEE),
+            words({1}), rgbt(9, 8, 7)}),
        "brush=linear(0 0 50 50 #ff090807 #ff090807"},
   };
   for (const Case& c : cases) {
@@ -203,14 +202,15 @@ TEST(Wpg1Rendition, ThreeColoursReadTheHatchBackgroundAfterTheFirst) {
 
 TEST(Wpg1Rendition, RectanglesStaySolidUnderAGradient) {
   Picture p;
-  p.rec(W::kRenditionAttributes, cat({words({0x0048}), Bytes{0, 0}, words({2}),
-                                      rgbt(0xFF, 0, 0), rgbt(0, 0, 0xFF), words({0})}));
+  p.rec(W::kRenditionAttributes, cat({words({0x0048}), Bytes{0, 0}, words({2}), rgbt(0xFF, 0, 0),
+                                      rgbt(0, 0, 0xFF), words({0})}));
   p.rectangle(10, 20, 30, 40);
   Loaded run(p.bytes());
   ASSERT_TRUE(run.ok);
   const auto fills = run.ops("fillRectangle");
   ASSERT_EQ(fills.size(), 1u);
-  EXPECT_TRUE(hasAll(fills[0], {"brush=solid(#ffff0000)", "path=[M 10 20 L 40 20 L 40 60 L 10 60 Z]"}))
+  EXPECT_TRUE(
+      hasAll(fills[0], {"brush=solid(#ffff0000)", "path=[M 10 20 L 40 20 L 40 60 L 10 60 Z]"}))
       << fills[0];
 }
 
@@ -219,12 +219,12 @@ TEST(Wpg1Rendition, GradientsRunTopToBottomAndCentreToEdge) {
   p.fill(1, 15).rectangle(0, 0, 100, 100);
   // Linear: fill colour (red) at the top of the figure, gradient colour
   // (blue) at its bottom.
-  p.rec(W::kRenditionAttributes, cat({words({0x0048}), Bytes{0, 0}, words({2}),
-                                      rgbt(0xFF, 0, 0), rgbt(0, 0, 0xFF), words({0})}));
+  p.rec(W::kRenditionAttributes, cat({words({0x0048}), Bytes{0, 0}, words({2}), rgbt(0xFF, 0, 0),
+                                      rgbt(0, 0, 0xFF), words({0})}));
   p.polygon({{0, 50}, {40, 50}, {40, 100}, {0, 100}});
   // Path: fill colour (green) at the centre, gradient colour (black) at the edge.
-  p.rec(W::kRenditionAttributes, cat({words({0x0048}), Bytes{1, 0}, words({2}),
-                                      rgbt(0, 0xFF, 0), rgbt(0, 0, 0), words({0})}));
+  p.rec(W::kRenditionAttributes, cat({words({0x0048}), Bytes{1, 0}, words({2}), rgbt(0, 0xFF, 0),
+                                      rgbt(0, 0, 0), words({0})}));
   p.polygon({{50, 0}, {100, 0}, {100, 50}, {50, 50}});
   Loaded run(p.bytes());
   ASSERT_TRUE(run.ok);

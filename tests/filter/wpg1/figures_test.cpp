@@ -58,9 +58,9 @@ TEST(Wpg1Figures, NudgeACoincidentFirstPointOffTheSecond) {
       {"polyline starting twice", W::kPolyline, pointList({{5, 5}, {5, 5}, {50, 5}}), "drawLines",
        "path=[M 5.001 5 L 5 5 L 50 5]"},
       {"polyline of one point", W::kPolyline, pointList({{5, 5}}), "drawLines", nullptr},
-      {"points are signed", W::kPolyline, cat({words({2}), Bytes{0xFF, 0xFF, 0x0A, 0x00},
-                                               words({20, 30})}),
-       "drawLines", "path=[M -1 10 L 20 30]"},
+      {"points are signed", W::kPolyline,
+       cat({words({2}), Bytes{0xFF, 0xFF, 0x0A, 0x00}, words({20, 30})}), "drawLines",
+       "path=[M -1 10 L 20 30]"},
       {"line coordinates are unsigned", W::kLine,
        cat({Bytes{0xFF, 0xFF, 0x0A, 0x00}, words({20, 30})}), "drawLine",
        "path=[M 65535 10 L 20 30]"},
@@ -133,9 +133,9 @@ TEST(Wpg1Figures, RectanglesUseIntegerCornersAndSize) {
 struct EllipseCase {
   const char* what;
   int start, end, flags;
-  const char* call;   // the operation holding the shape
-  bool closed;        // the figure ends with Z
-  bool throughCentre; // a line to the centre (a pie)
+  const char* call;    // the operation holding the shape
+  bool closed;         // the figure ends with Z
+  bool throughCentre;  // a line to the centre (a pie)
 };
 
 TEST(Wpg1Ellipse, ChoosesFullPieChordOrArc) {
@@ -221,8 +221,9 @@ TEST(Wpg1Matrix, PlacesEllipsesByItsAnnouncedFields) {
       // Bit 4: a word is passed over, then both scale and skew are read.
       {"padded", cat({words({0x10, 0xEEEE, 0, 3, 0, 2, 0, 0, 0, 0})}), 3300, 1000, 2700},
       // Negative scales mirror the centre; radii stay positive.
-      {"negative scale", cat({words({0x0A, 0, 0xFFFF, 0, 1}), words({0}), Bytes{0xD0, 0x07, 0, 0},
-                              words({0}), Bytes{0, 0, 0, 0}}),
+      {"negative scale",
+       cat({words({0x0A, 0, 0xFFFF, 0, 1}), words({0}), Bytes{0xD0, 0x07, 0, 0}, words({0}),
+            Bytes{0, 0, 0, 0}}),
        1100, 500, 900},
   };
   for (const Case& c : cases) {
@@ -239,8 +240,8 @@ TEST(Wpg1Matrix, PlacesEllipsesByItsAnnouncedFields) {
 
 TEST(Wpg1Matrix, EachRecordStartsFromTheIdentityAndOnlyEllipsesUseIt) {
   Picture p = penned(4000, 2000);
-  p.rec(W::kTransformationMatrix,
-        cat({words({0x0A, 0, 2, 0, 2}), words({0}), Bytes{0, 1, 0, 0}, words({0}), Bytes{0, 0, 0, 0}}));
+  p.rec(W::kTransformationMatrix, cat({words({0x0A, 0, 2, 0, 2}), words({0}), Bytes{0, 1, 0, 0},
+                                       words({0}), Bytes{0, 0, 0, 0}}));
   p.rec(W::kLine, words({10, 10, 20, 20}));
   p.rec(W::kTransformationMatrix, words({0}));
   p.ellipse(1000, 500, 100, 50, 0, 360, 0);
@@ -297,8 +298,8 @@ TEST(Wpg1Compound, ClosesEveryCollectedFigure) {
     Loaded run(p.bytes());
     ASSERT_TRUE(run.ok) << c.what;
     ASSERT_EQ(run.ops("fillPath").size(), 1u) << c.what << "\n" << run.dump();
-    EXPECT_TRUE(hasAll(run.ops("fillPath")[0], {c.path})) << c.what << ": "
-                                                            << run.ops("fillPath")[0];
+    EXPECT_TRUE(hasAll(run.ops("fillPath")[0], {c.path}))
+        << c.what << ": " << run.ops("fillPath")[0];
   }
 }
 

@@ -191,8 +191,8 @@ TEST(Wpg1Loop, FailsWhenAHandlerReadsPastTheEndOfTheStream) {
 TEST(Wpg1Loop, AMatrixCutShortAtTheEndOfTheFileStillLoads) {
   // Flags announce only the offsets; the record holds exactly them.
   Picture p;
-  p.rec(W::kTransformationMatrix, cat({words({0x02, 0}), Bytes{5, 0, 0, 0}, words({0}),
-                                       Bytes{0, 0, 0, 0}}));
+  p.rec(W::kTransformationMatrix,
+        cat({words({0x02, 0}), Bytes{5, 0, 0, 0}, words({0}), Bytes{0, 0, 0, 0}}));
   Loaded run(p.bytes());
   EXPECT_TRUE(run.ok);
 }

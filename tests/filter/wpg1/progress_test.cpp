@@ -26,8 +26,8 @@ struct Recorder {
 
 bool record(glib::ProgressInfo* info) {
   auto* r = reinterpret_cast<Recorder*>(info->userValue);
-  r->reports.push_back({info->total, info->current, info->userValue, info->flag,
-                        info->message.c_str()});
+  r->reports.push_back(
+      {info->total, info->current, info->userValue, info->flag, info->message.c_str()});
   return info->current != r->stopAt;
 }
 
@@ -56,8 +56,8 @@ TEST(Wpg1Progress, ReportsAboutAHundredTimesAndNeverForShortFiles) {
     int records;
     int step;  // 0: no report at all
   };
-  for (const Case c : {Case{1, 0}, Case{2, 0}, Case{99, 0}, Case{100, 1}, Case{250, 2},
-                       Case{399, 3}}) {
+  for (const Case c :
+       {Case{1, 0}, Case{2, 0}, Case{99, 0}, Case{100, 1}, Case{250, 2}, Case{399, 3}}) {
     Recorder r;
     Loaded run(fileOf(c.records), record, reinterpret_cast<std::uintptr_t>(&r));
     ASSERT_TRUE(run.ok) << c.records;

@@ -66,8 +66,8 @@ TEST_F(Wpg1Text, SizesTheFontForTheScreen) {
                        Case{0, 96, "em=0 "}}) {
     platform::system::setScreenResolution(c.dpi, c.dpi);
     Picture p(1000, 1000);
-    p.rec(W::kGraphicsTextAttributes, textAttributes(static_cast<std::uint16_t>(c.height), 0, 0,
-                                                     0, 0));
+    p.rec(W::kGraphicsTextAttributes,
+          textAttributes(static_cast<std::uint16_t>(c.height), 0, 0, 0, 0));
     p.text(10, 10, "A");
     Loaded run(p.bytes());
     ASSERT_TRUE(run.ok);
@@ -91,8 +91,8 @@ TEST_F(Wpg1Text, ChoosesTheFamilyByFontIdentifier) {
   for (const Case c : {Case{0x0DF0, "Liberation Mono"}, Case{0x1150, "Liberation Sans"},
                        Case{0, "Liberation Serif"}, Case{1234, "Liberation Serif"}}) {
     Picture p(1000, 1000);
-    p.rec(W::kGraphicsTextAttributes, textAttributes(200, static_cast<std::uint16_t>(c.fontId),
-                                                     0, 0, 0));
+    p.rec(W::kGraphicsTextAttributes,
+          textAttributes(200, static_cast<std::uint16_t>(c.fontId), 0, 0, 0));
     p.text(10, 10, "A");
     const std::string op = drawn(p);
     EXPECT_TRUE(hasAll(op, {std::string("family=\"") + c.family})) << c.fontId << ": " << op;
@@ -187,8 +187,8 @@ std::vector<double> placedAt(const std::string& op) {
 
 TEST_F(Wpg1Text, TextType2StandsInItsBoxThroughTheMatrix) {
   // Word-processor text: a variable-length group, bold on, STOP, bold off.
-  const Bytes stop = {0xD4, 0x01, 0x06, 0x00, 0xAA, 0xBB, 0x06, 0x00, 0x01, 0xD4, 0xC3, 0x0C,
-                      0xC3, 'S',  'T',  'O',  'P',  0xC4, 0x0C, 0xC4};
+  const Bytes stop = {0xD4, 0x01, 0x06, 0x00, 0xAA, 0xBB, 0x06, 0x00, 0x01, 0xD4,
+                      0xC3, 0x0C, 0xC3, 'S',  'T',  'O',  'P',  0xC4, 0x0C, 0xC4};
   // Translation by (300, 100): the box (100, 100)-(300, 200) becomes
   // (400, 200)-(600, 300), page y 700 to 800 of a picture 1000 high.
   const Bytes moved = cat({words({0x02, 0}), Bytes{44, 1, 0, 0}, words({0}), Bytes{100, 0, 0, 0}});
@@ -264,9 +264,9 @@ TEST(Wpg1TextEncoding, MapsTheCodePageHighHalf) {
     std::uint8_t byte;
     char32_t c;
   };
-  for (const Case c : {Case{0x41, U'A'}, Case{0x80, U'\u20AC'}, Case{0x81, U'\u0081'},
-                       Case{0x8C, U'\u0152'}, Case{0x9F, U'\u0178'}, Case{0xA0, U'\u00A0'},
-                       Case{0xE9, U'\u00E9'}, Case{0xFF, U'\u00FF'}})
+  for (const Case c :
+       {Case{0x41, U'A'}, Case{0x80, U'\u20AC'}, Case{0x81, U'\u0081'}, Case{0x8C, U'\u0152'},
+        Case{0x9F, U'\u0178'}, Case{0xA0, U'\u00A0'}, Case{0xE9, U'\u00E9'}, Case{0xFF, U'\u00FF'}})
     EXPECT_EQ(glib::text::cp1252Character(c.byte), c.c) << int(c.byte);
 }
 

@@ -45,8 +45,7 @@ TEST(Wpg2Palette, RecordsOfBothChannelWidths) {
       {"8-bit beyond the end index", WPG2::kPalette,
        palette(0, 1, cat({rgbt(0xFF, 0, 0, 0), rgbt(0, 0, 0xFF, 0x80)})), 1, 0xFFFFFFFF},
       {"16-bit keeps the high bytes", WPG2::kWidePalette,
-       palette(3, 4, cat({word(0x12FF), word(0x3400), word(0x56AB), word(0x1001)})), 3,
-       0xEF123456},
+       palette(3, 4, cat({word(0x12FF), word(0x3400), word(0x56AB), word(0x1001)})), 3, 0xEF123456},
       {"empty range", WPG2::kPalette, palette(5, 5, rgbt(1, 2, 3)), 5, 0xFF007F00},
       {"reversed range", WPG2::kPalette, palette(7, 3, rgbt(1, 2, 3)), 7, 0xFF7F0000},
   };
@@ -140,7 +139,8 @@ TEST(Wpg2Pens, APenWiderThanHalfThePictureStrokesAHairline) {
   } cases[] = {{40, "w=40 "}, {50, "w=50 "}, {51, "w=1 "}, {0x5342, "w=1 "}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.size);
-    EXPECT_NE(penOf({{WPG2::kPenSize, cat({word(c.size), word(c.size)})}}).find(c.width), std::string::npos)
+    EXPECT_NE(penOf({{WPG2::kPenSize, cat({word(c.size), word(c.size)})}}).find(c.width),
+              std::string::npos)
         << penOf({{WPG2::kPenSize, cat({word(c.size), word(c.size)})}});
   }
   Picture p;
@@ -322,8 +322,8 @@ TEST(Wpg2Brushes, ColourKindsPatternsAndGradients) {
 
 TEST(Wpg2Brushes, HatchTable) {
   const std::pair<int, int> table[] = {
-      {1, 12}, {2, 9},   {3, 7},   {5, 4},   {6, 5},   {7, 5},   {8, 0},   {9, 0},
-      {10, 1}, {11, 1},  {12, 3},  {13, 3},  {14, 2},  {15, 2},  {16, 49}, {17, 50},
+      {1, 12},  {2, 9},   {3, 7},   {5, 4},   {6, 5},   {7, 5},   {8, 0},   {9, 0},
+      {10, 1},  {11, 1},  {12, 3},  {13, 3},  {14, 2},  {15, 2},  {16, 49}, {17, 50},
       {18, 39}, {19, 38}, {20, 36}, {21, 39}, {22, 45}, {23, 42}, {24, 40}, {25, 41},
       {26, 47}, {27, 41}, {28, 35}, {29, 44}, {30, 37}, {31, 47},
   };
@@ -411,7 +411,8 @@ TEST(Wpg2Brushes, GradientAnglesAlikeInPngAndSvg) {
     p.rectangle(kFill, {0, 0}, {100, 100});
     auto run = load(p.bytes());
     const std::string name = "gradient_angle_" + std::to_string(c.degrees);
-    const std::vector<std::uint32_t> outputs[] = {run->render(100, 100), run->renderSvg(100, 100, name)};
+    const std::vector<std::uint32_t> outputs[] = {run->render(100, 100),
+                                                  run->renderSvg(100, 100, name)};
     for (const auto& pixels : outputs) {
       ASSERT_EQ(pixels.size(), 10000u);
       const struct {

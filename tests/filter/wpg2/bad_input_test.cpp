@@ -27,7 +27,8 @@ Bytes knownGood() {
   Picture p;
   p.penWidth(3);
   p.polyline(kFrame, {{10, 10}, {90, 90}});
-  p.rec(WPG2::kPolycurve, cat({flagsOnly(kFrame), {2, 0},
+  p.rec(WPG2::kPolycurve, cat({flagsOnly(kFrame),
+                               {2, 0},
                                points({{0, 0}, {50, 50}, {60, 60}, {70, 60}, {80, 50}, {90, 0}})}));
   p.rectangle(kFill, {20, 20}, {40, 40});
   return p.bytes();

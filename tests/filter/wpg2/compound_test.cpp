@@ -21,7 +21,9 @@ int closedFigures(const std::string& op) {
 }
 
 bool starts(const std::string& op, const std::string& call) { return op.rfind(call + " ", 0) == 0; }
-bool has(const std::string& op, const std::string& part) { return op.find(part) != std::string::npos; }
+bool has(const std::string& op, const std::string& part) {
+  return op.find(part) != std::string::npos;
+}
 
 // A 100 x 100 picture (file y up), red pen, green brush.
 Picture redAndGreen() {
@@ -62,8 +64,8 @@ TEST(CompoundPolygon, OpenCompoundLeavesItsMembersOpen) {
     std::uint16_t flags;
     int closed;
   };
-  for (const Case& c : {Case{"closed", kFrame | kFill | kClosed, 3},
-                        Case{"not closed", kFrame | kFill, 1}}) {
+  for (const Case& c :
+       {Case{"closed", kFrame | kFill | kClosed, 3}, Case{"not closed", kFrame | kFill, 1}}) {
     SCOPED_TRACE(c.name);
     Picture f;
     f.background(kWhite, 0, 0, 100, 100);
@@ -103,8 +105,8 @@ TEST(CompoundPolygon, WithoutMembersEndsInItsOwnRecordAndDrawsNothing) {
 TEST(CompoundPolygon, ASecondCompoundRecordStartsOverWithTheOpenCompoundsFlags) {
   Picture f = redAndGreen();
   f.rec(kCompound, flagsOnly(kFill), 5);
-  f.rectangle(0, {10, 10}, {20, 20});        // dropped by the restart
-  f.rec(kCompound, flagsOnly(kFrame), 1);    // its own flags do not count
+  f.rectangle(0, {10, 10}, {20, 20});      // dropped by the restart
+  f.rec(kCompound, flagsOnly(kFrame), 1);  // its own flags do not count
   f.rectangle(0, {50, 50}, {60, 60});
   f.rectangle(kFrame, {70, 70}, {80, 80});  // no longer a member
   // The first record's count still holds for the records that follow it.

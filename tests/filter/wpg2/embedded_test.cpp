@@ -77,7 +77,9 @@ Bytes objectImage(const Bytes& picture) {
   return d;
 }
 
-bool has(const std::string& op, const std::string& part) { return op.find(part) != std::string::npos; }
+bool has(const std::string& op, const std::string& part) {
+  return op.find(part) != std::string::npos;
+}
 
 TEST(ObjectImage, EachImageTakesTheOldestDescriptorsFormat) {
   Picture f;
@@ -132,10 +134,9 @@ TEST(ObjectImage, InThirtyTwoBitPrecisionValuesAndDescriptorsAreWider) {
 
 TEST(ObjectImage, FormatCodesSelectTheHostsIdentifiers) {
   const std::pair<std::uint8_t, std::uint32_t> table[] = {
-      {9, 0x80445846},  {13, 0x80485047}, {14, 0x00494D47}, {16, 0x004D5350},
-      {19, 0x00504358}, {21, 0x80504354}, {25, 0x80455053}, {28, 0x20544741},
-      {31, 0x80574D46}, {32, 0x0058424D}, {0, 0xFFFFFFFF},  {1, 0xFFFFFFFF},
-      {20, 0xFFFFFFFF}, {255, 0xFFFFFFFF}};
+      {9, 0x80445846},  {13, 0x80485047}, {14, 0x00494D47}, {16, 0x004D5350}, {19, 0x00504358},
+      {21, 0x80504354}, {25, 0x80455053}, {28, 0x20544741}, {31, 0x80574D46}, {32, 0x0058424D},
+      {0, 0xFFFFFFFF},  {1, 0xFFFFFFFF},  {20, 0xFFFFFFFF}, {255, 0xFFFFFFFF}};
   for (const auto& [code, id] : table)
     EXPECT_EQ(glib::embeddedFormatId(code), id) << "code " << int{code};
 }
@@ -325,7 +326,8 @@ TEST(EmbeddedWpg2, ItsBitmapsClaimOnTheOuterPicturesBudget) {
   const Bytes records(whole.begin() + kFirstRecord, whole.end());
   // Two halves of the budget; their rows fail at once, so the blocks are
   // mapped and never written.
-  const std::uint16_t w = 16384, h = static_cast<std::uint16_t>(glib::kPicturePixelBudget / 2 / 16384);
+  const std::uint16_t w = 16384,
+                      h = static_cast<std::uint16_t>(glib::kPicturePixelBudget / 2 / 16384);
   const struct {
     const char* name;
     bool outerSpendsTheBudget;

@@ -30,14 +30,14 @@ TEST(Wpg2Example, LoadsWithEveryFeature) {
   ASSERT_TRUE(run->ok);
   const std::string dump = run->dump();
   for (const char* feature : {
-           "fillPath brush=linear(",         // the sky and the hills
-           "fillPath brush=pathgradient(",   // the sun
-           "fillPath brush=hatch(39 ",       // the brick wall
-           " Z M 800 1100 ",                 // the window cut from the wall
+           "fillPath brush=linear(",            // the sky and the hills
+           "fillPath brush=pathgradient(",      // the sun
+           "fillPath brush=hatch(39 ",          // the brick wall
+           " Z M 800 1100 ",                    // the window cut from the wall
            "dash=custom(2,2) cap=round/round",  // the sun's dashed ring
-           "drawBeziers ",                   // the hills' outline
-           "drawString text=\"owpg\"",       // the title
-           "drawImage image=bitmap(480x480",  // the checkerboard
+           "drawBeziers ",                      // the hills' outline
+           "drawString text=\"owpg\"",          // the title
+           "drawImage image=bitmap(480x480",    // the checkerboard
        })
     EXPECT_NE(dump.find(feature), std::string::npos) << feature;
 }

@@ -45,14 +45,16 @@ TEST(Wpg2Attributes, OptionalFieldsAreConsumed) {
       {"unused word", cat({word(0x2080), word(0xFFFF)})},
       {"short identifier", cat({word(0x2020), word(0x7FFF)})},
       {"long identifier", cat({word(0x20A0), word(0x1234), word(0x8001), word(0x5678)})},
-      {"rotation brings scale and skew", cat({word(0x2012), word(0x8000), word(45), identityScale, noSkew, noTranslation})},
+      {"rotation brings scale and skew",
+       cat({word(0x2012), word(0x8000), word(45), identityScale, noSkew, noTranslation})},
       {"scale", cat({word(0x2008), identityScale})},
       {"skew", cat({word(0x2004), noSkew})},
       {"scale and skew", cat({word(0x200C), identityScale, noSkew})},
       {"translation", cat({word(0x2002), noTranslation})},
       {"four unused words", cat({word(0x2001), word(1), word(2), word(3), word(4)})},
-      {"everything", cat({word(0x20BF), word(0), word(0x8000), word(0), word(0), word(0),
-                          identityScale, noSkew, noTranslation, word(9), word(9), word(9), word(9)})},
+      {"everything",
+       cat({word(0x20BF), word(0), word(0x8000), word(0), word(0), word(0), identityScale, noSkew,
+            noTranslation, word(9), word(9), word(9), word(9)})},
   };
   for (const auto& c : cases) {
     Picture p;
@@ -93,15 +95,16 @@ TEST(Wpg2Attributes, TransformsPlaceTheFigure) {
   } cases[] = {
       {"scale by 2", cat({word(0x2008), word(0), word(2), word(0), word(2)}),
        "path=[M 20 20 L 60 20 L 60 40 L 20 40 Z]"},
-      {"translation of 10.5 and -5", cat({word(0x2002), word(0x8000), dword(10), word(0), dword(static_cast<std::uint32_t>(-5))}),
+      {"translation of 10.5 and -5",
+       cat({word(0x2002), word(0x8000), dword(10), word(0), dword(static_cast<std::uint32_t>(-5))}),
        "path=[M 20.5 5 L 40.5 5 L 40.5 15 L 20.5 15 Z]"},
       // Two negative scales turn the figure half round.
       {"both scales negative", cat({word(0x2008), word(0), word(0xFFFF), word(0), word(0xFFFF)}),
        "path=[M -30 -20 L -10 -20 L -10 -10 L -30 -10 Z]"},
       // -1 + 0.5 in both, moved back into the picture: a half turn at half size.
       {"negative scales with fractions and a translation",
-       cat({word(0x200A), word(0x8000), word(0xFFFF), word(0x8000), word(0xFFFF),
-            word(0), dword(100), word(0), dword(100)}),
+       cat({word(0x200A), word(0x8000), word(0xFFFF), word(0x8000), word(0xFFFF), word(0),
+            dword(100), word(0), dword(100)}),
        "path=[M 85 90 L 95 90 L 95 95 L 85 95 Z]"},
       {"one scale negative mirrors", cat({word(0x2008), word(0), word(0xFFFF), word(0), word(1)}),
        "path=[M -30 10 L -10 10 L -10 20 L -30 20 Z]"},
@@ -117,7 +120,8 @@ TEST(Wpg2Attributes, TransformsPlaceTheFigure) {
 // The transform belongs to the record that carried it.
 TEST(Wpg2Attributes, TransformLastsOneObject) {
   Picture p;
-  p.rec(WPG2::kRectangle, cat({word(0x2008), word(0), word(2), word(0), word(2), points({{10, 10}, {30, 20}})}));
+  p.rec(WPG2::kRectangle,
+        cat({word(0x2008), word(0), word(2), word(0), word(2), points({{10, 10}, {30, 20}})}));
   p.rectangle(kFill, {10, 10}, {30, 20});
   auto run = load(p.bytes());
   const auto fills = run->ops("fillPath");
@@ -162,7 +166,8 @@ TEST(Wpg2Figures, Polylines) {
     const char* call;
     std::string path;
   } cases[] = {
-      {"open", kFrame, points({{10, 10}, {20, 30}, {30, 10}}), "drawPath", "path=[M 10 10 L 20 30 L 30 10]"},
+      {"open", kFrame, points({{10, 10}, {20, 30}, {30, 10}}), "drawPath",
+       "path=[M 10 10 L 20 30 L 30 10]"},
       {"closed", kFrame | kClosed, points({{10, 10}, {20, 30}, {30, 10}}), "drawPath",
        "path=[M 10 10 L 20 30 L 30 10 L 10 10]"},
       {"filled is closed too", kFill, points({{10, 10}, {20, 30}, {30, 10}}), "fillPath",
@@ -210,9 +215,7 @@ TEST(Wpg2Figures, PolylineOfNoPoints) {
 // ---- polycurves
 
 // Nodes come as (incoming control, node, outgoing control).
-Bytes twoNodes() {
-  return points({{0, 0}, {10, 10}, {20, 10}, {30, 0}, {40, 40}, {50, 50}});
-}
+Bytes twoNodes() { return points({{0, 0}, {10, 10}, {20, 10}, {30, 0}, {40, 40}, {50, 50}}); }
 
 TEST(Wpg2Figures, Polycurves) {
   // clang-format off
@@ -259,8 +262,8 @@ TEST(Wpg2Figures, PolycurveOfNoNodesDrawsNothing) {
 // ---- rectangles
 
 TEST(Wpg2Figures, RectangleFromEitherCorner) {
-  for (auto [a, b] : {std::pair<Point, Point>{{10, 10}, {30, 20}}, {{30, 20}, {10, 10}},
-                      {{10, 20}, {30, 10}}}) {
+  for (auto [a, b] :
+       {std::pair<Point, Point>{{10, 10}, {30, 20}}, {{30, 20}, {10, 10}}, {{10, 20}, {30, 10}}}) {
     Picture p;
     p.rectangle(kFill, a, b);
     auto run = load(p.bytes());
@@ -281,8 +284,8 @@ TEST(Wpg2Figures, RectangleWithCornerRadii) {
       {"radii 0: square", flagsOnly(kFill), 0, 0, true},
       {"radii beyond the sides: a half round each end", flagsOnly(kFill), 500, 500, false},
       // Scale 0.5 in x: the rectangle (20, 20)-(80, 60) becomes (10, 20)-(40, 60).
-      {"scaled with the object", cat({word(kFill | 0x0008), word(0x8000), word(0), word(0), word(1)}), 20, 6,
-       false},
+      {"scaled with the object",
+       cat({word(kFill | 0x0008), word(0x8000), word(0), word(0), word(1)}), 20, 6, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -298,10 +301,11 @@ TEST(Wpg2Figures, RectangleWithCornerRadii) {
     ASSERT_EQ(pixels.size(), 10000u);
     // The page's y runs down: the rectangle covers rows 40 to 80, columns 10 to 40.
     for (auto [x, y] : {Point{11, 41}, Point{38, 41}, Point{11, 78}, Point{38, 78}})
-      EXPECT_EQ(near(at(pixels, 100, x, y), 0xFFC00000), c.cornerFilled) << x << "," << y << " "
-                                                                          << hex(at(pixels, 100, x, y));
+      EXPECT_EQ(near(at(pixels, 100, x, y), 0xFFC00000), c.cornerFilled)
+          << x << "," << y << " " << hex(at(pixels, 100, x, y));
     for (auto [x, y] : {Point{25, 60}, Point{25, 41}, Point{11, 60}})
-      EXPECT_TRUE(near(at(pixels, 100, x, y), 0xFFC00000)) << x << "," << y << " " << hex(at(pixels, 100, x, y));
+      EXPECT_TRUE(near(at(pixels, 100, x, y), 0xFFC00000))
+          << x << "," << y << " " << hex(at(pixels, 100, x, y));
   }
   // A radius of 10 by 6 meets the edges 10 and 6 units from the corner.
   Picture p;
@@ -318,12 +322,13 @@ TEST(Wpg2Figures, FiguresInThirtyTwoBitPrecision) {
   wpgtest::Wpg2File f(wpgtest::prefix(2, 0));
   f.start(1200, 1200, 0, 0, 100, 100, 1);
   f.record(kDraw, WPG2::kRectangle,
-           cat({word(kFill), word(0xFFFF), word(10), word(0x8000), word(10), word(0), word(30), word(0),
-                word(20)}));
+           cat({word(kFill), word(0xFFFF), word(10), word(0x8000), word(10), word(0), word(30),
+                word(0), word(20)}));
   // Arc radii are unsigned, under the same rule: centre (100, 100), radii 50 and 20.
   f.record(kDraw, WPG2::kArc,
-           cat({word(kFrame | kClosed), word(0), word(100), word(0), word(100), word(0xFFFF), word(50),
-                word(0), word(20), word(0), word(0), word(0), word(0), word(0), word(0), word(0), word(0)}));
+           cat({word(kFrame | kClosed), word(0), word(100), word(0), word(100), word(0xFFFF),
+                word(50), word(0), word(20), word(0), word(0), word(0), word(0), word(0), word(0),
+                word(0), word(0)}));
   f.end();
   auto run = load(f.bytes());
   EXPECT_EQ(pathOf(*run, "fillPath"), kBox10x10to30x20);
@@ -333,7 +338,8 @@ TEST(Wpg2Figures, FiguresInThirtyTwoBitPrecision) {
 
 TEST(Wpg2Arcs, RadiiAreUnsigned) {
   Picture p;
-  p.rec(WPG2::kArc, cat({word(kFrame | kClosed), points({{0, 0}}), word(40000), word(100), points({{0, 0}, {0, 0}})}));
+  p.rec(WPG2::kArc, cat({word(kFrame | kClosed), points({{0, 0}}), word(40000), word(100),
+                         points({{0, 0}, {0, 0}})}));
   auto run = load(p.bytes());
   const std::string path = pathOf(*run, "drawPath");
   EXPECT_EQ(path.rfind("path=[M 40000 0 C ", 0), 0u) << path;
@@ -349,12 +355,16 @@ TEST(Wpg2Arcs, ClosedFullEllipse) {
   const struct {
     const char* name;
     Bytes data;
-    std::string start;  // how the path begins: the ellipse's rightmost point
+    std::string start;   // how the path begins: the ellipse's rightmost point
     std::string extent;  // its top and bottom
   } cases[] = {
-      {"box 50 80 100 40", arc(0xC000, 100, 100, 50, 20, 0, 0, 0, 0), "path=[M 150 100 C ", " 100 120 C "},
-      {"negative centre", arc(0xC000, -100, 100, 50, 20, 7, 7, 7, 7), "path=[M -50 100 C ", " -100 120 C "},
-      {"scaled by 2", cat({word(0xC008), word(0), word(2), word(0), word(2), points({{100, 100}, {50, 20}, {0, 0}, {0, 0}})}),
+      {"box 50 80 100 40", arc(0xC000, 100, 100, 50, 20, 0, 0, 0, 0), "path=[M 150 100 C ",
+       " 100 120 C "},
+      {"negative centre", arc(0xC000, -100, 100, 50, 20, 7, 7, 7, 7), "path=[M -50 100 C ",
+       " -100 120 C "},
+      {"scaled by 2",
+       cat({word(0xC008), word(0), word(2), word(0), word(2),
+            points({{100, 100}, {50, 20}, {0, 0}, {0, 0}})}),
        "path=[M 300 200 C ", " 200 240 C "},
   };
   for (const auto& c : cases) {
@@ -372,9 +382,9 @@ TEST(Wpg2Arcs, ClosedFullEllipse) {
 TEST(Wpg2Arcs, RotationKeepsTheEllipseAxisAligned) {
   // A quarter turn: new x = -y, new y = x.
   Picture p;
-  p.rec(WPG2::kArc, cat({word(0x200C | kClosed), word(0), word(0), word(0), word(0),
-                         word(0), word(0xFFFF), word(0), word(1),
-                         points({{100, 0}, {50, 20}, {0, 0}, {0, 0}})}));
+  p.rec(WPG2::kArc,
+        cat({word(0x200C | kClosed), word(0), word(0), word(0), word(0), word(0), word(0xFFFF),
+             word(0), word(1), points({{100, 0}, {50, 20}, {0, 0}, {0, 0}})}));
   auto run = load(p.bytes());
   const std::string path = pathOf(*run, "fillPath");
   // Centre (0, 100), radii 50 and 20 along the picture's axes.
@@ -386,7 +396,8 @@ TEST(Wpg2Arcs, PieSliceIsClosedThroughTheCentre) {
   Picture p;
   p.rec(WPG2::kArc, arc(kFill | kClosed | kFrame, 100, 100, 50, 20, 50, 0, 0, 20));
   auto run = load(p.bytes());
-  EXPECT_EQ(pathOf(*run, "fillPath"), "path=[M 100 100 L 150 100 C 150 111.04569 127.614235 120 100 120 Z]");
+  EXPECT_EQ(pathOf(*run, "fillPath"),
+            "path=[M 100 100 L 150 100 C 150 111.04569 127.614235 120 100 120 Z]");
   EXPECT_EQ(run->ops("drawPath").size(), 1u);
 }
 
@@ -402,7 +413,8 @@ TEST(Wpg2Arcs, OpenArcIsOutlinedOnly) {
 // picture (through its upper right); flag 0x0800 runs the other way round,
 // and a mirroring transform mirrors the arc with the figure.
 TEST(Wpg2Arcs, DirectionOfOpenArcs) {
-  const Bytes mirrorX = cat({word(0), word(0xFFFF), word(0), word(1), word(0), dword(100), word(0), dword(0)});
+  const Bytes mirrorX =
+      cat({word(0), word(0xFFFF), word(0), word(1), word(0), dword(100), word(0), dword(0)});
   const struct {
     const char* name;
     Bytes block;
@@ -411,7 +423,8 @@ TEST(Wpg2Arcs, DirectionOfOpenArcs) {
       {"counter-clockwise", word(kFrame), true, false, false},
       {"clockwise", word(kFrame | WPG2::kFlagClockwise), false, true, true},
       {"mirrored", cat({word(kFrame | 0x000A), mirrorX}), false, false, true},
-      {"mirrored clockwise", cat({word(kFrame | WPG2::kFlagClockwise | 0x000A), mirrorX}), true, true, false},
+      {"mirrored clockwise", cat({word(kFrame | WPG2::kFlagClockwise | 0x000A), mirrorX}), true,
+       true, false},
   };
   for (const auto& c : cases) {
     Picture p;

@@ -82,9 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The outer group does not count while the inner one is open, so it
         // outlives the members it announced.
         CountdownCase{"NestedInnerHoldsTheOuter", {{'g', 2}, {'g', 1}, {'l', 0}, {'l', 0}}, {1}},
-        CountdownCase{"NestedBothClosed",
-                      {{'g', 3}, {'g', 1}, {'l', 0}, {'l', 0}, {'l', 0}, {'l', 0}},
-                      {}}),
+        CountdownCase{
+            "NestedBothClosed", {{'g', 3}, {'g', 1}, {'l', 0}, {'l', 0}, {'l', 0}, {'l', 0}}, {}}),
     [](const testing::TestParamInfo<CountdownCase>& param) { return param.param.name; });
 
 TEST(Group, DeepNestingGrowsTheStackPastItsInitialSize) {

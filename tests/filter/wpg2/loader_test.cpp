@@ -99,8 +99,8 @@ TEST(Wpg2Framing, NextRecordStartsAtTheDataEnd) {
 
 TEST(Wpg2Dispatch, OnlyDrawingClassRecordsAreHandled) {
   Picture p;
-  p.file().record(3, WPG2::kPenSize, {9, 0, 9, 0});     // another class: skipped
-  p.file().record(kDraw, 60, {1, 2, 3, 4, 5, 6});       // unknown type: skipped
+  p.file().record(3, WPG2::kPenSize, {9, 0, 9, 0});            // another class: skipped
+  p.file().record(kDraw, 60, {1, 2, 3, 4, 5, 6});              // unknown type: skipped
   p.file().record(kDraw, WPG2::kPenBackColor, rgbt(1, 2, 3));  // no effect
   p.file().record(kDraw, 0, {});
   auto run = load(p.bytes());
@@ -131,8 +131,9 @@ TEST(Wpg2Loop, EndOfStreamAndMissingStart) {
       {"end record alone", {0x10, 0x02, 0x00, 0x00}, true, false},
       {"no records at all", {}, false, false},
       {"header cut short", {0x04, 0x25}, false, false},
-      {"no end record", cat({{0x04, 0x01, 0x00, 13}, {0xB0, 0x04, 0xB0, 0x04, 0}, points({{0, 0}, {1, 1}})}),
-       false, false},
+      {"no end record",
+       cat({{0x04, 0x01, 0x00, 13}, {0xB0, 0x04, 0xB0, 0x04, 0}, points({{0, 0}, {1, 1}})}), false,
+       false},
       {"start record cut short", {0x04, 0x01, 0x00, 0x03, 0xB0, 0x04, 0xB0}, false, false},
   };
   for (const auto& c : cases) {
@@ -196,7 +197,7 @@ struct Reports {
   std::vector<std::uint32_t> total;
   std::vector<std::string> message;
   std::int32_t stopAt = 0;  // answer false at the first report at or after this (0: never)
-  bool totalsOnly = false;   // keep only the totals (for very long loads)
+  bool totalsOnly = false;  // keep only the totals (for very long loads)
 };
 
 bool record(glib::ProgressInfo* info) {
@@ -239,7 +240,8 @@ TEST(Wpg2Progress, ReportsEveryHundredthOfTheRecords) {
     auto run = load(recordsInAll(c.records), record, reinterpret_cast<std::uintptr_t>(&reports));
     ASSERT_TRUE(run->ok) << c.records;
     EXPECT_EQ(reports.current, c.expected) << c.records << " records";
-    for (std::uint32_t total : reports.total) EXPECT_EQ(total, static_cast<std::uint32_t>(c.records));
+    for (std::uint32_t total : reports.total)
+      EXPECT_EQ(total, static_cast<std::uint32_t>(c.records));
     for (const std::string& m : reports.message) EXPECT_EQ(m, "loading...");
   }
 }
@@ -369,7 +371,8 @@ TEST(Wpg2Info, PixelSizesAtAHugeResolution) {
   glib::WPGInfo info;
   platform::system::setScreenResolution(1000000, 1000000);
   const bool ok = wpg2.getInfo(&info);
-  platform::system::setScreenResolution(platform::system::kDefaultScreenDpi, platform::system::kDefaultScreenDpi);
+  platform::system::setScreenResolution(platform::system::kDefaultScreenDpi,
+                                        platform::system::kDefaultScreenDpi);
   ASSERT_TRUE(ok);
   EXPECT_EQ(info.widthPixels, INT32_MAX);
   EXPECT_EQ(info.heightPixels, 1000000);

@@ -129,18 +129,19 @@ INSTANTIATE_TEST_SUITE_P(
         // read as Windows-1252, which no usual locale decodes otherwise).
         CharactersCase{"CharacterCodesAmongTheGroups", {0x41, 0xE9}, "A\xC3\xA9"},
         CharactersCase{"FixedGroupsOfEveryLength",
-                       {0xF3, 7, 0xF3, 0xF0, 1, 2, 0xF0, 0xF1, 1, 2, 3, 0xF1, 0xFB, 1, 2, 3, 4,
-                        0xFB, 0xFD, 1, 2, 3, 4, 5, 6, 0xFD, 0x5A},
+                       {0xF3, 7, 0xF3, 0xF0, 1,    2, 0xF0, 0xF1, 1, 2, 3, 0xF1, 0xFB, 1,
+                        2,    3, 4,    0xFB, 0xFD, 1, 2,    3,    4, 5, 6, 0xFD, 0x5A},
                        "Z"},
         CharactersCase{"FixedGroupWithAWrongCloseEndsTheText", {0x42, 0xF3, 7, 0xF4, 0x41}, "B"},
         CharactersCase{"UnknownVariableGroupIsSkipped",
                        cat({{0x41}, group(0xD0, 0x05, {9}), {0x42}}), "AB"},
         CharactersCase{"VariableGroupWithAWrongCloseEndsTheText",
-                       {0x41, 0xD0, 0x05, 0x06, 0x00, 0x09, 0xD1, 0x42}, "A"},
+                       {0x41, 0xD0, 0x05, 0x06, 0x00, 0x09, 0xD1, 0x42},
+                       "A"},
         // A size too small for the group's own frame would send the parser
         // back to where it stood.
-        CharactersCase{"VariableGroupTooSmallEndsTheText", {0x41, 0xD5, 0x00, 0x00, 0x00, 0x42},
-                       "A"},
+        CharactersCase{
+            "VariableGroupTooSmallEndsTheText", {0x41, 0xD5, 0x00, 0x00, 0x00, 0x42}, "A"},
         CharactersCase{"OnlyFunctionCodesDrawNothing", cat({sizeGroup(48), {0xF3, 7, 0xF3}}),
                        std::nullopt}),
     [](const testing::TestParamInfo<CharactersCase>& param) { return param.param.name; });
@@ -184,7 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
                  nameGroup("Courier" + std::string(23, ' ') + " Bold"), "Liberation Mono", 0},
         FontCase{"UnknownFamilyIsSansSerif", nameGroup("Qwzx Grotesque"), "Liberation Sans", 0},
         FontCase{"NameOfTheWrongSizeIsIgnored",
-                 cat({nameGroup("Courier"), nameGroupOfBytes({'T', 0, 'i', 0, 'm', 0, 'e', 0, 's', 0}, 12)}),
+                 cat({nameGroup("Courier"),
+                      nameGroupOfBytes({'T', 0, 'i', 0, 'm', 0, 'e', 0, 's', 0}, 12)}),
                  "Liberation Mono", 0},
         FontCase{"TheLastNameCounts", cat({nameGroup("Courier"), nameGroup("Times")}),
                  "Liberation Serif", 0},
@@ -245,7 +247,10 @@ TEST(TextData, LeavesTheProcessLocaleAlone) {
   setenv("LC_ALL", "C.UTF-8", 1);
   std::setlocale(LC_ALL, "C");
   auto l = loadText({'T', 0xE9});
-  if (old != nullptr) setenv("LC_ALL", saved.c_str(), 1); else unsetenv("LC_ALL");
+  if (old != nullptr)
+    setenv("LC_ALL", saved.c_str(), 1);
+  else
+    unsetenv("LC_ALL");
   ASSERT_TRUE(l->ok);
   ASSERT_TRUE(drawnText(*l));
   EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
@@ -259,8 +264,8 @@ TEST(TextPlacement, TextStartsAtThePagePositionOfItsOriginUpright) {
     std::string at;  // start of the laid-out box
   };
   const Case cases[] = {
-      {"TextBlockTopLeft", std::make_pair(kTextBlock, cat({flagsOnly(0), points({{10, 20}, {110, 70}})})),
-       "[10 30 "},
+      {"TextBlockTopLeft",
+       std::make_pair(kTextBlock, cat({flagsOnly(0), points({{10, 20}, {110, 70}})})), "[10 30 "},
       {"TextLinePoint", std::make_pair(kTextLine, cat({flagsOnly(0), {0, 0}, points({{25, 40}})})),
        "[25 60 "},
       {"NoPlacementIsTheOrigin", std::nullopt, "[0 100 "},

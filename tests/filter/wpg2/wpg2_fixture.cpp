@@ -25,7 +25,6 @@ Bytes points(std::initializer_list<Point> pts) {
   return b;
 }
 
-
 namespace {
 Bytes rgbtOf(std::uint32_t argb) {
   return rgbt(static_cast<std::uint8_t>(argb >> 16), static_cast<std::uint8_t>(argb >> 8),

@@ -51,8 +51,8 @@ struct Rendered {
   }
   ~Rendered() { owpg_free(pixels); }
   std::uint32_t at(int x, int y) const {
-    return wpgtest::pixelAt({pixels, pixels == nullptr ? 0 : std::size_t(width) * std::size_t(height)},
-                            width, x, y);
+    return wpgtest::pixelAt(
+        {pixels, pixels == nullptr ? 0 : std::size_t(width) * std::size_t(height)}, width, x, y);
   }
   owpg_status status;
   std::uint32_t* pixels = nullptr;
@@ -179,13 +179,14 @@ TEST(CApi, RendersIntoTheCallersRasterAndLeavesTheRowPaddingAlone) {
   std::vector<std::uint32_t> raster(kStrideWords * kHeight, 0x12345678u);
   owpg_render_options options = renderOptions();
   options.background = 0xFF00FF00;
-  ASSERT_EQ(owpg_render_into(two.picture, &options, raster.data(), kWidth, kHeight,
-                             kStrideWords * 4),
-            OWPG_OK)
+  ASSERT_EQ(
+      owpg_render_into(two.picture, &options, raster.data(), kWidth, kHeight, kStrideWords * 4),
+      OWPG_OK)
       << owpg_last_error();
   for (int y = 0; y < kHeight; ++y) {
     EXPECT_EQ(raster[y * kStrideWords + 60], 0xFF00FF00u) << y;
-    for (int x = kWidth; x < kStrideWords; ++x) EXPECT_EQ(raster[y * kStrideWords + x], 0x12345678u);
+    for (int x = kWidth; x < kStrideWords; ++x)
+      EXPECT_EQ(raster[y * kStrideWords + x], 0x12345678u);
   }
   EXPECT_EQ(raster[(kHeight - 3) * kStrideWords + 2], 0xFF000000u);
 
@@ -202,8 +203,8 @@ TEST(CApi, RendersIntoTheCallersRasterAndLeavesTheRowPaddingAlone) {
 TEST(CApi, WritesSvgAndPdfDocuments) {
   Opened two(hosttest::cornerSquares());
   ASSERT_EQ(two.status, OWPG_OK);
-  for (const auto& [format, start] :
-       {std::pair{OWPG_FORMAT_SVG, std::string("<svg")}, std::pair{OWPG_FORMAT_PDF, std::string("%PDF-")}}) {
+  for (const auto& [format, start] : {std::pair{OWPG_FORMAT_SVG, std::string("<svg")},
+                                      std::pair{OWPG_FORMAT_PDF, std::string("%PDF-")}}) {
     unsigned char* data = nullptr;
     std::size_t size = 0;
     ASSERT_EQ(owpg_render_document(two.picture, format, nullptr, &data, &size), OWPG_OK)
@@ -377,7 +378,8 @@ TEST(CApi, RefusesRendersBeyondTheCallersLimits) {
            Case{"defaults", 0, 0, nullptr, OWPG_OK, OWPG_OK},
            Case{"pixels", 192 * 96 - 1, 0, nullptr, OWPG_ERROR_TOO_LARGE, OWPG_ERROR_TOO_LARGE},
            Case{"pixels exactly", 192 * 96, 0, nullptr, OWPG_OK, OWPG_OK},
-           Case{"work", 0, 1, nullptr, OWPG_ERROR_LIMIT, OWPG_OK},  // documents are not rasterised here
+           Case{"work", 0, 1, nullptr, OWPG_ERROR_LIMIT,
+                OWPG_OK},  // documents are not rasterised here
            Case{"no work limit", 0, UINT64_MAX, nullptr, OWPG_OK, OWPG_OK},
            Case{"cancelled", 0, 0, &alwaysStop, OWPG_ERROR_CANCELLED, OWPG_ERROR_CANCELLED},
        }) {
@@ -432,8 +434,7 @@ TEST(CApi, TwoThreadsLoadAndRenderDifferentFilesAtOnce) {
         continue;
       }
       const Rendered r(o.picture, renderOptions());
-      if (r.status != OWPG_OK ||
-          !std::equal(expected[i].begin(), expected[i].end(), r.pixels)) {
+      if (r.status != OWPG_OK || !std::equal(expected[i].begin(), expected[i].end(), r.pixels)) {
         ++mismatches;
       }
     }
@@ -451,8 +452,8 @@ TEST(CApi, OpensEmptyAndWrappedPicturesAtTheirPageSize) {
   for (const auto& [name, bytes, width, height] :
        {std::tuple{"empty", hosttest::emptyWidePage(), 192, 96},
         std::tuple{"wrapped", hosttest::insideCompoundDocument(hosttest::cornerSquares()), 192, 96},
-        std::tuple{"wrapped and empty", hosttest::insideCompoundDocument(hosttest::emptyWidePage()), 192,
-                   96}}) {
+        std::tuple{"wrapped and empty", hosttest::insideCompoundDocument(hosttest::emptyWidePage()),
+                   192, 96}}) {
     EXPECT_EQ(owpg_check_memory(bytes.data(), bytes.size()), OWPG_OK) << name;
     Opened opened(bytes);
     ASSERT_EQ(opened.status, OWPG_OK) << name << ": " << owpg_last_error();

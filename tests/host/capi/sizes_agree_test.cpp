@@ -108,7 +108,8 @@ TEST(SizesAgree, PixwrightAndTheCApiGiveEveryRequestTheSameSizeAndPicture) {
       if (static_cast<std::uint32_t>(width) == cli.width &&
           static_cast<std::uint32_t>(height) == cli.height) {
         int differing = 0;
-        for (std::size_t i = 0; i < cli.pixels.size(); ++i) differing += !near(pixels[i], cli.pixels[i]);
+        for (std::size_t i = 0; i < cli.pixels.size(); ++i)
+          differing += !near(pixels[i], cli.pixels[i]);
         EXPECT_EQ(differing, 0);
       }
       owpg_free(pixels);

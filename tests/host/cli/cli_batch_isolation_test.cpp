@@ -26,17 +26,15 @@ std::string marked(const std::string& name, const std::string& marker) {
 
 TEST(CliBatchIsolation, ACrashingFileFailsAloneAndIsNamedWithItsSignal) {
   const std::vector<std::string> inputs = {
-      marked("first.wpg", ""),
-      marked("aborts.wpg", "crash:abort"),
-      marked("middle.wpg", ""),
-      marked("killed.wpg", "crash:kill"),
+      marked("first.wpg", ""),  marked("aborts.wpg", "crash:abort"),
+      marked("middle.wpg", ""), marked("killed.wpg", "crash:kill"),
       marked("last.wpg", ""),
   };
   for (const char* jobs : {"1", "2"}) {
     const std::string out = wpgtest::tempDir() + "/isolated-" + jobs;
     ::mkdir(out.c_str(), 0700);
-    std::vector<std::string> args = {"convert", "--filter", CRASHING_FILTER_MODULE, "-o", out,
-                                     "--jobs", jobs, "--verbose"};
+    std::vector<std::string> args = {
+        "convert", "--filter", CRASHING_FILTER_MODULE, "-o", out, "--jobs", jobs, "--verbose"};
     args.insert(args.end(), inputs.begin(), inputs.end());
     const auto r = hosttest::runPixwright(args);
     EXPECT_EQ(r.exitCode, 5) << jobs << " jobs: " << r.err;
@@ -51,7 +49,8 @@ TEST(CliBatchIsolation, ACrashingFileFailsAloneAndIsNamedWithItsSignal) {
       EXPECT_EQ(hosttest::readFile(written).rfind("\x89PNG\r\n\x1a\n", 0), 0u) << written;
       EXPECT_NE(r.out.find(written), std::string::npos) << r.out;
     }
-    EXPECT_EQ(hosttest::namesIn(out), (std::set<std::string>{"first.png", "last.png", "middle.png"}))
+    EXPECT_EQ(hosttest::namesIn(out),
+              (std::set<std::string>{"first.png", "last.png", "middle.png"}))
         << jobs << " jobs";
   }
 }

@@ -40,7 +40,9 @@ void put(const std::string& path, const hosttest::Bytes& bytes) {
   wpgtest::writeTempFile(bytes, fs::relative(path, wpgtest::tempDir()).string());
 }
 
-void putText(const std::string& path, const std::string& text) { put(path, hosttest::textBytes(text)); }
+void putText(const std::string& path, const std::string& text) {
+  put(path, hosttest::textBytes(text));
+}
 
 // Clip art as it comes: upper-case names in folders, a file that only has
 // the name, notes, and a picture under a name without the extension.
@@ -113,11 +115,13 @@ TEST(Batch, NamesThatClashAreErrorsUnlessFlattenNamesThemApart) {
     const auto r = runPixwright(args);
     const std::string label = c.flatten.empty() ? "no --flatten" : c.flatten.back();
     EXPECT_EQ(r.exitCode, c.code) << label << ": " << r.err;
-    for (const auto& name : c.written) EXPECT_TRUE(exists(out + "/" + name)) << label << " " << name;
+    for (const auto& name : c.written)
+      EXPECT_TRUE(exists(out + "/" + name)) << label << " " << name;
     if (c.code != 0) {
       // The second CAT is refused by name, the first is kept, DOG still converted.
-      EXPECT_TRUE(contains(r.err, inputs[1] + ": clashes with " + inputs[0] + ": both would be written to " +
-                                      out + "/CAT.png (--flatten=path or --flatten=number names them apart)"))
+      EXPECT_TRUE(contains(
+          r.err, inputs[1] + ": clashes with " + inputs[0] + ": both would be written to " + out +
+                     "/CAT.png (--flatten=path or --flatten=number names them apart)"))
           << r.err;
       EXPECT_EQ(hosttest::readPng(out + "/CAT.png").at(2, 93), 0xFF000000u);
       EXPECT_TRUE(contains(r.err, "2 converted, 0 skipped, 1 failed (1 name clash)")) << r.err;
@@ -176,7 +180,8 @@ TEST(Batch, AnExistingOutputIsReplacedOnlyWhenAsked) {
     args.insert(args.end(), c.option.begin(), c.option.end());
     args.push_back(in);
     const auto r = runPixwright(args);
-    const std::string label = (c.option.empty() ? "default" : c.option[0]) + (c.inputNewer ? " newer input" : "");
+    const std::string label =
+        (c.option.empty() ? "default" : c.option[0]) + (c.inputNewer ? " newer input" : "");
     EXPECT_EQ(r.exitCode, c.code) << label << ": " << r.err;
     EXPECT_EQ(hosttest::readFile(out + "/CAT.png") == stale, !c.replaced) << label;
     EXPECT_TRUE(contains(r.err, c.summary)) << label << ": " << r.err;
@@ -201,7 +206,8 @@ TEST(Batch, NeverWritesOverAnInput) {
   fs::create_symlink(picture, out + "/x.png");
   r = runPixwright({"convert", "-o", out, "--overwrite", picture});
   EXPECT_EQ(r.exitCode, 7) << r.err;
-  EXPECT_TRUE(contains(r.err, picture + ": cannot write " + out + "/x.png: it is also the input")) << r.err;
+  EXPECT_TRUE(contains(r.err, picture + ": cannot write " + out + "/x.png: it is also the input"))
+      << r.err;
   EXPECT_EQ(hosttest::readFile(picture), original);
 
   // A picture whose name is its output's: converting a folder into itself.
@@ -235,11 +241,14 @@ TEST(Batch, PrintsOneSummaryNotALineAFile) {
     ASSERT_EQ(r.exitCode, 0) << label << ": " << r.err;
     // The summary goes to standard error, so standard output holds only
     // what -v asks for.
-    EXPECT_EQ(contains(r.err, "pixwright: 3 converted, 1 skipped (1 not WPG), 0 failed in 0:0"), c.summary)
+    EXPECT_EQ(contains(r.err, "pixwright: 3 converted, 1 skipped (1 not WPG), 0 failed in 0:0"),
+              c.summary)
         << label << ": " << r.err;
-    EXPECT_EQ(contains(r.out, in + "/ANIMALS/CAT.WPG -> " + out + "/ANIMALS/CAT.png\n"), c.fileLines)
+    EXPECT_EQ(contains(r.out, in + "/ANIMALS/CAT.WPG -> " + out + "/ANIMALS/CAT.png\n"),
+              c.fileLines)
         << label << ": " << r.out;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), c.summary ? 1 : 0) << label << ": " << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), c.summary ? 1 : 0)
+        << label << ": " << r.err;
     if (!c.fileLines) {
       EXPECT_EQ(r.out, "") << label;
     }
@@ -261,16 +270,22 @@ TEST(Batch, TellsOfLinksInAFolderThatLeadNowhereOrLoop) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
   // The summary's time left out.
   EXPECT_EQ(r.err.substr(0, r.err.rfind(" in ")),
-            "pixwright: " + in + "/GONE.WPG: skipped: a link that leads nowhere\n"
-            "pixwright: " + in + "/LOOP.WPG: skipped: a link that loops\n"
-            "pixwright: 1 converted, 2 skipped (2 broken link), 0 failed");
+            "pixwright: " + in +
+                "/GONE.WPG: skipped: a link that leads nowhere\n"
+                "pixwright: " +
+                in +
+                "/LOOP.WPG: skipped: a link that loops\n"
+                "pixwright: 1 converted, 2 skipped (2 broken link), 0 failed");
   EXPECT_TRUE(contains(hosttest::readFile(out + "/r.jsonl"),
-                       "{\"input\": \"" + in + "/LOOP.WPG\", \"output\": null, \"status\": \"skipped\", "
-                       "\"reason\": \"broken-link\", \"exitCode\": 0"));
+                       "{\"input\": \"" + in +
+                           "/LOOP.WPG\", \"output\": null, \"status\": \"skipped\", "
+                           "\"reason\": \"broken-link\", \"exitCode\": 0"));
   r = runPixwright({"info", in});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.err, "pixwright: " + in + "/GONE.WPG: skipped: a link that leads nowhere\n"
-                   "pixwright: " + in + "/LOOP.WPG: skipped: a link that loops\n");
+  EXPECT_EQ(r.err, "pixwright: " + in +
+                       "/GONE.WPG: skipped: a link that leads nowhere\n"
+                       "pixwright: " +
+                       in + "/LOOP.WPG: skipped: a link that loops\n");
 }
 
 }  // namespace

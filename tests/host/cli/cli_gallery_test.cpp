@@ -40,8 +40,9 @@ TEST(Gallery, ShowsEveryPictureWithItsLinksOrItsError) {
   EXPECT_TRUE(contains(page, "3 pictures, 1 with errors")) << page;
   EXPECT_FALSE(contains(page, "NOTES")) << "not a picture, so not shown";
   // Each link leads to a file that is there, relative to the page.
-  for (const char* link : {"href=\"full/ANIMALS/CAT.png\"", "href=\"full/ANIMALS/CAT.svg\"",
-                           "src=\"thumbs/ANIMALS/CAT.png\"", "WPG 1.0, 2.00 x 1.00 in, 192 x 96 px"}) {
+  for (const char* link :
+       {"href=\"full/ANIMALS/CAT.png\"", "href=\"full/ANIMALS/CAT.svg\"",
+        "src=\"thumbs/ANIMALS/CAT.png\"", "WPG 1.0, 2.00 x 1.00 in, 192 x 96 px"}) {
     EXPECT_TRUE(contains(page, link)) << link;
   }
   EXPECT_EQ(hosttest::readPng(out + "/full/ANIMALS/CAT.png").width, 192u);
@@ -74,14 +75,18 @@ TEST(Gallery, ABigTreeGetsAnIndexOfFoldersAndAPageForEach) {
     wpgtest::writeTempFile(good, std::string("big-in/") + name);
   }
   wpgtest::writeTempFile(hosttest::Bytes(good.begin(), good.begin() + 30), "big-in/A/CUT.WPG");
-  const auto r = runPixwright({"gallery", "-q", "-r", "--page-limit", "4", "-o", out, in, "--report", "-"});
+  const auto r =
+      runPixwright({"gallery", "-q", "-r", "--page-limit", "4", "-o", out, in, "--report", "-"});
   EXPECT_EQ(r.exitCode, 3) << r.err;
   // The report: a line for each picture and the summary, nothing else.
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 6) << r.out;
-  EXPECT_TRUE(contains(r.out, "{\"input\": \"" + in + "/A/CUT.WPG\", \"output\": \"" + out +
-                                  "/full/A/CUT.png\", \"status\": \"failed\", \"reason\": \"damaged\", \"exitCode\": 3"))
+  EXPECT_TRUE(contains(
+      r.out,
+      "{\"input\": \"" + in + "/A/CUT.WPG\", \"output\": \"" + out +
+          "/full/A/CUT.png\", \"status\": \"failed\", \"reason\": \"damaged\", \"exitCode\": 3"))
       << r.out;
-  EXPECT_TRUE(contains(r.out, "{\"summary\": {\"converted\": 4, \"skipped\": 0, \"failed\": 1,")) << r.out;
+  EXPECT_TRUE(contains(r.out, "{\"summary\": {\"converted\": 4, \"skipped\": 0, \"failed\": 1,"))
+      << r.out;
   const std::string index = hosttest::readFile(out + "/index.html");
   EXPECT_FALSE(contains(index, "<img")) << index;
   EXPECT_TRUE(contains(index, "5 pictures, 1 with errors in 3 folders")) << index;
@@ -105,7 +110,8 @@ TEST(Gallery, ABigTreeGetsAnIndexOfFoldersAndAPageForEach) {
   EXPECT_FALSE(contains(page, "X.png")) << "a subfolder's picture is on its own page";
   EXPECT_TRUE(fs::exists(out + "/thumbs/A/ONE.png"));
   // At or under the limit, one page as before, with lazy thumbnails.
-  const auto small = runPixwright({"gallery", "-q", "-r", "--page-limit", "5", "--overwrite", "-o", out, in});
+  const auto small =
+      runPixwright({"gallery", "-q", "-r", "--page-limit", "5", "--overwrite", "-o", out, in});
   EXPECT_EQ(small.exitCode, 3) << small.err;
   const std::string one = hosttest::readFile(out + "/index.html");
   EXPECT_TRUE(contains(one, "<h2>A/&lt;b&gt;</h2>")) << one;

@@ -73,7 +73,8 @@ TEST(Help, EachCommandHasItsOwnOptionsAndExamples) {
   const auto made = hosttest::runProgram({"mkdir", "-p", dir});
   ASSERT_EQ(made.exitCode, 0);
   wpgtest::writeTempFile(hosttest::cornerSquares(), "help-file/--help");
-  const auto info = hosttest::runProgram({"sh", "-c", "cd '" + dir + "' && '" PIXWRIGHT_BINARY "' info -- --help"});
+  const auto info = hosttest::runProgram(
+      {"sh", "-c", "cd '" + dir + "' && '" PIXWRIGHT_BINARY "' info -- --help"});
   EXPECT_EQ(info.exitCode, 0) << info.err;
   EXPECT_TRUE(contains(info.out, "--help: WPG 1.0")) << info.out;
 }
@@ -90,7 +91,8 @@ TEST(Help, EveryOptionIsInTheManPageAndTheCompletion) {
       std::string escaped = "\\-\\-";
       for (char c : option) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
       EXPECT_TRUE(contains(man, escaped)) << name << " --" << option << " is not in the man page";
-      EXPECT_TRUE(contains(offered, "--" + option + "\n")) << name << " --" << option << ": " << offered;
+      EXPECT_TRUE(contains(offered, "--" + option + "\n"))
+          << name << " --" << option << ": " << offered;
     }
   }
 }
@@ -116,17 +118,23 @@ TEST(Help, UsageErrorsNameTheCommandsHelpAndTheNearestCommand) {
     std::vector<std::string> args;
     std::string err;
   } cases[] = {
-      {{"conver", "a.wpg"}, "pixwright: unknown command 'conver' (did you mean 'convert'?)\n"
-                            "Try 'pixwright --help' for more information.\n"},
-      {{"help", "thumb"}, "pixwright: unknown command 'thumb' (did you mean 'thumbnail'?)\n"
-                          "Try 'pixwright --help' for more information.\n"},
-      {{"frobnicate"}, "pixwright: unknown command 'frobnicate'\nTry 'pixwright --help' for more information.\n"},
-      {{"convert", "--s", "x"}, "pixwright: convert: option --s is ambiguous: --stretch --shard --skip-existing\n"
-                                "Try 'pixwright convert --help' for more information.\n"},
-      {{"info", "--jsno", "x"}, "pixwright: info: unknown option --jsno (did you mean --json?)\n"
-                                "Try 'pixwright info --help' for more information.\n"},
-      {{"thumbnail", "-s"}, "pixwright: thumbnail: option -s needs a value\n"
-                            "Try 'pixwright thumbnail --help' for more information.\n"},
+      {{"conver", "a.wpg"},
+       "pixwright: unknown command 'conver' (did you mean 'convert'?)\n"
+       "Try 'pixwright --help' for more information.\n"},
+      {{"help", "thumb"},
+       "pixwright: unknown command 'thumb' (did you mean 'thumbnail'?)\n"
+       "Try 'pixwright --help' for more information.\n"},
+      {{"frobnicate"},
+       "pixwright: unknown command 'frobnicate'\nTry 'pixwright --help' for more information.\n"},
+      {{"convert", "--s", "x"},
+       "pixwright: convert: option --s is ambiguous: --stretch --shard --skip-existing\n"
+       "Try 'pixwright convert --help' for more information.\n"},
+      {{"info", "--jsno", "x"},
+       "pixwright: info: unknown option --jsno (did you mean --json?)\n"
+       "Try 'pixwright info --help' for more information.\n"},
+      {{"thumbnail", "-s"},
+       "pixwright: thumbnail: option -s needs a value\n"
+       "Try 'pixwright thumbnail --help' for more information.\n"},
   };
   for (const auto& c : cases) {
     const auto r = runPixwright(c.args);

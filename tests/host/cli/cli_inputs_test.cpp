@@ -52,7 +52,8 @@ TEST(CliInputs, AFifoWithoutAWriterIsEmptyAtOnce) {
     EXPECT_EQ(r.out, c.out) << c.args[0];
     EXPECT_EQ(r.err, c.err) << c.args[0];
   }
-  EXPECT_EQ(hosttest::contentsOf(dir), (std::map<std::string, std::string>{{"alone.wpg", "(fifo)"}}));
+  EXPECT_EQ(hosttest::contentsOf(dir),
+            (std::map<std::string, std::string>{{"alone.wpg", "(fifo)"}}));
 }
 
 TEST(CliInputs, AFifoWithAWriterIsReadLikeAFile) {
@@ -104,7 +105,8 @@ int feedZeros(const std::string& out, std::uint64_t& fed, std::string& err) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, input[0], 0);
   posix_spawn_file_actions_addclose(&actions, input[1]);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
   std::vector<std::string> store = {PIXWRIGHT_BINARY, "convert", "-", out};
   std::vector<char*> argv;
   for (auto& a : store) argv.push_back(a.data());
@@ -154,7 +156,8 @@ TEST(CliInputs, StandardInputThatIsATerminalIsRefused) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, side.c_str(), O_RDWR | O_NOCTTY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
   std::vector<std::string> store = {PIXWRIGHT_BINARY, "info", "-"};
   std::vector<char*> argv;
   for (auto& a : store) argv.push_back(a.data());
@@ -175,7 +178,8 @@ TEST(CliInputs, FilesPastFourGibibytesAreRefusedAlikeByEveryCommand) {
   // Sparse: a valid picture at the start, then a hole up to 5 GiB.
   const std::string path = wpgtest::writeTempFile(hosttest::cornerSquares(), "huge-file.wpg");
   // truncate64: the 32-bit build has a 32-bit off_t.
-  if (::truncate64(path.c_str(), std::int64_t{5} << 30) != 0) GTEST_SKIP() << "no room for a sparse file";
+  if (::truncate64(path.c_str(), std::int64_t{5} << 30) != 0)
+    GTEST_SKIP() << "no room for a sparse file";
   const std::string message = "pixwright: " + path +
                               ": cannot be read: it is 5368709120 bytes, more than the 4294967295 "
                               "bytes a WPG picture may have\n";

@@ -95,7 +95,8 @@ TEST(CliInterrupt, CtrlCStopsALoadOnATerminal) {
   ::close(terminal);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal, not by the callback's answer";
   EXPECT_EQ(WEXITSTATUS(status), 130);
-  EXPECT_NE(screen.find("long.wpg: was cancelled"), std::string::npos) << screen.substr(screen.size() > 300 ? screen.size() - 300 : 0);
+  EXPECT_NE(screen.find("long.wpg: was cancelled"), std::string::npos)
+      << screen.substr(screen.size() > 300 ? screen.size() - 300 : 0);
   struct stat st {};
   EXPECT_NE(::stat(out.c_str(), &st), 0) << "no output after a cancel";
 }
@@ -126,12 +127,15 @@ TEST(CliTerminal, ABatchDrawsOneBarWithTheCountAndItsMessagesAboveIt) {
   const std::string screen = onATerminal({"convert", "-o", out, "--jobs", "1", dir}, code);
   EXPECT_EQ(code, 4) << screen;
   // One line redrawn in place: the count, the failure, the file at work.
-  EXPECT_NE(screen.find("\r[--------------------] 0/3, 0:00  " + dir + "/A.WPG\x1b[K"), std::string::npos)
+  EXPECT_NE(screen.find("\r[--------------------] 0/3, 0:00  " + dir + "/A.WPG\x1b[K"),
+            std::string::npos)
       << screen;
-  EXPECT_NE(screen.find("\r[#############-------] 2/3, 1 failed, 0:00"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("\r[#############-------] 2/3, 1 failed, 0:00"), std::string::npos)
+      << screen;
   EXPECT_EQ(screen.find("\n["), std::string::npos) << "the bar never takes a line of its own";
   // The failure is printed on a cleared line, above the bar.
-  EXPECT_NE(screen.find("\r\x1b[Kpixwright: " + dir + "/B.WPG: is not supported"), std::string::npos)
+  EXPECT_NE(screen.find("\r\x1b[Kpixwright: " + dir + "/B.WPG: is not supported"),
+            std::string::npos)
       << screen;
 }
 

@@ -37,7 +37,8 @@ Bytes crossingPolylines(int lines, int points) {
     Bytes polyline;
     wpgtest::u16(polyline, 0x8000);  // outlined
     wpgtest::u16(polyline, static_cast<std::uint16_t>(points));
-    for (int i = 0; i < 2 * points; ++i) wpgtest::i16(polyline, static_cast<std::int16_t>(random() % 12000));
+    for (int i = 0; i < 2 * points; ++i)
+      wpgtest::i16(polyline, static_cast<std::int16_t>(random() % 12000));
     file.record(4, 21, polyline);
   }
   return file.end().bytes();

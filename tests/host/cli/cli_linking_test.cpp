@@ -4,8 +4,8 @@
 // library (and a second cairo) beside it.
 #include <gtest/gtest.h>
 
-#include "tests/host/fixtures.h"
 #include "tests/host/cli/run_command.h"
+#include "tests/host/fixtures.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ TEST(CliLinking, TheFilterDrawsThroughThePlatformInsidePixwright) {
   EXPECT_FALSE(contains(loader, "libowpg-platform")) << loader.substr(0, 4000);
   EXPECT_FALSE(contains(loader, "libcairo")) << loader.substr(0, 4000);
   // The filter's drawing calls bind to the executable.
-  EXPECT_TRUE(contains(loader, "/owpg.so [0] to " PIXWRIGHT_BINARY " [0]: normal symbol `GdipCreatePath'"))
+  EXPECT_TRUE(
+      contains(loader, "/owpg.so [0] to " PIXWRIGHT_BINARY " [0]: normal symbol `GdipCreatePath'"))
       << loader.substr(0, 4000);
 }
 

@@ -64,7 +64,8 @@ TEST(CliOutput, NeverWritesOverItsInput) {
   for (const auto& c : cases) {
     const auto r = runPixwright(c.args);
     EXPECT_EQ(r.exitCode, 7) << c.output;
-    EXPECT_EQ(r.err, "pixwright: " + c.input + ": cannot write " + c.output + ": it is also the input\n");
+    EXPECT_EQ(r.err,
+              "pixwright: " + c.input + ": cannot write " + c.output + ": it is also the input\n");
     EXPECT_EQ(contentsOf(dir), before) << c.output;
   }
   // Standard output that is the input, opened for appending.
@@ -101,7 +102,9 @@ TEST(CliOutput, AFailedConversionKeepsTheEarlierFileAndLeavesNoOther) {
     std::string file, errEnd;  // the message is "pixwright: <file>: ...<errEnd>"
   } cases[] = {
       {{"convert", damaged, out}, 3, damaged, "is a damaged WPG picture\n"},
-      {{"convert", "--dpi", "9600", huge, out}, 8, huge,
+      {{"convert", "--dpi", "9600", huge, out},
+       8,
+       huge,
        "pixels, more than the output limit of 50000000 pixels (--max-pixels N raises the limit)\n"},
   };
   for (const auto& c : cases) {
@@ -158,7 +161,8 @@ TEST(CliOutput, WritesDevicesAndLinksInPlaceAndNeverRemovesThem) {
   // "-" itself, when standard output is full.
   const auto full = runPixwright({"convert", "--format", "png", in, "-"}, nullptr, {}, "/dev/full");
   EXPECT_EQ(full.exitCode, 9);
-  EXPECT_EQ(full.err, "pixwright: " + in + ": cannot write standard output: No space left on device\n");
+  EXPECT_EQ(full.err,
+            "pixwright: " + in + ": cannot write standard output: No space left on device\n");
 }
 
 TEST(CliOutput, RefusesAFifoNobodyReadsAndAFolderAtOnce) {
@@ -201,19 +205,23 @@ TEST(CliOutput, TheSameInputGivesTheSameBytesWhateverTheTimeAndLocale) {
       const std::string bytes = hosttest::readFile(out);
       if (first.empty()) first = bytes;
       EXPECT_EQ(bytes, first) << format << " " << locale;
-      if (run == 2) std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // a clock that moved
+      if (run == 2)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // a clock that moved
     }
     if (std::string(format) == "pdf") {
       EXPECT_EQ(first.find("/CreationDate"), std::string::npos);
     }
   }
   // A build's date, when one is given, as PDF writes dates.
-  const auto r = runPixwright({"convert", in, dir + "/dated.pdf"}, nullptr, {"SOURCE_DATE_EPOCH=1700000000"});
+  const auto r =
+      runPixwright({"convert", in, dir + "/dated.pdf"}, nullptr, {"SOURCE_DATE_EPOCH=1700000000"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(hosttest::readFile(dir + "/dated.pdf").find("/CreationDate (20231114221320Z)"), std::string::npos);
+  EXPECT_NE(hosttest::readFile(dir + "/dated.pdf").find("/CreationDate (20231114221320Z)"),
+            std::string::npos);
   for (const char* bad : {"SOURCE_DATE_EPOCH=soon", "SOURCE_DATE_EPOCH=-5", "SOURCE_DATE_EPOCH="}) {
     ASSERT_EQ(runPixwright({"convert", in, dir + "/undated.pdf"}, nullptr, {bad}).exitCode, 0);
-    EXPECT_EQ(hosttest::readFile(dir + "/undated.pdf").find("/CreationDate"), std::string::npos) << bad;
+    EXPECT_EQ(hosttest::readFile(dir + "/undated.pdf").find("/CreationDate"), std::string::npos)
+        << bad;
   }
 }
 

@@ -3,19 +3,19 @@
 // interrupt that stops a load.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
-#include <unistd.h>
 
 #include "host/cli/arguments.h"
 #include "host/cli/batch.h"
 #include "host/cli/batch_progress.h"
 #include "host/cli/batch_report.h"
-#include "host/cli/input_tree.h"
 #include "host/cli/common.h"
+#include "host/cli/input_tree.h"
 #include "host/cli/progress_bar.h"
 #include "host/cli/worker_pool.h"
 #include "host/lib/outcome.h"
@@ -54,8 +54,9 @@ TEST(Arguments, ReadsEveryFormOfOption) {
 }
 
 TEST(Arguments, BundlesShortOptionsAndTakesUnambiguousStartsOfLongOnes) {
-  const std::vector<OptionSpec> options = {{"recursive", 'r'}, {"quiet", 'q'}, {"jobs", 'j', true},
-                                           {"skip-existing", 0}, {"size", 's', true}, {"null", '0'}};
+  const std::vector<OptionSpec> options = {{"recursive", 'r'},  {"quiet", 'q'},
+                                           {"jobs", 'j', true}, {"skip-existing", 0},
+                                           {"size", 's', true}, {"null", '0'}};
   const struct {
     std::vector<std::string> args;
     std::set<std::string> flags;
@@ -96,7 +97,8 @@ TEST(Arguments, BundlesShortOptionsAndTakesUnambiguousStartsOfLongOnes) {
     EXPECT_FALSE(args.parse(c.args, options, error)) << c.args[0];
     EXPECT_EQ(error, c.error);
   }
-  const std::vector<std::string> commands = {"info", "convert", "gallery", "check", "thumbnail", "dump"};
+  const std::vector<std::string> commands = {"info",  "convert",   "gallery",
+                                             "check", "thumbnail", "dump"};
   EXPECT_EQ(host::cli::nearestName("conver", commands), "convert");
   EXPECT_EQ(host::cli::nearestName("thumb", commands), "thumbnail");
   EXPECT_EQ(host::cli::nearestName("chekc", commands), "check");
@@ -108,10 +110,8 @@ TEST(Arguments, RefusesWhatItDoesNotKnow) {
     std::vector<std::string> args;
     const char* error;
   } cases[] = {
-      {{"--colour"}, "unknown option --colour"},
-      {{"-x"}, "unknown option -x"},
-      {{"--size"}, "option --size needs a value"},
-      {{"a", "-s"}, "option -s needs a value"},
+      {{"--colour"}, "unknown option --colour"},        {{"-x"}, "unknown option -x"},
+      {{"--size"}, "option --size needs a value"},      {{"a", "-s"}, "option -s needs a value"},
       {{"--json=yes"}, "option --json takes no value"},
   };
   for (const auto& c : cases) {
@@ -180,11 +180,12 @@ TEST(JsonString, EscapesWhatJsonMustAndBytesThatAreNoUtf8) {
       {"plain", "\"plain\""},
       {"a\"b\\c\n\t\r", "\"a\\\"b\\\\c\\n\\t\\r\""},
       {std::string("\x01\x1f", 2), "\"\\u0001\\u001f\""},
-      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\""},
-      {"caf\xE9", "\"caf\\u00e9\""},                // Latin-1
-      {"\xC0\xAF", "\"\\u00c0\\u00af\""},           // an overlong '/'
-      {"\xED\xA0\x80", "\"\\u00ed\\u00a0\\u0080\""},  // a surrogate
-      {"\xE2\x82", "\"\\u00e2\\u0082\""},           // cut short
+      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",
+       "\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\""},
+      {"caf\xE9", "\"caf\\u00e9\""},                             // Latin-1
+      {"\xC0\xAF", "\"\\u00c0\\u00af\""},                        // an overlong '/'
+      {"\xED\xA0\x80", "\"\\u00ed\\u00a0\\u0080\""},             // a surrogate
+      {"\xE2\x82", "\"\\u00e2\\u0082\""},                        // cut short
       {"\xF4\x90\x80\x80", "\"\\u00f4\\u0090\\u0080\\u0080\""},  // past U+10FFFF
   };
   for (const auto& c : cases) EXPECT_EQ(host::cli::jsonString(c.text), c.json) << c.json;
@@ -224,7 +225,8 @@ TEST(BatchProgress, OneLineTellsDoneFailedTimeAndTheCurrentFile) {
             "[########------------] 4/10, 1 failed, 0:30, ~1:00 left");
   EXPECT_EQ(progress.line(start + std::chrono::seconds(30), 70),
             "[########------------] 4/10, 1 failed, 0:30, ~1:00 left  ...LS/CAT.WPG");
-  EXPECT_EQ(progress.summary().substr(0, 54), "2 converted, 1 skipped (1 exist), 1 failed (1 damaged)");
+  EXPECT_EQ(progress.summary().substr(0, 54),
+            "2 converted, 1 skipped (1 exist), 1 failed (1 damaged)");
   EXPECT_EQ(host::cli::clockText(3725), "1:02:05");
 }
 
@@ -275,21 +277,23 @@ TEST(BatchSettings, JobsFollowTheControlGroupsCpuQuota) {
     const char* cgroup;
     int limit;
   } cases[] = {
-      {"0::/slice/job\n", 3},   // a quota above holds below
-      {"0::/\n", 0},            // none set
+      {"0::/slice/job\n", 3},  // a quota above holds below
+      {"0::/\n", 0},           // none set
       {"0::/slice\n", 3},
-      {"12:cpu:/x\n", 0},       // version 1 lines are not read
+      {"12:cpu:/x\n", 0},  // version 1 lines are not read
       {"", 0},
   };
-  for (const auto& c : cases) EXPECT_EQ(host::cli::cgroupCpuLimit(root, c.cgroup), c.limit) << c.cgroup;
+  for (const auto& c : cases)
+    EXPECT_EQ(host::cli::cgroupCpuLimit(root, c.cgroup), c.limit) << c.cgroup;
   write("/slice/job/cpu.max", "150000 100000\n");  // 1.5 CPUs: two workers
   EXPECT_EQ(host::cli::cgroupCpuLimit(root, "0::/slice/job\n"), 2);
   std::filesystem::remove_all(root);
 }
 
 TEST(Report, LinesAreJsonWithTheBytesOfNamesThatAreNoUtf8) {
-  host::cli::ReportEntry entry{"in/CAF\xC9.WPG", std::string("out/CAF\xC9.png"), "failed", "not WPG", 6, 0.25,
-                               "is not a WPG picture"};
+  host::cli::ReportEntry entry{
+      "in/CAF\xC9.WPG",      std::string("out/CAF\xC9.png"), "failed", "not WPG", 6, 0.25,
+      "is not a WPG picture"};
   EXPECT_EQ(host::cli::reportLine(entry),
             "{\"input\": \"in/CAF\\u00c9.WPG\", \"inputBase64\": \"aW4vQ0FGyS5XUEc=\", "
             "\"output\": \"out/CAF\\u00c9.png\", \"outputBase64\": \"b3V0L0NBRskucG5n\", "
@@ -298,8 +302,12 @@ TEST(Report, LinesAreJsonWithTheBytesOfNamesThatAreNoUtf8) {
   EXPECT_EQ(host::cli::reportLine({"a.wpg", std::nullopt, "converted", "", 0, 0, ""}),
             "{\"input\": \"a.wpg\", \"output\": null, \"status\": \"converted\", \"reason\": null, "
             "\"exitCode\": 0, \"seconds\": 0.000}");
-  for (const auto& [bytes, text] : std::vector<std::pair<std::string, std::string>>{
-           {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {std::string("\xff\xfe\0", 3), "//4A"}}) {
+  for (const auto& [bytes, text] :
+       std::vector<std::pair<std::string, std::string>>{{"", ""},
+                                                        {"f", "Zg=="},
+                                                        {"fo", "Zm8="},
+                                                        {"foo", "Zm9v"},
+                                                        {std::string("\xff\xfe\0", 3), "//4A"}}) {
     EXPECT_EQ(host::cli::base64(bytes), text);
   }
 }
@@ -310,8 +318,8 @@ TEST(InputTree, ExtensionsMatchInAnyCase) {
   const struct {
     const char* name;
     bool wpg, two;
-  } cases[] = {{"CAT.WPG", true, true}, {"cat.wpg", true, true}, {"CAT.Wp", false, true},
-               {"CAT.WPG.BAK", false, false}, {"WPG", false, false}, {".wpg", false, false}};
+  } cases[] = {{"CAT.WPG", true, true},       {"cat.wpg", true, true}, {"CAT.Wp", false, true},
+               {"CAT.WPG.BAK", false, false}, {"WPG", false, false},   {".wpg", false, false}};
   for (const auto& c : cases) {
     EXPECT_EQ(host::cli::hasExtension(c.name, wpg), c.wpg) << c.name;
     EXPECT_EQ(host::cli::hasExtension(c.name, two), c.two) << c.name;

@@ -18,8 +18,8 @@
 #include <sstream>
 #include <thread>
 
-#include "tests/host/fixtures.h"
 #include "tests/host/cli/run_command.h"
+#include "tests/host/fixtures.h"
 
 namespace {
 
@@ -121,12 +121,13 @@ TEST(CliReport, EachCauseHasItsStatusInEveryCommandAndItsWordInTheReport) {
 
   // The same files named in a list: each tried, each reported.
   const std::string out = freshDir("causes-out");
-  auto r = runPixwright({"convert", "-q", "-o", out, "--files-from", list, "--report", out + "/r.jsonl"});
+  auto r = runPixwright(
+      {"convert", "-q", "-o", out, "--files-from", list, "--report", out + "/r.jsonl"});
   EXPECT_EQ(r.exitCode, 6) << r.err;  // the highest of them
   std::set<std::string> expected;
   for (const auto& c : causes()) {
-    expected.insert(std::string(c.name) + (c.convert == 0 ? " converted " : " failed ") + c.reason + " " +
-                    std::to_string(c.convert));
+    expected.insert(std::string(c.name) + (c.convert == 0 ? " converted " : " failed ") + c.reason +
+                    " " + std::to_string(c.convert));
   }
   auto lines = reportLines(out + "/r.jsonl", in);
   ASSERT_EQ(lines.size(), causes().size() + 1);
@@ -138,8 +139,9 @@ TEST(CliReport, EachCauseHasItsStatusInEveryCommandAndItsWordInTheReport) {
   r = runPixwright({"convert", "-q", "-o", freshDir("causes-folder"), "--report", "-", in});
   EXPECT_EQ(r.exitCode, 4) << r.err;
   for (const char* skipped : {"/notes.wpg", "/letter.wpg"}) {
-    EXPECT_TRUE(contains(r.out, "{\"input\": \"" + in + skipped +
-                                    "\", \"output\": null, \"status\": \"skipped\", \"reason\": \"not-wpg\""))
+    EXPECT_TRUE(contains(
+        r.out, "{\"input\": \"" + in + skipped +
+                   "\", \"output\": null, \"status\": \"skipped\", \"reason\": \"not-wpg\""))
         << skipped << ": " << r.out;
   }
 
@@ -150,7 +152,8 @@ TEST(CliReport, EachCauseHasItsStatusInEveryCommandAndItsWordInTheReport) {
   std::vector<std::string> infoLines;
   for (std::string line; std::getline(info, line);) infoLines.push_back(line);
   ASSERT_EQ(infoLines.size(), 3u) << r.out;
-  EXPECT_EQ(infoLines[0].rfind("{\"file\": \"" + in + "/good.wpg\", \"ok\": true", 0), 0u) << infoLines[0];
+  EXPECT_EQ(infoLines[0].rfind("{\"file\": \"" + in + "/good.wpg\", \"ok\": true", 0), 0u)
+      << infoLines[0];
   EXPECT_TRUE(contains(infoLines[1], "\"ok\": false, \"exitCode\": 3")) << infoLines[1];
   EXPECT_EQ(infoLines[2], "{\"summary\": {\"files\": 2, \"failed\": 1, \"exitCode\": 3}}");
 }
@@ -164,8 +167,8 @@ TEST(CliReport, ReportsLimitsClashesAndSkipsApartAndKeepsNamesThatAreNoUtf8) {
   put(in + "/b/OLD.WPG", hosttest::cornerSquares());
   const std::string out = freshDir("report-out");
   put(out + "/b/OLD.png", hosttest::textBytes("kept"));
-  const auto r = runPixwright({"convert", "-r", "--max-pixels", "1000000", "--skip-existing", "-o", out,
-                               in, "--report", out + "/r.jsonl"});
+  const auto r = runPixwright({"convert", "-r", "--max-pixels", "1000000", "--skip-existing", "-o",
+                               out, in, "--report", out + "/r.jsonl"});
   EXPECT_EQ(r.exitCode, 8) << r.err;  // the limit is the highest status here
   // The summary counts the limit apart from the other failures.
   EXPECT_TRUE(contains(r.err, "1 skipped (1 exist), 2 failed (1 limit, 1 name clash)")) << r.err;
@@ -189,8 +192,8 @@ TEST(CliReport, ReportsLimitsClashesAndSkipsApartAndKeepsNamesThatAreNoUtf8) {
 TEST(CliReport, FileListsKeepTheTreeBelowBaseAndShardsSplitThemWhole) {
   const std::string in = freshDir("list-in");
   std::vector<std::string> paths;
-  for (const char* name : {"ANIMALS/CAT.WPG", "ANIMALS/BIRDS/OWL.WPG", "SIGNS/STOP.WPG", "new\nline.wpg",
-                           "TOP.WPG"}) {
+  for (const char* name :
+       {"ANIMALS/CAT.WPG", "ANIMALS/BIRDS/OWL.WPG", "SIGNS/STOP.WPG", "new\nline.wpg", "TOP.WPG"}) {
     paths.push_back(put(in + "/" + name, hosttest::cornerSquares()));
   }
   std::string nul;
@@ -201,8 +204,8 @@ TEST(CliReport, FileListsKeepTheTreeBelowBaseAndShardsSplitThemWhole) {
   const std::string out = freshDir("list-out");
   auto r = runPixwright({"convert", "-o", out, "--base", in, "--files-from", "-", "-0"}, &nul);
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  for (const char* made : {"ANIMALS/CAT.png", "ANIMALS/BIRDS/OWL.png", "SIGNS/STOP.png", "new\nline.png",
-                           "TOP.png"}) {
+  for (const char* made :
+       {"ANIMALS/CAT.png", "ANIMALS/BIRDS/OWL.png", "SIGNS/STOP.png", "new\nline.png", "TOP.png"}) {
     EXPECT_TRUE(fs::exists(out + "/" + made)) << made;
   }
   // Without --base, named files are written flat, as on the command line.
@@ -214,9 +217,11 @@ TEST(CliReport, FileListsKeepTheTreeBelowBaseAndShardsSplitThemWhole) {
   EXPECT_TRUE(fs::exists(flat + "/STOP.png"));
   // A file outside --base fails alone.
   const std::string other = put(freshDir("list-other") + "/X.WPG", hosttest::cornerSquares());
-  r = runPixwright({"convert", "-q", "-o", freshDir("list-outside"), "--base", in + "/ANIMALS", paths[0], other});
+  r = runPixwright({"convert", "-q", "-o", freshDir("list-outside"), "--base", in + "/ANIMALS",
+                    paths[0], other});
   EXPECT_EQ(r.exitCode, 5);
-  EXPECT_TRUE(contains(r.err, other + ": is not below the --base folder " + in + "/ANIMALS")) << r.err;
+  EXPECT_TRUE(contains(r.err, other + ": is not below the --base folder " + in + "/ANIMALS"))
+      << r.err;
 
   // Three shards of one list take every file once, whatever order it is in.
   std::multiset<std::string> taken;
@@ -225,8 +230,8 @@ TEST(CliReport, FileListsKeepTheTreeBelowBaseAndShardsSplitThemWhole) {
     std::string reversed;
     for (auto it = paths.rbegin(); it != paths.rend(); ++it) reversed += *it + std::string(1, '\0');
     const std::string& given = i == 2 ? reversed : nul;
-    r = runPixwright({"convert", "-q", "-o", shard, "--base", in, "-0", "--files-from", "-", "--shard",
-                      std::to_string(i) + "/3", "--report", shard + "/r.jsonl"},
+    r = runPixwright({"convert", "-q", "-o", shard, "--base", in, "-0", "--files-from", "-",
+                      "--shard", std::to_string(i) + "/3", "--report", shard + "/r.jsonl"},
                      &given);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     auto reported = reportLines(shard + "/r.jsonl", in);
@@ -236,7 +241,8 @@ TEST(CliReport, FileListsKeepTheTreeBelowBaseAndShardsSplitThemWhole) {
     taken.insert(reported.begin(), reported.end());
   }
   EXPECT_EQ(taken.size(), paths.size());
-  EXPECT_EQ(std::set<std::string>(taken.begin(), taken.end()).size(), paths.size()) << "a file taken twice";
+  EXPECT_EQ(std::set<std::string>(taken.begin(), taken.end()).size(), paths.size())
+      << "a file taken twice";
 
   for (const auto& bad : std::vector<std::vector<std::string>>{
            {"--shard", "0/3"}, {"--shard", "4/3"}, {"--shard", "1"}, {"-0"}}) {
@@ -265,17 +271,20 @@ TEST(CliReport, AFullDiskStopsTheBatchWithOneMessage) {
     // Every output leads to a device that is always full.
     fs::create_symlink("/dev/full", out + "/" + name + ".png");
   }
-  const auto r = runPixwright({"convert", "-j", "1", "--overwrite", "-o", out, in, "--report", in + "/r.jsonl"});
+  const auto r = runPixwright(
+      {"convert", "-j", "1", "--overwrite", "-o", out, in, "--report", in + "/r.jsonl"});
   EXPECT_EQ(r.exitCode, 9) << r.err;
   const auto time = r.err.rfind(" in 0:");
   ASSERT_NE(time, std::string::npos) << r.err;
-  EXPECT_EQ(r.err.substr(0, time), "pixwright: " + in + "/P0.WPG: cannot write " + out +
-                                       "/P0.png: No space left on device\n"
-                                       "pixwright: the disk is full: the batch stopped with 5 files not tried\n"
-                                       "pixwright: 0 converted, 0 skipped, 1 failed (1 disk full)");
+  EXPECT_EQ(r.err.substr(0, time),
+            "pixwright: " + in + "/P0.WPG: cannot write " + out +
+                "/P0.png: No space left on device\n"
+                "pixwright: the disk is full: the batch stopped with 5 files not tried\n"
+                "pixwright: 0 converted, 0 skipped, 1 failed (1 disk full)");
   EXPECT_TRUE(r.err.ends_with(", stopped: disk full (5 not tried)\n")) << r.err;
   const auto lines = reportLines(in + "/r.jsonl", in);
-  EXPECT_EQ(lines, (std::vector<std::string>{"P0.WPG failed disk-full 9", "summary 0 0 1 5 9 disk-full"}));
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"P0.WPG failed disk-full 9", "summary 0 0 1 5 9 disk-full"}));
 }
 
 TEST(CliReport, SigtermEndsABatchAsCtrlCDoes) {
@@ -293,9 +302,10 @@ TEST(CliReport, SigtermEndsABatchAsCtrlCDoes) {
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   const std::string errPath = out + "/err";
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<std::string> args = {PIXWRIGHT_BINARY, "convert", "-j", "2", "-o", out + "/png", in,
-                                   "--report", report};
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  std::vector<std::string> args = {PIXWRIGHT_BINARY, "convert", "-j",       "2",   "-o",
+                                   out + "/png",     in,        "--report", report};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -67,7 +67,8 @@ TEST(Sizing, DrawnAreaOrPageScaledAsAsked) {
   }
   const std::string svg = wpgtest::tempDir() + "/sized.svg";
   ASSERT_EQ(runPixwright({"convert", "--page", in, svg}).exitCode, 0);
-  EXPECT_TRUE(contains(hosttest::readFile(svg), "width=\"192")) << hosttest::readFile(svg).substr(0, 300);
+  EXPECT_TRUE(contains(hosttest::readFile(svg), "width=\"192"))
+      << hosttest::readFile(svg).substr(0, 300);
 }
 
 TEST(Sizing, RefusesSizesThatContradict) {
@@ -106,7 +107,8 @@ TEST(Sizing, BackgroundIsAnyCssColour) {
   }
   const auto r = runPixwright({"convert", "--background", "mauve", in, out});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_TRUE(contains(r.err, "--background 'mauve' is not a CSS colour: a name such as white")) << r.err;
+  EXPECT_TRUE(contains(r.err, "--background 'mauve' is not a CSS colour: a name such as white"))
+      << r.err;
 }
 
 TEST(Sizing, InfoNamesThePageAndTheDrawnArea) {
@@ -116,8 +118,8 @@ TEST(Sizing, InfoNamesThePageAndTheDrawnArea) {
   EXPECT_TRUE(contains(r.out, "page 2.00 x 1.00 in (192 x 96 px), drawn 16 x 16 px")) << r.out;
   r = runPixwright({"info", "--json", "--dpi", "192", in});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  for (const char* field : {"\"widthPixels\": 384", "\"heightPixels\": 192", "\"drawnWidthPixels\": 32",
-                            "\"drawnHeightPixels\": 32"}) {
+  for (const char* field : {"\"widthPixels\": 384", "\"heightPixels\": 192",
+                            "\"drawnWidthPixels\": 32", "\"drawnHeightPixels\": 32"}) {
     EXPECT_TRUE(contains(r.out, field)) << field << " in " << r.out;
   }
 }
@@ -127,7 +129,9 @@ TEST(Sizing, ThumbnailWritesTheFormatItsNameSays) {
   const struct {
     const char* name;
     const char* magic;
-  } cases[] = {{"/thumb.svg", "<?xml"}, {"/thumb.pdf", "%PDF-"}, {"/thumb.png", "\x89PNG"},
+  } cases[] = {{"/thumb.svg", "<?xml"},
+               {"/thumb.pdf", "%PDF-"},
+               {"/thumb.png", "\x89PNG"},
                {"/thumb-no-extension", "\x89PNG"}};
   for (const auto& c : cases) {
     const std::string out = wpgtest::tempDir() + c.name;
@@ -135,7 +139,8 @@ TEST(Sizing, ThumbnailWritesTheFormatItsNameSays) {
     ASSERT_EQ(r.exitCode, 0) << c.name << ": " << r.err;
     EXPECT_EQ(hosttest::readFile(out).rfind(c.magic, 0), 0u) << c.name;
   }
-  EXPECT_TRUE(contains(hosttest::readFile(wpgtest::tempDir() + "/thumb.svg"), "width=\"64")) << "fits 64 px";
+  EXPECT_TRUE(contains(hosttest::readFile(wpgtest::tempDir() + "/thumb.svg"), "width=\"64"))
+      << "fits 64 px";
 }
 
 }  // namespace

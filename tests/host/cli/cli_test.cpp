@@ -27,9 +27,11 @@ TEST(Cli, FindsTheBuildsFilterByItself) {
   // No PIXWRIGHT_FILTER_PATH: the binary looks in its own build tree.
   const auto r = runPixwright({"info", good()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_TRUE(contains(r.out, "WPG 1.0, page 2.00 x 1.00 in (192 x 96 px), drawn 192 x 96 px")) << r.out;
+  EXPECT_TRUE(contains(r.out, "WPG 1.0, page 2.00 x 1.00 in (192 x 96 px), drawn 192 x 96 px"))
+      << r.out;
 
-  const auto wrong = runPixwright({"info", good()}, nullptr, {"PIXWRIGHT_FILTER_PATH=/nonexistent/owpg.so"});
+  const auto wrong =
+      runPixwright({"info", good()}, nullptr, {"PIXWRIGHT_FILTER_PATH=/nonexistent/owpg.so"});
   EXPECT_EQ(wrong.exitCode, 5);
   EXPECT_TRUE(contains(wrong.err, "no filter module at /nonexistent/owpg.so")) << wrong.err;
 }
@@ -42,7 +44,8 @@ TEST(Cli, ExitCodesAndMessagesNameTheFileAndTheTrouble) {
     int code;
     const char* message;
   } cases[] = {
-      {"missing", wpgtest::tempDir() + "/absent.wpg", 2, "cannot be read: No such file or directory"},
+      {"missing", wpgtest::tempDir() + "/absent.wpg", 2,
+       "cannot be read: No such file or directory"},
       {"directory", wpgtest::tempDir(), 2, "cannot be read: is a directory"},
       {"empty", file({}, "empty.wpg"), 6, "is not a WPG picture"},
       {"text", file(hosttest::textBytes("plain text\n"), "t.wpg"), 6, "is not a WPG picture"},
@@ -182,7 +185,8 @@ TEST(Cli, WritesAPictureThatDrawsNothingBlankAtItsDeclaredSize) {
   wpgtest::Wpg1File empty;
   empty.start(2400, 1200).end();
   const std::string out = wpgtest::tempDir() + "/empty.png";
-  const auto r = runPixwright({"convert", "--background", "white", file(empty.bytes(), "e.wpg"), out});
+  const auto r =
+      runPixwright({"convert", "--background", "white", file(empty.bytes(), "e.wpg"), out});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const auto png = hosttest::readPng(out);
   ASSERT_EQ(png.width, 192u);
@@ -195,7 +199,9 @@ TEST(Cli, RefusesRastersOverThePixelLimit) {
   const std::string out = wpgtest::tempDir() + "/huge.png";
   const auto r = runPixwright({"convert", "--dpi", "9600", in, out});
   EXPECT_EQ(r.exitCode, 8);
-  EXPECT_TRUE(contains(r.err, "more than the output limit of 50000000 pixels (--max-pixels N raises the limit)")) << r.err;
+  EXPECT_TRUE(contains(
+      r.err, "more than the output limit of 50000000 pixels (--max-pixels N raises the limit)"))
+      << r.err;
   struct stat st {};
   EXPECT_NE(::stat(out.c_str(), &st), 0) << "no partial output";
 }
@@ -236,7 +242,8 @@ TEST(Cli, BatchTriesEveryFileAndReturnsTheWorstCode) {
     std::vector<std::string> args = {"convert", "-o", outDir, "--format", "svg", "--jobs", jobs};
     args.insert(args.end(), inputs.begin(), inputs.end());
     const auto r = runPixwright(args);
-    EXPECT_EQ(r.exitCode, 6) << "jobs " << jobs << ": " << r.err;  // not WPG (6) outranks unsupported (4)
+    EXPECT_EQ(r.exitCode, 6) << "jobs " << jobs << ": "
+                             << r.err;  // not WPG (6) outranks unsupported (4)
     EXPECT_TRUE(contains(r.err, inputs[1] + ": is not a WPG picture")) << r.err;
     EXPECT_TRUE(contains(r.err, inputs[2] + ": is not supported")) << r.err;
     for (const char* name : {"/one.svg", "/four.svg"}) {
@@ -284,9 +291,10 @@ TEST(Cli, WorksFromTheInstalledLayout) {
 
   for (const char* path :
        {"/" OWPG_INSTALL_LIBDIR "/pixwright/filters/owpg.so", "/share/man/man1/pixwright.1",
-        "/share/thumbnailers/pixwright.thumbnailer", "/share/bash-completion/completions/pixwright", "/share/mime/packages/pixwright-wpg.xml",
-        "/include/owpg/filter/boundary/host_records.h", "/include/owpg/filter/draw/raster_image.h",
-        "/include/owpg/platform/playback/playback.h", "/" OWPG_INSTALL_LIBDIR "/pkgconfig/owpg.pc"}) {
+        "/share/thumbnailers/pixwright.thumbnailer", "/share/bash-completion/completions/pixwright",
+        "/share/mime/packages/pixwright-wpg.xml", "/include/owpg/filter/boundary/host_records.h",
+        "/include/owpg/filter/draw/raster_image.h", "/include/owpg/platform/playback/playback.h",
+        "/" OWPG_INSTALL_LIBDIR "/pkgconfig/owpg.pc"}) {
     struct stat st {};
     EXPECT_EQ(::stat((prefix + path).c_str(), &st), 0) << path;
   }
@@ -295,12 +303,14 @@ TEST(Cli, WorksFromTheInstalledLayout) {
 
   // The installed headers and pkg-config file are enough for another host
   // (owpg-contract: owpg itself is the C API's, with no C++ or cairo flags).
-  const std::vector<std::string> env = {"PKG_CONFIG_PATH=" + prefix + "/" OWPG_INSTALL_LIBDIR "/pkgconfig"};
+  const std::vector<std::string> env = {"PKG_CONFIG_PATH=" + prefix +
+                                        "/" OWPG_INSTALL_LIBDIR "/pkgconfig"};
   const auto cFlags = hosttest::runProgram({"pkg-config", "--cflags", "owpg"}, nullptr, env);
   if (cFlags.exitCode == hosttest::kNotFound) GTEST_SKIP() << "no pkg-config";
   ASSERT_EQ(cFlags.exitCode, 0) << cFlags.err;
   EXPECT_EQ(cFlags.out, "-I" + prefix + "/include \n");
-  const auto flags = hosttest::runProgram({"pkg-config", "--cflags", "owpg-contract"}, nullptr, env);
+  const auto flags =
+      hosttest::runProgram({"pkg-config", "--cflags", "owpg-contract"}, nullptr, env);
   if (flags.exitCode == hosttest::kNotFound) GTEST_SKIP() << "no pkg-config";
   ASSERT_EQ(flags.exitCode, 0) << flags.err;
   EXPECT_TRUE(contains(flags.out, "-I" + prefix + "/")) << flags.out;

@@ -67,7 +67,8 @@ std::size_t tileCount(const std::string& pdf) {
 TEST(CliVector, ShippedExamplesLookInSvgAsTheyDoInPng) {
   for (const char* name : {"shapes-v1", "shapes-v2"}) {
     const std::string in = example(std::string(name) + ".wpg");
-    const std::string png = temp(std::string(name) + ".png"), svg = temp(std::string(name) + ".svg");
+    const std::string png = temp(std::string(name) + ".png"),
+                      svg = temp(std::string(name) + ".svg");
     ASSERT_EQ(runPixwright({"convert", in, png}).exitCode, 0) << name;
     ASSERT_EQ(runPixwright({"convert", in, svg}).exitCode, 0) << name;
     const std::string document = readFile(svg);
@@ -84,8 +85,9 @@ TEST(CliVector, ShippedExamplesLookInSvgAsTheyDoInPng) {
       }
       p = out;
     }
-    EXPECT_TRUE(gfxtest::LooksAlike(gfxtest::rsvgRender(document, expected.width, expected.height, name),
-                                    onWhite, name, gfxtest::kFan));
+    EXPECT_TRUE(
+        gfxtest::LooksAlike(gfxtest::rsvgRender(document, expected.width, expected.height, name),
+                            onWhite, name, gfxtest::kFan));
     // The picture's one bitmap is its one image; its text is text.
     EXPECT_EQ(gfxtest::countOf(document, "<image"), 1u) << name;
     EXPECT_GT(gfxtest::countOf(document, "<text"), 0u) << name;
@@ -94,7 +96,8 @@ TEST(CliVector, ShippedExamplesLookInSvgAsTheyDoInPng) {
 
 TEST(CliVector, TextAsPathsWritesOutlinesInPlaceOfText) {
   const std::string svg = temp("outlines.svg");
-  ASSERT_EQ(runPixwright({"convert", "--text-as-paths", example("shapes-v2.wpg"), svg}).exitCode, 0);
+  ASSERT_EQ(runPixwright({"convert", "--text-as-paths", example("shapes-v2.wpg"), svg}).exitCode,
+            0);
   const std::string document = readFile(svg);
   EXPECT_EQ(gfxtest::countOf(document, "<text"), 0u);
   EXPECT_EQ(gfxtest::countOf(document, "<image"), 1u);
@@ -125,7 +128,8 @@ TEST(CliVector, PdfKeepsBitmapsOneTilePerHatchShadingsAndText) {
     EXPECT_EQ(lines, 2 + c.bitmaps) << c.name << ":\n" << listed.out;
     const std::string bytes = readFile(pdf);
     EXPECT_EQ(tileCount(bytes), c.tiles) << c.name;
-    EXPECT_EQ(bytes.find("/ShadingType 7") != std::string::npos, c.shading) << c.name;  // a patch mesh
+    EXPECT_EQ(bytes.find("/ShadingType 7") != std::string::npos, c.shading)
+        << c.name;  // a patch mesh
     const auto text = runProgram({"pdftotext", pdf, "-"});
     EXPECT_EQ(text.exitCode, 0) << c.name;
     EXPECT_NE(text.out.find(c.text), std::string::npos) << c.name << ": " << text.out;

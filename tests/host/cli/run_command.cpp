@@ -62,12 +62,14 @@ CommandResult runProgram(const std::vector<std::string>& args, const std::string
   if (stdoutPath != nullptr) {
     posix_spawn_file_actions_addopen(&actions, 1, stdoutPath, O_WRONLY, 0);
   } else {
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
   }
   if (stderrPath != nullptr) {
     posix_spawn_file_actions_addopen(&actions, 2, stderrPath, O_WRONLY, 0);
   } else {
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
   }
   pid_t pid = 0;
   CommandResult result;

@@ -21,11 +21,13 @@ struct CommandResult {
 // PIXWRIGHT_FILTER_PATH is removed unless extraEnv sets it. stdoutPath and
 // stderrPath (when given) are opened for standard output and error instead
 // of files of ours, and out or err is then empty.
-CommandResult runPixwright(const std::vector<std::string>& args, const std::string* stdinData = nullptr,
+CommandResult runPixwright(const std::vector<std::string>& args,
+                           const std::string* stdinData = nullptr,
                            const std::vector<std::string>& extraEnv = {},
                            const char* stdoutPath = nullptr, const char* stderrPath = nullptr);
 // The same for any program: args[0] is its path, or a name looked up in PATH.
-CommandResult runProgram(const std::vector<std::string>& args, const std::string* stdinData = nullptr,
+CommandResult runProgram(const std::vector<std::string>& args,
+                         const std::string* stdinData = nullptr,
                          const std::vector<std::string>& extraEnv = {},
                          const char* stdoutPath = nullptr, const char* stderrPath = nullptr);
 

@@ -20,8 +20,8 @@ int main(int argc, char** argv) {
   gen::basic_string<char> message;
   glib::HostContext context;
   context.message = &message;
-  const bool ok = load != nullptr && load(argv[2], &context) == glib::RCOK &&
-                  context.layers.count == 1;
+  const bool ok =
+      load != nullptr && load(argv[2], &context) == glib::RCOK && context.layers.count == 1;
   std::printf("%s\n", ok ? "loaded" : "failed");
   return ok ? 0 : 1;
 }

@@ -21,7 +21,9 @@ namespace {
 // does this test.
 class KioThumbnailer : public testing::Test {
  protected:
-  static KPluginMetaData metaData() { return KPluginMetaData(QStringLiteral(OWPG_KIO_THUMBNAILER)); }
+  static KPluginMetaData metaData() {
+    return KPluginMetaData(QStringLiteral(OWPG_KIO_THUMBNAILER));
+  }
 
   static std::unique_ptr<KIO::ThumbnailCreator> creator() {
     auto result = KPluginFactory::instantiatePlugin<KIO::ThumbnailCreator>(metaData());
@@ -35,7 +37,8 @@ class KioThumbnailer : public testing::Test {
   }
 
   static QString example(const char* name) {
-    return QString::fromStdString(std::string(std::getenv("OWPG_SOURCE_DIR")) + "/examples/" + name);
+    return QString::fromStdString(std::string(std::getenv("OWPG_SOURCE_DIR")) + "/examples/" +
+                                  name);
   }
 };
 
@@ -55,7 +58,8 @@ TEST_F(KioThumbnailer, DrawsTheExamplesInsideTheRequestedSize) {
     int longest;  // device pixels
   };
   for (const char* name : {"shapes-v1.wpg", "shapes-v2.wpg"}) {
-    for (const Case& c : {Case{{128, 128}, 1, 128}, Case{{256, 64}, 1, 64}, Case{{128, 128}, 2, 256}}) {
+    for (const Case& c :
+         {Case{{128, 128}, 1, 128}, Case{{256, 64}, 1, 64}, Case{{128, 128}, 2, 256}}) {
       const KIO::ThumbnailResult result = thumbnail(*made, example(name), c.request, c.ratio);
       ASSERT_TRUE(result.isValid()) << name;
       const QImage image = result.image();

@@ -30,8 +30,8 @@ constexpr int kTolerance = 16;
     const int a = static_cast<int>((actual >> shift) & 0xFF);
     const int e = static_cast<int>((expected >> shift) & 0xFF);
     if (a - e > kTolerance || e - a > kTolerance) {
-      return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x"
-                                           << expected;
+      return ::testing::AssertionFailure()
+             << std::hex << "0x" << actual << " is not near 0x" << expected;
     }
   }
   return ::testing::AssertionSuccess();

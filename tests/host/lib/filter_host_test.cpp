@@ -141,7 +141,8 @@ TEST(FilterHost, DescribesAPicture) {
   ASSERT_TRUE(filter);
   const Bytes data = hosttest::cornerSquares();
   host::FileInfo fromFile, fromMemory;
-  ASSERT_TRUE(filter->info(host::Source::file(wpgtest::writeTempFile(data, "i.wpg")), fromFile).ok());
+  ASSERT_TRUE(
+      filter->info(host::Source::file(wpgtest::writeTempFile(data, "i.wpg")), fromFile).ok());
   EXPECT_EQ(fromFile.majorVersion, 1u);
   EXPECT_EQ(fromFile.minorVersion, 0u);
   EXPECT_DOUBLE_EQ(fromFile.widthInches, 2.0);
@@ -289,7 +290,8 @@ TEST(Render, ABitmapAtItsOwnSizeShowsAsDrawnOverEitherBackground) {
   struct Case {
     std::uint32_t background, left, right;
   };
-  for (const Case& c : {Case{0, 0xFFFF0000, 0x7F0000FF}, Case{0xFFFFFFFF, 0xFFFF0000, 0xFF8080FF}}) {
+  for (const Case& c :
+       {Case{0, 0xFFFF0000, 0x7F0000FF}, Case{0xFFFFFFFF, 0xFFFF0000, 0xFF8080FF}}) {
     host::RenderOptions options;
     options.background = c.background;
     std::string error;
@@ -307,7 +309,6 @@ TEST(Render, ParsesFormats) {
   EXPECT_EQ(host::outputFormatOf("pdf"), host::OutputFormat::Pdf);
   EXPECT_FALSE(host::outputFormatOf("dir.png/file"));
   EXPECT_FALSE(host::outputFormatOf("x.jpg"));
-
 }
 
 // A version-1 picture that draws one rectangle of width x height units.

@@ -28,7 +28,8 @@ void addRectangle(wpgtest::Wpg2File& file) {
 // Bitmap data of width x height with no rows: it claims its pixels on the
 // picture's budget before its (missing) rows are decoded.
 void addBitmap(wpgtest::Wpg2File& file, std::uint16_t width, std::uint16_t height) {
-  file.record(kDrawingClass, kBitmapData, wpgtest::wpg2BitmapData(width, height, kDepth8, kRunLength, {}));
+  file.record(kDrawingClass, kBitmapData,
+              wpgtest::wpg2BitmapData(width, height, kDepth8, kRunLength, {}));
 }
 
 std::vector<std::string> warningsOf(const Bytes& file) {
@@ -62,7 +63,8 @@ TEST(LeftOut, BitmapsAndEmbeddedPicturesBeyondTheBudgetAreReported) {
   wpgtest::Wpg2File hugePng;
   hugePng.start(1200, 1200, 0, 0, 1200, 1200);
   Bytes png = hosttest::kPngSignature;
-  wpgtest::bytes(png, hosttest::pngChunk("IHDR", wpgtest::le({0, 0, 0x40, 0, 0, 0, 0x10, 1, 8, 2, 0, 0, 0})));
+  wpgtest::bytes(
+      png, hosttest::pngChunk("IHDR", wpgtest::le({0, 0, 0x40, 0, 0, 0, 0x10, 1, 8, 2, 0, 0, 0})));
   wpgtest::bytes(png, hosttest::pngChunk("IDAT", {}));
   hosttest::addCapsule(hugePng, 99, png);
   const struct {
@@ -71,15 +73,21 @@ TEST(LeftOut, BitmapsAndEmbeddedPicturesBeyondTheBudgetAreReported) {
     std::vector<std::string> warnings;
   } cases[] = {
       {"a bitmap at the budget", withinBudget.end().bytes(), {}},
-      {"a bitmap over it", overBudget.end().bytes(),
+      {"a bitmap over it",
+       overBudget.end().bytes(),
        {"a version-2 bitmap of 16384 x 4097 pixels was left out: the picture's bitmaps would "
-        "pass their " + budget}},
-      {"an embedded picture after a bitmap at the budget", shared.end().bytes(),
+        "pass their " +
+        budget}},
+      {"an embedded picture after a bitmap at the budget",
+       shared.end().bytes(),
        {"an embedded picture of 2 x 2 pixels was left out: the picture's bitmaps would pass "
-        "their " + budget}},
-      {"an embedded PNG over the host's budget", hugePng.end().bytes(),
+        "their " +
+        budget}},
+      {"an embedded PNG over the host's budget",
+       hugePng.end().bytes(),
        {"an embedded picture of 16384 x 4097 pixels was left out: the picture's embedded "
-        "pictures would pass their " + budget + " (67108864 left)"}},
+        "pictures would pass their " +
+        budget + " (67108864 left)"}},
   };
   for (const auto& c : cases) EXPECT_EQ(warningsOf(c.file), c.warnings) << c.name;
 }
@@ -88,8 +96,8 @@ TEST(LeftOut, EmbeddedPicturesShareTheHostsBudgetWithinOneLoad) {
   host::PictureDecoder decoder;
   const Bytes quad = hosttest::quadPng();
   const auto decode = [&] {
-    glib::RasterImage* image =
-        decoder.decode(quad.data(), static_cast<std::uint32_t>(quad.size()), host::kFormatUnknown, 0, 0);
+    glib::RasterImage* image = decoder.decode(quad.data(), static_cast<std::uint32_t>(quad.size()),
+                                              host::kFormatUnknown, 0, 0);
     const bool drawn = image != nullptr;
     if (image != nullptr) image->reset();
     delete image;
@@ -128,7 +136,8 @@ TEST(LeftOut, ALoadForASmallOutputLeavesOutAHugeEmbeddedPicture) {
   const host::Report small = filter->load(host::Source::memory(bytes, "big"), layer, nullptr);
   ASSERT_TRUE(small.ok()) << small.message;
   ASSERT_EQ(small.warnings.size(), 1u);
-  EXPECT_NE(small.warnings[0].find("3000 x 3000 pixels was left out"), std::string::npos) << small.warnings[0];
+  EXPECT_NE(small.warnings[0].find("3000 x 3000 pixels was left out"), std::string::npos)
+      << small.warnings[0];
 }
 
 // The budget follows the size the picture is drawn at, down to a floor.
@@ -140,8 +149,8 @@ TEST(LeftOut, TheEmbeddedPicturesBudgetScalesWithTheOutput) {
   host::PictureDecoder decoder;
   decoder.startLoad(host::kMaxDecodedPixels, 1);
   const Bytes quad = hosttest::quadPng();
-  glib::RasterImage* image =
-      decoder.decode(quad.data(), static_cast<std::uint32_t>(quad.size()), host::kFormatUnknown, 0, 0);
+  glib::RasterImage* image = decoder.decode(quad.data(), static_cast<std::uint32_t>(quad.size()),
+                                            host::kFormatUnknown, 0, 0);
   ASSERT_NE(image, nullptr) << "within the floor";
   image->reset();
   delete image;

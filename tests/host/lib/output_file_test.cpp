@@ -14,8 +14,8 @@
 #include <set>
 #include <sstream>
 
-#include "tests/support/wpg_builder.h"
 #include "tests/host/folder_contents.h"
+#include "tests/support/wpg_builder.h"
 
 namespace {
 

@@ -38,7 +38,8 @@ struct Surface {
   Surface(int w, int h, const std::function<std::uint32_t(int, int)>& straight)
       : width(w), height(h), words(std::size_t(w + kSpare) * h, 0xdeadbeef) {
     for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) words[std::size_t(y) * (w + kSpare) + x] = premultiply(straight(x, y));
+      for (int x = 0; x < w; ++x)
+        words[std::size_t(y) * (w + kSpare) + x] = premultiply(straight(x, y));
   }
   PremultipliedPixels view() const {
     return {reinterpret_cast<const unsigned char*>(words.data()),
@@ -76,9 +77,7 @@ std::vector<std::uint32_t> decode(const std::vector<unsigned char>& png, int& wi
 }
 
 // What a reader gets back: transparent pixels have no colour.
-std::uint32_t expected(std::uint32_t straight) {
-  return straight >> 24 == 0 ? 0 : straight;
-}
+std::uint32_t expected(std::uint32_t straight) { return straight >> 24 == 0 ? 0 : straight; }
 
 struct Case {
   const char* what;
@@ -92,27 +91,34 @@ TEST(PngWriter, PicksTheSmallestExactKindAndReadsBack) {
       {"two opaque colours", [](int x, int y) { return (x + y) % 2 ? 0xff102030u : 0xffffffffu; },
        kPalette, 1},
       {"three colours, one transparent",
-       [](int x, int) { return x % 3 == 0 ? 0u : x % 3 == 1 ? 0x80ff0000u : 0xff00ff00u; },
+       [](int x, int) { return x % 3 == 0   ? 0u
+                               : x % 3 == 1 ? 0x80ff0000u
+                                            : 0xff00ff00u; },
        kPalette, 2},
       {"sixteen colours", [](int x, int y) { return 0xff000000u | ((x + y) % 16) * 0x0f0301u; },
        kPalette, 4},
-      {"two hundred colours", [](int x, int y) { return 0xff000000u | ((x * 7 + y) % 200) * 0x010203u; },
-       kPalette, 8},
-      {"seventeen opaque greys", [](int x, int) { return 0xff000000u | (x % 17) * 0x0f0f0fu; }, kGrey, 8},
+      {"two hundred colours",
+       [](int x, int y) { return 0xff000000u | ((x * 7 + y) % 200) * 0x010203u; }, kPalette, 8},
+      {"seventeen opaque greys", [](int x, int) { return 0xff000000u | (x % 17) * 0x0f0f0fu; },
+       kGrey, 8},
       {"greys with alpha",
-       [](int x, int y) { return (std::uint32_t(x * 5 + y) % 256) << 24 | 0x404040u; }, kGreyAlpha, 8},
-      {"many opaque colours", [](int x, int y) { return 0xff000000u | std::uint32_t(x * 2713 + y * 97); },
-       kRgb, 8},
+       [](int x, int y) { return (std::uint32_t(x * 5 + y) % 256) << 24 | 0x404040u; }, kGreyAlpha,
+       8},
+      {"many opaque colours",
+       [](int x, int y) { return 0xff000000u | std::uint32_t(x * 2713 + y * 97); }, kRgb, 8},
       // Transparency and more greys than a palette holds come first; the
       // colour on the last row must still be seen.
       {"greys with alpha, then one colour",
        [](int x, int y) {
          const std::uint32_t grey = std::uint32_t(x + y * 37) % 256 * 0x010101u;
-         return y == 10 && x == 36 ? 0xffd80000u : (std::uint32_t(x * 5 + y) % 255 + 1) << 24 | grey;
+         return y == 10 && x == 36 ? 0xffd80000u
+                                   : (std::uint32_t(x * 5 + y) % 255 + 1) << 24 | grey;
        },
        kRgba, 8},
       {"many colours with alpha",
-       [](int x, int y) { return std::uint32_t(x * 3 + 1) << 24 | (std::uint32_t(x * 2713 + y * 97) & 0xffffff); },
+       [](int x, int y) {
+         return std::uint32_t(x * 3 + 1) << 24 | (std::uint32_t(x * 2713 + y * 97) & 0xffffff);
+       },
        kRgba, 8},
   };
   // 37 columns: packed palette rows end inside a byte.
@@ -132,11 +138,12 @@ TEST(PngWriter, PicksTheSmallestExactKindAndReadsBack) {
       for (int x = 0; x < kWidth; ++x) {
         // Premultiplying loses low bits of colour under small alpha.
         const std::uint32_t want = expected(c.pixel(x, y)), got = back[std::size_t(y) * kWidth + x];
-        const int tolerance = (want >> 24) == 0 || (want >> 24) == 255 ? 0 : int(255 / (want >> 24)) + 1;
+        const int tolerance =
+            (want >> 24) == 0 || (want >> 24) == 255 ? 0 : int(255 / (want >> 24)) + 1;
         for (int shift : {0, 8, 16, 24}) {
           const int d = int(want >> shift & 0xff) - int(got >> shift & 0xff);
-          ASSERT_LE(std::abs(d), tolerance) << "pixel " << x << "," << y << " want " << std::hex
-                                            << want << " got " << got;
+          ASSERT_LE(std::abs(d), tolerance)
+              << "pixel " << x << "," << y << " want " << std::hex << want << " got " << got;
         }
       }
     }
@@ -219,10 +226,12 @@ TEST(PngWriter, RecordsTheResolutionAndRefusesAnEmptyPicture) {
 // walk the whole file, checking each chunk's length and CRC.
 TEST(PngWriter, EveryChunkIsWholeAndCarriesItsCrc) {
   const Case cases[] = {
-      {"palette with transparency", [](int x, int) { return x % 3 == 0 ? 0u : 0xff00ff00u; }, kPalette, 2},
+      {"palette with transparency", [](int x, int) { return x % 3 == 0 ? 0u : 0xff00ff00u; },
+       kPalette, 2},
       {"grey", [](int x, int) { return 0xff000000u | (x % 17) * 0x0f0f0fu; }, kGrey, 8},
-      {"truecolour with alpha", [](int x, int y) { return std::uint32_t(x * 3 + 1) << 24 | std::uint32_t(y * 977); },
-       kRgba, 8},
+      {"truecolour with alpha",
+       [](int x, int y) { return std::uint32_t(x * 3 + 1) << 24 | std::uint32_t(y * 977); }, kRgba,
+       8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -233,7 +242,8 @@ TEST(PngWriter, EveryChunkIsWholeAndCarriesItsCrc) {
     std::vector<std::string> types;
     std::size_t at = sizeof signature;
     auto word = [&](std::size_t i) {
-      return std::uint32_t(png[i]) << 24 | std::uint32_t(png[i + 1]) << 16 | std::uint32_t(png[i + 2]) << 8 | png[i + 3];
+      return std::uint32_t(png[i]) << 24 | std::uint32_t(png[i + 1]) << 16 |
+             std::uint32_t(png[i + 2]) << 8 | png[i + 3];
     };
     while (at + 12 <= png.size()) {
       const std::uint32_t length = word(at);

@@ -27,7 +27,8 @@ class RenderLimits : public ::testing::Test {
     filter_ = host::FilterHost::open(OWPG_FILTER_MODULE, error);
     ASSERT_TRUE(filter_) << error;
     bytes_ = hosttest::cornerSquares();
-    const host::Report report = filter_->load(host::Source::memory(bytes_, "squares"), layer_, nullptr);
+    const host::Report report =
+        filter_->load(host::Source::memory(bytes_, "squares"), layer_, nullptr);
     ASSERT_TRUE(report.ok()) << report.message;
   }
 
@@ -62,7 +63,8 @@ TEST_F(RenderLimits, OutputPixelsPassAtTheLimitInEveryFormat) {
     long written = -1;
     EXPECT_FALSE(render(format, options, stop, error, &written));
     EXPECT_EQ(stop, RenderStop::Pixels);
-    EXPECT_EQ(error, "the picture would be 300 x 200 pixels, more than the output limit of 59999 pixels");
+    EXPECT_EQ(error,
+              "the picture would be 300 x 200 pixels, more than the output limit of 59999 pixels");
     EXPECT_EQ(written, 0) << "refused before anything is written";
   }
   EXPECT_EQ(host::RenderOptions().limits.maxPixels, host::kDefaultMaxOutputPixels);
@@ -78,7 +80,9 @@ TEST_F(RenderLimits, ARasterSideStopsAtWhatCairoDraws) {
   options.width += 1;
   EXPECT_FALSE(render(OutputFormat::Png, options, stop, error));
   EXPECT_EQ(stop, RenderStop::Side);
-  EXPECT_EQ(error, "the picture would be 32768 x 1 pixels, and a raster can have at most 32767 pixels a side");
+  EXPECT_EQ(
+      error,
+      "the picture would be 32768 x 1 pixels, and a raster can have at most 32767 pixels a side");
   // Vectors have no such side.
   EXPECT_TRUE(render(OutputFormat::Svg, options, stop, error)) << error;
 }
@@ -96,7 +100,8 @@ TEST_F(RenderLimits, EstimatedWorkPassesAtTheLimit) {
   options.limits.maxWork = work - 1;
   EXPECT_FALSE(render(OutputFormat::Png, options, stop, error));
   EXPECT_EQ(stop, RenderStop::Work);
-  EXPECT_NE(error.find("more than the limit of " + std::to_string(work - 1)), std::string::npos) << error;
+  EXPECT_NE(error.find("more than the limit of " + std::to_string(work - 1)), std::string::npos)
+      << error;
   options.limits.maxWork = 0;  // no limit
   EXPECT_TRUE(render(OutputFormat::Png, options, stop, error)) << error;
 }
@@ -130,16 +135,24 @@ wpgtest::Bytes polyline(const std::vector<std::pair<int, int>>& list, std::uint1
                         std::uint16_t side = 1200) {
   wpgtest::Bytes points;
   wpgtest::u16(points, static_cast<std::uint16_t>(list.size()));
-  for (const auto& [x, y] : list) wpgtest::i16(points, std::int16_t(x)), wpgtest::i16(points, std::int16_t(y));
+  for (const auto& [x, y] : list)
+    wpgtest::i16(points, std::int16_t(x)), wpgtest::i16(points, std::int16_t(y));
   wpgtest::Bytes attributes{1, 1};
   wpgtest::u16(attributes, pen);
-  return wpgtest::Wpg1File().start(side, side).record(2, attributes).record(6, points).end().bytes();
+  return wpgtest::Wpg1File()
+      .start(side, side)
+      .record(2, attributes)
+      .record(6, points)
+      .end()
+      .bytes();
 }
 
 wpgtest::Bytes randomPolyline(int n) {
   std::vector<std::pair<int, int>> list;
   std::uint32_t state = 1;
-  const auto next = [&state] { return static_cast<int>((state = state * 1103515245u + 12345u) >> 16) % 1200; };
+  const auto next = [&state] {
+    return static_cast<int>((state = state * 1103515245u + 12345u) >> 16) % 1200;
+  };
   for (int i = 0; i < n; ++i) {
     const int x = next();
     list.push_back({x, next()});
@@ -156,15 +169,19 @@ TEST_F(RenderLimits, CraftedPicturesAreEstimatedWithin3xOfTheirTime) {
     const int x = (i % 200) * 48, y = (i / 200) * 48;
     wpgtest::Bytes triangle;
     wpgtest::u16(triangle, 3);
-    for (const int v : {x, y, x + 40, y + 4, x + 20, y + 40}) wpgtest::i16(triangle, std::int16_t(v));
+    for (const int v : {x, y, x + 40, y + 4, x + 20, y + 40})
+      wpgtest::i16(triangle, std::int16_t(v));
     fills.record(8, triangle);
   }
   wpgtest::Bytes coded;
   for (int row = 0; row < 4096; ++row)
     for (int left = 4096; left > 0; left -= 127)
       coded.push_back(std::uint8_t(0x80 | std::min(left, 127))), coded.push_back(std::uint8_t(row));
-  const wpgtest::Bytes bitmap =
-      wpgtest::Wpg1File().start(1200, 1200).record(11, wpgtest::wpg1Bitmap(4096, 4096, 8, coded)).end().bytes();
+  const wpgtest::Bytes bitmap = wpgtest::Wpg1File()
+                                    .start(1200, 1200)
+                                    .record(11, wpgtest::wpg1Bitmap(4096, 4096, 8, coded))
+                                    .end()
+                                    .bytes();
   const struct {
     const char* what;
     wpgtest::Bytes file;
@@ -213,8 +230,11 @@ TEST_F(RenderLimits, CraftedPicturesAreEstimatedWithin3xOfTheirTime) {
 TEST_F(RenderLimits, ALateCancelInsideOneLongStrokeFailsTheRender) {
   wpgtest::Bytes points;
   wpgtest::u16(points, 3000);
-  for (int i = 0; i < 3000; ++i) wpgtest::i16(points, std::int16_t(i % 2 ? 1100 : 100)), wpgtest::i16(points, std::int16_t(i / 3));
-  const wpgtest::Bytes bytes = wpgtest::Wpg1File().start(1200, 1200).record(6, points).end().bytes();
+  for (int i = 0; i < 3000; ++i)
+    wpgtest::i16(points, std::int16_t(i % 2 ? 1100 : 100)),
+        wpgtest::i16(points, std::int16_t(i / 3));
+  const wpgtest::Bytes bytes =
+      wpgtest::Wpg1File().start(1200, 1200).record(6, points).end().bytes();
   std::unique_ptr<host::Layer> layer;
   ASSERT_TRUE(filter_->load(host::Source::memory(bytes, "polyline"), layer, nullptr).ok());
   layer_ = std::move(layer);

@@ -30,15 +30,15 @@ TEST(MimeType, TellsPicturesFromDocumentsByTheirPrefix) {
     wpgtest::Bytes bytes;
     const char* type;
   };
-  for (const Case& c : {Case{"version 1", hosttest::cornerSquares(1), "application/x-wpg"},
-                        Case{"version 2", hosttest::cornerSquares(2), "application/x-wpg"},
-                        Case{"a document", document, "application/vnd.wordperfect"},
-                        Case{"version 3", hosttest::cornerSquares(3), "application/vnd.wordperfect"},
-                        Case{"in a compound document",
-                             hosttest::insideCompoundDocument(hosttest::cornerSquares(2)),
-                             "application/x-wpg"},
-                        Case{"a document in a compound document",
-                             hosttest::insideCompoundDocument(document), "application/x-ole-storage"}}) {
+  for (const Case& c :
+       {Case{"version 1", hosttest::cornerSquares(1), "application/x-wpg"},
+        Case{"version 2", hosttest::cornerSquares(2), "application/x-wpg"},
+        Case{"a document", document, "application/vnd.wordperfect"},
+        Case{"version 3", hosttest::cornerSquares(3), "application/vnd.wordperfect"},
+        Case{"in a compound document", hosttest::insideCompoundDocument(hosttest::cornerSquares(2)),
+             "application/x-wpg"},
+        Case{"a document in a compound document", hosttest::insideCompoundDocument(document),
+             "application/x-ole-storage"}}) {
     EXPECT_EQ(typeOf(c.bytes), c.type) << c.name;
   }
 }

@@ -148,13 +148,14 @@ TEST(PixbufLoader, GdkPixbufThumbnailerMakesAThumbnail) {
   const std::string out = wpgtest::tempDir() + "/thumbnail.png";
   // OWPG_SYSTEM_PROGRAM_ENV: what a sanitizer build needs to load its
   // loader into a program of the system.
-  const std::string command =
-      "env " OWPG_SYSTEM_PROGRAM_ENV " gdk-pixbuf-thumbnailer -s 128 '" + example("shapes-v2.wpg") + "' '" + out + "'";
+  const std::string command = "env " OWPG_SYSTEM_PROGRAM_ENV " gdk-pixbuf-thumbnailer -s 128 '" +
+                              example("shapes-v2.wpg") + "' '" + out + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   const Loaded thumbnail = load(out);
   ASSERT_NE(thumbnail.pixbuf, nullptr) << thumbnail.message();
-  EXPECT_EQ(std::max(gdk_pixbuf_get_width(thumbnail.pixbuf), gdk_pixbuf_get_height(thumbnail.pixbuf)),
-            128);
+  EXPECT_EQ(
+      std::max(gdk_pixbuf_get_width(thumbnail.pixbuf), gdk_pixbuf_get_height(thumbnail.pixbuf)),
+      128);
 }
 
 TEST(PixbufLoader, LoadsEmptyAndWrappedPicturesAtTheirPageSize) {
@@ -163,7 +164,8 @@ TEST(PixbufLoader, LoadsEmptyAndWrappedPicturesAtTheirPageSize) {
   for (const auto& [name, bytes] :
        {std::pair{"empty", hosttest::emptyWidePage()},
         std::pair{"wrapped", hosttest::insideCompoundDocument(hosttest::cornerSquares())},
-        std::pair{"wrapped and empty", hosttest::insideCompoundDocument(hosttest::emptyWidePage())}}) {
+        std::pair{"wrapped and empty",
+                  hosttest::insideCompoundDocument(hosttest::emptyWidePage())}}) {
     const std::string path = wpgtest::writeTempFile(bytes, "page.dat");
     const Loaded own = load(path);
     ASSERT_NE(own.pixbuf, nullptr) << name << ": " << own.message();

@@ -33,7 +33,8 @@ class QtPlugin : public testing::Test {
   static void TearDownTestSuite() { app_.reset(); }
 
   static QString example(const char* name) {
-    return QString::fromStdString(std::string(std::getenv("OWPG_SOURCE_DIR")) + "/examples/" + name);
+    return QString::fromStdString(std::string(std::getenv("OWPG_SOURCE_DIR")) + "/examples/" +
+                                  name);
   }
 
  private:
@@ -125,8 +126,9 @@ TEST_F(QtPlugin, FindsPicturesByTheirSignatureAndRefusesImpostors) {
     const char* name;
     wpgtest::Bytes bytes;
   };
-  for (const Case& c : {Case{"text", hosttest::textBytes("not a picture at all")},
-                        Case{"damaged", truncated}, Case{"version 3", hosttest::cornerSquares(3)}}) {
+  for (const Case& c :
+       {Case{"text", hosttest::textBytes("not a picture at all")}, Case{"damaged", truncated},
+        Case{"version 3", hosttest::cornerSquares(3)}}) {
     const auto path = wpgtest::writeTempFile(c.bytes, "bad.wpg");
     QImage image;
     EXPECT_FALSE(image.load(QString::fromStdString(path))) << c.name;
@@ -137,7 +139,8 @@ TEST_F(QtPlugin, ReadsEmptyAndWrappedPicturesAtTheirPageSize) {
   for (const auto& [name, bytes] :
        {std::pair{"empty", hosttest::emptyWidePage()},
         std::pair{"wrapped", hosttest::insideCompoundDocument(hosttest::cornerSquares())},
-        std::pair{"wrapped and empty", hosttest::insideCompoundDocument(hosttest::emptyWidePage())}}) {
+        std::pair{"wrapped and empty",
+                  hosttest::insideCompoundDocument(hosttest::emptyWidePage())}}) {
     QImageReader reader(QString::fromStdString(wpgtest::writeTempFile(bytes, "page.wpg")));
     EXPECT_EQ(reader.size(), QSize(192, 96)) << name;
     const QImage image = reader.read();
@@ -146,7 +149,8 @@ TEST_F(QtPlugin, ReadsEmptyAndWrappedPicturesAtTheirPageSize) {
 }
 
 TEST_F(QtPlugin, TellsWhatTheLoadLeftOutAsImageText) {
-  QImageReader reader(QString::fromStdString(wpgtest::writeTempFile(hosttest::bitmapLeftOut(), "left-out.wpg")));
+  QImageReader reader(
+      QString::fromStdString(wpgtest::writeTempFile(hosttest::bitmapLeftOut(), "left-out.wpg")));
   reader.setScaledSize(QSize(128, 128));
   EXPECT_TRUE(reader.text("Warning").contains("16384 x 4097 pixels was left out"))
       << reader.text("Warning").toStdString();
@@ -154,7 +158,8 @@ TEST_F(QtPlugin, TellsWhatTheLoadLeftOutAsImageText) {
   ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
   EXPECT_TRUE(image.text("Warning").contains("16384 x 4097 pixels was left out"))
       << image.text("Warning").toStdString();
-  const QImage plain(QString::fromStdString(wpgtest::writeTempFile(hosttest::cornerSquares(), "plain.wpg")));
+  const QImage plain(
+      QString::fromStdString(wpgtest::writeTempFile(hosttest::cornerSquares(), "plain.wpg")));
   ASSERT_FALSE(plain.isNull());
   EXPECT_TRUE(plain.text("Warning").isEmpty());
 }
@@ -162,7 +167,8 @@ TEST_F(QtPlugin, TellsWhatTheLoadLeftOutAsImageText) {
 TEST_F(QtPlugin, LeavesADocumentWithTheSameSignatureAlone) {
   wpgtest::Bytes document = hosttest::cornerSquares(2);
   document[9] = 10;  // a word-processor document
-  QByteArray data(reinterpret_cast<const char*>(document.data()), static_cast<int>(document.size()));
+  QByteArray data(reinterpret_cast<const char*>(document.data()),
+                  static_cast<int>(document.size()));
   QBuffer buffer(&data);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);

@@ -149,12 +149,12 @@ TEST(Metafile, RecordsOnceThroughOneContext) {
   EXPECT_EQ(GdipGetImageGraphicsContext(rec.image(), &second), InvalidParameter);
   HDC dc = GetDC(nullptr);
   GpMetafile* m = nullptr;
-  EXPECT_EQ(GdipRecordMetafile(nullptr, EmfTypeEmfPlusDual, nullptr, MetafileFrameUnitGdi,
-                               nullptr, &m),
-            InvalidParameter);
-  EXPECT_EQ(GdipRecordMetafile(dc, static_cast<EmfType>(9), nullptr, MetafileFrameUnitGdi,
-                               nullptr, &m),
-            InvalidParameter);
+  EXPECT_EQ(
+      GdipRecordMetafile(nullptr, EmfTypeEmfPlusDual, nullptr, MetafileFrameUnitGdi, nullptr, &m),
+      InvalidParameter);
+  EXPECT_EQ(
+      GdipRecordMetafile(dc, static_cast<EmfType>(9), nullptr, MetafileFrameUnitGdi, nullptr, &m),
+      InvalidParameter);
   ReleaseDC(nullptr, dc);
 }
 
@@ -207,10 +207,12 @@ TEST(Metafile, KeepsPixelsAsDrawnWhateverTheCallerDoesNext) {
     bool shared;
   } cases[] = {
       {"straight, caller's memory", PixelFormat32bppARGB, Memory::Caller, Then::Overwrite, false},
-      {"premultiplied, caller's memory", PixelFormat32bppPARGB, Memory::Caller, Then::Overwrite, false},
+      {"premultiplied, caller's memory", PixelFormat32bppPARGB, Memory::Caller, Then::Overwrite,
+       false},
       {"premultiplied, writable pages, overwritten", PixelFormat32bppPARGB, Memory::Pages,
        Then::Overwrite, false},
-      {"premultiplied, writable pages, freed", PixelFormat32bppPARGB, Memory::Pages, Then::Free, false},
+      {"premultiplied, writable pages, freed", PixelFormat32bppPARGB, Memory::Pages, Then::Free,
+       false},
       {"straight, read-only pages", PixelFormat32bppARGB, Memory::ReadOnlyPages, Then::Overwrite,
        false},
       {"premultiplied, read-only pages, taken back and overwritten", PixelFormat32bppPARGB,
@@ -225,7 +227,8 @@ TEST(Metafile, KeepsPixelsAsDrawnWhateverTheCallerDoesNext) {
     std::uint32_t callers[2] = {};
     std::uint32_t* pixels = callers;
     if (c.memory != Memory::Caller)
-      pixels = static_cast<std::uint32_t*>(VirtualAlloc(nullptr, sizeof drawn, MEM_COMMIT, PAGE_READWRITE));
+      pixels = static_cast<std::uint32_t*>(
+          VirtualAlloc(nullptr, sizeof drawn, MEM_COMMIT, PAGE_READWRITE));
     ASSERT_NE(pixels, nullptr) << c.name;
     std::memcpy(pixels, drawn, sizeof drawn);
     DWORD old = 0;
@@ -233,8 +236,8 @@ TEST(Metafile, KeepsPixelsAsDrawnWhateverTheCallerDoesNext) {
       ASSERT_EQ(VirtualProtect(pixels, sizeof drawn, PAGE_READONLY, &old), 1) << c.name;
     }
     GpBitmap* bitmap = nullptr;
-    ASSERT_EQ(GdipCreateBitmapFromScan0(2, 1, 8, c.format, reinterpret_cast<BYTE*>(pixels), &bitmap),
-              Ok);
+    ASSERT_EQ(
+        GdipCreateBitmapFromScan0(2, 1, 8, c.format, reinterpret_cast<BYTE*>(pixels), &bitmap), Ok);
     Recording rec;
     ASSERT_EQ(GdipDrawImageRectI(rec.g(), asImage(bitmap), 0, 0, 20, 10), Ok) << c.name;
     GdipDisposeImage(asImage(bitmap));
@@ -252,7 +255,8 @@ TEST(Metafile, KeepsPixelsAsDrawnWhateverTheCallerDoesNext) {
     const Raster r = render(rec.finish(), 20, 10);
     EXPECT_TRUE(PixelNear(r, 2, 5, kRed)) << c.name;
     EXPECT_TRUE(PixelNear(r, 17, 5, 0xff7f7fff)) << c.name;
-    if (c.memory != Memory::Caller && c.then == Then::Overwrite) VirtualFree(pixels, 0, MEM_RELEASE);
+    if (c.memory != Memory::Caller && c.then == Then::Overwrite)
+      VirtualFree(pixels, 0, MEM_RELEASE);
   }
 }
 
@@ -399,21 +403,27 @@ TEST(Metafile, OperationsShareOnlyWhatIsUnchanged) {
   const Case cases[] = {
       {"point added", [](const Handles& h) { GdipAddPathLine(h.path, 6, 6, 9, 9); },
        "L 0 6 Z] fill=alternate", "L 0 6 Z M 6 6 L 9 9] fill=alternate", true},
-      {"path redrawn the same", [](const Handles& h) {
+      {"path redrawn the same",
+       [](const Handles& h) {
          GdipResetPath(h.path);
          const GpPointF tri[3] = {{0, 0}, {6, 0}, {0, 6}};
          GdipAddPathPolygon(h.path, tri, 3);
-       }, "path=[M 0 0 L 6 0 L 0 6 Z]", "path=[M 0 0 L 6 0 L 0 6 Z]", true},
-      {"transform", [](const Handles& h) {
+       },
+       "path=[M 0 0 L 6 0 L 0 6 Z]", "path=[M 0 0 L 6 0 L 0 6 Z]", true},
+      {"transform",
+       [](const Handles& h) {
          Matrix twice = makeMatrix(2, 0, 0, 2, 0, 0);
          GdipSetWorldTransform(h.g, twice.get());
-       }, "transform=[1 0 0 1 0 0]", "transform=[2 0 0 2 0 0]", true},
-      {"pen colour", [](const Handles& h) { GdipSetPenColor(h.pen, kGreen); },
-       "pen(#ff000000 ", "pen(#ff00ff00 ", false},
-      {"brush colours", [](const Handles& h) {
+       },
+       "transform=[1 0 0 1 0 0]", "transform=[2 0 0 2 0 0]", true},
+      {"pen colour", [](const Handles& h) { GdipSetPenColor(h.pen, kGreen); }, "pen(#ff000000 ",
+       "pen(#ff00ff00 ", false},
+      {"brush colours",
+       [](const Handles& h) {
          INT one = 1;
          GdipSetPathGradientSurroundColorsWithCount(h.brush, &kGreen, &one);
-       }, "surround=[#ff0000ff]", "surround=[#ff00ff00]", true},
+       },
+       "surround=[#ff0000ff]", "surround=[#ff00ff00]", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -472,16 +482,16 @@ TEST(Metafile, FreshBrushesShareOnlyAnEqualPattern) {
   const ARGB ends[] = {kBlue, kBlue, kBlue, kGreen};
   for (int i = 0; i < 4; ++i) {
     GpLineGradient* linear = nullptr;
-    GdipCreateLineBrushFromRectI(&bands[i], kRed, ends[i], LinearGradientModeVertical,
-                                 WrapModeTile, &linear);
+    GdipCreateLineBrushFromRectI(&bands[i], kRed, ends[i], LinearGradientModeVertical, WrapModeTile,
+                                 &linear);
     GdipFillRectangleI(rec.g(), asBrush(linear), 0, 0, 10, 20);
     GdipDeleteBrush(asBrush(linear));
   }
   GpImage* image = rec.finish();
   const std::string text = dumpMetafile(image);
-  for (const char* brush : {"linear(0 0 10 20 #ffff0000 #ff0000ff ",
-                            "linear(0 0 10 21 #ffff0000 #ff0000ff ",
-                            "linear(0 0 10 21 #ffff0000 #ff00ff00 "})
+  for (const char* brush :
+       {"linear(0 0 10 20 #ffff0000 #ff0000ff ", "linear(0 0 10 21 #ffff0000 #ff0000ff ",
+        "linear(0 0 10 21 #ffff0000 #ff00ff00 "})
     EXPECT_NE(text.find(brush), std::string::npos) << brush << "\nin\n" << text;
   const auto& ops = asMetafile(image)->content->ops;
   auto pattern = [&](int i) { return std::get<FillOp>(ops[i]).brush.more; };

@@ -26,13 +26,13 @@ TEST(Objects, WrapperKeepsTheLastFailure) {
 
 TEST(Objects, BitmapWrapperRecordsRefusals) {
   std::uint32_t pixels[4] = {kRed, kRed, kRed, kRed};
-  std::unique_ptr<Bitmap> good(new (std::nothrow) Bitmap(
-      2, 2, 8, PixelFormat32bppARGB, reinterpret_cast<BYTE*>(pixels)));
+  std::unique_ptr<Bitmap> good(
+      new (std::nothrow) Bitmap(2, 2, 8, PixelFormat32bppARGB, reinterpret_cast<BYTE*>(pixels)));
   ASSERT_NE(good, nullptr);
   EXPECT_EQ(good->lastStatus, Ok);
   EXPECT_NE(good->native(), nullptr);
-  std::unique_ptr<Bitmap> bad(new (std::nothrow) Bitmap(2, 2, 8, PixelFormatUndefined,
-                                                        reinterpret_cast<BYTE*>(pixels)));
+  std::unique_ptr<Bitmap> bad(
+      new (std::nothrow) Bitmap(2, 2, 8, PixelFormatUndefined, reinterpret_cast<BYTE*>(pixels)));
   ASSERT_NE(bad, nullptr);
   EXPECT_EQ(bad->lastStatus, InvalidParameter);
   EXPECT_EQ(bad->native(), nullptr);
@@ -42,8 +42,8 @@ TEST(Objects, BitmapWrapperRecordsRefusals) {
 
 // Deleting through the base class releases the platform image as well.
 TEST(Objects, ImagesDeleteThroughTheBase) {
-  std::unique_ptr<Image> image(new (std::nothrow) Metafile(GetDC(nullptr), EmfTypeEmfPlusDual,
-                                                            nullptr));
+  std::unique_ptr<Image> image(new (std::nothrow)
+                                   Metafile(GetDC(nullptr), EmfTypeEmfPlusDual, nullptr));
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->lastStatus, Ok);
   GpGraphics* g = nullptr;
@@ -57,8 +57,8 @@ TEST(Objects, ImagesDeleteThroughTheBase) {
   image.reset();  // leak checkers see the metafile go
 
   // An image released from its wrapper survives it.
-  std::unique_ptr<Metafile> holder(new (std::nothrow) Metafile(GetDC(nullptr), EmfTypeEmfPlusDual,
-                                                               nullptr));
+  std::unique_ptr<Metafile> holder(new (std::nothrow)
+                                       Metafile(GetDC(nullptr), EmfTypeEmfPlusDual, nullptr));
   GpImage* kept = holder->release();
   holder.reset();
   EXPECT_EQ(GdipGetImageWidth(kept, &w), Ok);

@@ -95,10 +95,12 @@ TEST_F(PathFixture, SegmentsJoinIntoOneFigureUntilClosed) {
   ASSERT_EQ(GdipAddPathLine(raw, 20, 10, 0, 10), Ok);  // starts where the last ended
   ASSERT_EQ(GdipClosePathFigure(raw), Ok);
   ASSERT_EQ(GdipAddPathLine(raw, 5, 5, 6, 6), Ok);  // a new figure
-  const std::uint8_t expected[] = {kPointStart, kPointLine, kPointLine, kPointLine,
-                                   kPointLine | kPointCloseFigure, kPointStart, kPointLine};
+  const std::uint8_t expected[] = {
+      kPointStart, kPointLine, kPointLine, kPointLine, kPointLine | kPointCloseFigure,
+      kPointStart, kPointLine};
   ASSERT_EQ(data().types.size(), std::size(expected));
-  for (std::size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(data().types[i], expected[i]) << i;
+  for (std::size_t i = 0; i < std::size(expected); ++i)
+    EXPECT_EQ(data().types[i], expected[i]) << i;
   INT count = 0;
   EXPECT_EQ(GdipGetPointCount(raw, &count), Ok);
   EXPECT_EQ(count, 7);

@@ -18,12 +18,12 @@ constexpr int kW = 5, kH = 3;
 
 struct Case {
   const char* name;
-  float scale;          // world transform before drawing, undone by dest
-  GpRectF dest;         // where the bitmap is drawn, in world units
-  GpRectF src;          // the part of the bitmap drawn
-  bool alsoFill;        // a second operation after the bitmap
+  float scale;    // world transform before drawing, undone by dest
+  GpRectF dest;   // where the bitmap is drawn, in world units
+  GpRectF src;    // the part of the bitmap drawn
+  bool alsoFill;  // a second operation after the bitmap
   int rasterW, rasterH;
-  GpRectF placement;    // where the picture goes on the raster
+  GpRectF placement;  // where the picture goes on the raster
   bool asIs;
 };
 
@@ -51,7 +51,7 @@ TEST(BitmapAsIs, OnlyWherePlaybackWouldCopyTheRows) {
   // Premultiplied, with translucent and empty pixels among opaque ones.
   std::vector<std::uint32_t> pixels(kW * kH);
   for (std::size_t i = 0; i < pixels.size(); ++i)
-    pixels[i] = i % 3 == 0 ? 0xFF000000u | static_cast<std::uint32_t>(i * 0x0A0B0C)
+    pixels[i] = i % 3 == 0   ? 0xFF000000u | static_cast<std::uint32_t>(i * 0x0A0B0C)
                 : i % 3 == 1 ? 0x80402000u
                              : 0;
   for (const Case& c : cases) {

@@ -17,7 +17,8 @@ TEST(Golden, HatchStyles) {
     GpHatch* hatch = nullptr;
     ASSERT_EQ(GdipCreateHatchBrush(static_cast<HatchStyle>(style), kBlack, 0xffffffc0, &hatch), Ok);
     Brush brush(asBrush(hatch));
-    const int x = kGap + style % kColumns * (kCell + kGap), y = kGap + style / kColumns * (kCell + kGap);
+    const int x = kGap + style % kColumns * (kCell + kGap),
+              y = kGap + style / kColumns * (kCell + kGap);
     ASSERT_EQ(GdipFillRectangleI(rec.g(), brush.get(), x, y, kCell, kCell), Ok);
   }
   EXPECT_TRUE(MatchesGolden(render(rec.finish(), kWidth, kHeight), golden("hatch_styles")));

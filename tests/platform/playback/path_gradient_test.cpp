@@ -38,7 +38,8 @@ PathData star(int n, double r0, double r1, double cx = 48, double cy = 48) {
   std::vector<GpPointF> pts;
   for (int i = 0; i < n; ++i) {
     const double t = 2 * M_PI * i / n, r = i % 2 ? r1 : r0;
-    pts.push_back({static_cast<REAL>(cx + r * std::cos(t)), static_cast<REAL>(cy + r * std::sin(t))});
+    pts.push_back(
+        {static_cast<REAL>(cx + r * std::cos(t)), static_cast<REAL>(cy + r * std::sin(t))});
   }
   return polygon(pts);
 }
@@ -111,7 +112,8 @@ Raster render(const BrushData& b, const cairo_matrix_t& m, bool mesh) {
   Raster r;
   const int stride = cairo_image_surface_get_stride(s);
   for (int y = 0; y < kSide; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) + y * stride);
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) + y * stride);
     r.pixels.insert(r.pixels.end(), row, row + kSide);
   }
   cairo_surface_destroy(s);
@@ -198,7 +200,8 @@ TEST(PathGradient, RasterMatchesCairosMeshWithinAntialiasing) {
     d.path = SharedPath(c.path);
     double sx = 0, sy = 0;
     for (const GpPointF& p : c.path.points) sx += p.X, sy += p.Y;
-    d.center = {static_cast<REAL>(sx / c.path.points.size()), static_cast<REAL>(sy / c.path.points.size())};
+    d.center = {static_cast<REAL>(sx / c.path.points.size()),
+                static_cast<REAL>(sy / c.path.points.size())};
     d.surround = c.surround;
     const BrushData b = pathGradient(std::move(d), c.centre);
     const Raster ours = render(b, c.matrix, false), mesh = render(b, c.matrix, true);

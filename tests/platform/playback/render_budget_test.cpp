@@ -37,7 +37,8 @@ class NestedPictures {
 TEST(PlaybackNesting, PicturesAreDrawnAndCountedUpToTheLimitAndNoDeeper) {
   NestedPictures atLimit(kMaxPictureNesting), beyond(kMaxPictureNesting + 1);
   EXPECT_TRUE(PixelNear(render(atLimit.outermost(), 10, 10), 5, 5, kRed));
-  EXPECT_TRUE(PixelNear(render(beyond.outermost(), 10, 10), 5, 5, kWhite)) << "the fill is too deep";
+  EXPECT_TRUE(PixelNear(render(beyond.outermost(), 10, 10), 5, 5, kWhite))
+      << "the fill is too deep";
   // The estimate counts what playback draws: the one fill too deep to draw
   // costs nothing, so the deeper picture costs its extra operation less
   // the fill's area.
@@ -55,13 +56,15 @@ TEST(PlaybackStop, IsAskedBeforeEveryOperationAndEndsThePlayback) {
   std::vector<std::uint32_t> pixels(100, 0);
   int asked = 0;
   const auto never = [&asked] { return ++asked, false; };
-  EXPECT_TRUE(renderInto(picture, pixels.data(), 10, 10, 40, kWhite, Alpha::Straight, nullptr, never));
+  EXPECT_TRUE(
+      renderInto(picture, pixels.data(), 10, 10, 40, kWhite, Alpha::Straight, nullptr, never));
   EXPECT_EQ(asked, 2);
   EXPECT_EQ(pixels[2], kBlue);
   // Stopped before the second: the first is drawn, the second is not.
   asked = 0;
   const auto second = [&asked] { return ++asked == 2; };
-  EXPECT_FALSE(renderInto(picture, pixels.data(), 10, 10, 40, kWhite, Alpha::Straight, nullptr, second));
+  EXPECT_FALSE(
+      renderInto(picture, pixels.data(), 10, 10, 40, kWhite, Alpha::Straight, nullptr, second));
   EXPECT_EQ(pixels[2], kRed);
 }
 
@@ -91,12 +94,14 @@ TEST(WorkEstimate, CountsFillsByTheirAreaAndPathGradientsByTheirPoints) {
   GpPathGradient* gradient = nullptr;
   ASSERT_EQ(GdipCreatePathGradientFromPath(path, &gradient), Ok);
   Brush gradientBrush(asBrush(gradient));
-  const std::uint64_t shaded = estimateOf([&](GpGraphics* g) { GdipFillPath(g, gradientBrush.get(), path); });
+  const std::uint64_t shaded =
+      estimateOf([&](GpGraphics* g) { GdipFillPath(g, gradientBrush.get(), path); });
   // The fan's shading costs the pixels, and its triangles each row they
   // cross.
   const WorkCoefficients& k = kWorkCoefficients;
-  EXPECT_NEAR(static_cast<double>(shaded - canvas),
-              101.0 * 101.0 * k.gradientArea + 64.0 * 101.0 * k.gradientPointRow + kWorkPerOperation, 1);
+  EXPECT_NEAR(
+      static_cast<double>(shaded - canvas),
+      101.0 * 101.0 * k.gradientArea + 64.0 * 101.0 * k.gradientPointRow + kWorkPerOperation, 1);
 }
 
 }  // namespace

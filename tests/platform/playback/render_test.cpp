@@ -144,8 +144,7 @@ TEST(Render, HatchCellsAlignToTheDeviceOrigin) {
   GdipSetWorldTransform(rec.g(), scale.get());
   GdipFillRectangleI(rec.g(), brush.get(), 1, 1, 19, 19);  // device 4 .. 61
   Raster r = render(rec.finish(), 64, 64);
-  for (int y = 8; y < 56; ++y)
-    EXPECT_TRUE(PixelNear(r, 30, y, y % 8 == 0 ? kBlack : kWhite)) << y;
+  for (int y = 8; y < 56; ++y) EXPECT_TRUE(PixelNear(r, 30, y, y % 8 == 0 ? kBlack : kWhite)) << y;
 }
 
 TEST(Render, HatchUsesForegroundAndBackground) {
@@ -176,7 +175,7 @@ TEST(Render, LinearGradientRunsDownAndTiles) {
   EXPECT_TRUE(PixelNear(r, 5, 0, 0xfff40000 | 0x0b, 12));
   EXPECT_TRUE(PixelNear(r, 5, 10, 0xff800080, 12));
   EXPECT_TRUE(PixelNear(r, 5, 19, kBlue, 16));
-  EXPECT_TRUE(PixelNear(r, 5, 20, kRed, 16));  // the next tile
+  EXPECT_TRUE(PixelNear(r, 5, 20, kRed, 16));        // the next tile
   EXPECT_TRUE(PixelNear(r, 0, 10, r.at(9, 10), 0));  // no change across
 }
 
@@ -220,8 +219,8 @@ TEST(Render, AngledLinearGradientRunsCornerToCorner) {
   }
   GpLineGradient* grad = nullptr;
   const GpRect rect{0, 0, 40, 20};
-  EXPECT_EQ(GdipCreateLineBrushFromRectWithAngleI(&rect, kRed, kBlue, std::nanf(""), 0, WrapModeTile,
-                                                  &grad),
+  EXPECT_EQ(GdipCreateLineBrushFromRectWithAngleI(&rect, kRed, kBlue, std::nanf(""), 0,
+                                                  WrapModeTile, &grad),
             InvalidParameter);
   EXPECT_EQ(grad, nullptr);
 }
@@ -290,27 +289,33 @@ TEST(Render, FillAndOutlineTogetherDrawAsApart) {
   const Case cases[] = {
       {"solid and plain", [](GpPath*) { return makeSolid(kRed).release(); }, [](GpPen*) {},
        FillModeAlternate, false, false},
-      {"hatch and dashes, winding", [](GpPath*) {
+      {"hatch and dashes, winding",
+       [](GpPath*) {
          GpHatch* h = nullptr;
          GdipCreateHatchBrush(HatchStyleDiagonalCross, kBlue, kWhite, &h);
          return asBrush(h);
-       }, [](GpPen* p) { GdipSetPenDashStyle(p, DashStyleDash); }, FillModeWinding, false, false},
-      {"path gradient and caps of its own", [](GpPath* path) {
+       },
+       [](GpPen* p) { GdipSetPenDashStyle(p, DashStyleDash); }, FillModeWinding, false, false},
+      {"path gradient and caps of its own",
+       [](GpPath* path) {
          GpPathGradient* g = nullptr;
          GdipCreatePathGradientFromPath(path, &g);
          GdipSetPathGradientCenterColor(g, kGreen);
          INT one = 1;
          GdipSetPathGradientSurroundColorsWithCount(g, &kBlue, &one);
          return asBrush(g);
-       }, [](GpPen* p) { GdipSetPenLineCap197819(p, LineCapRound, LineCapTriangle, DashCapFlat); },
+       },
+       [](GpPen* p) { GdipSetPenLineCap197819(p, LineCapRound, LineCapTriangle, DashCapFlat); },
        FillModeAlternate, true, false},
-      {"linear gradient, turned", [](GpPath*) {
+      {"linear gradient, turned",
+       [](GpPath*) {
          const GpRect band{0, 0, 40, 40};
          GpLineGradient* g = nullptr;
-         GdipCreateLineBrushFromRectI(&band, kRed, kBlue, LinearGradientModeVertical,
-                                      WrapModeTile, &g);
+         GdipCreateLineBrushFromRectI(&band, kRed, kBlue, LinearGradientModeVertical, WrapModeTile,
+                                      &g);
          return asBrush(g);
-       }, [](GpPen* p) { GdipSetPenLineJoin(p, LineJoinRound); }, FillModeAlternate, false, true},
+       },
+       [](GpPen* p) { GdipSetPenLineJoin(p, LineJoinRound); }, FillModeAlternate, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

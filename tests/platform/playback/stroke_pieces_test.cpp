@@ -54,7 +54,8 @@ TEST(StrokePieces, ALongStrokeLooksLikeTheSameStrokeDrawnAtOnce) {
   };
   const Case cases[] = {
       // Pieces laid over each other would darken a translucent pen.
-      {"translucent pen over itself", 0x80000000, LineCapFlat, DashStyleSolid, overLine(kLongPoints), overLine(2)},
+      {"translucent pen over itself", 0x80000000, LineCapFlat, DashStyleSolid,
+       overLine(kLongPoints), overLine(2)},
       // Caps at the figure's ends only, none at the cuts.
       {"round caps", kBlack, LineCapRound, DashStyleSolid, along(kLongPoints), along(2)},
       {"square caps", 0x80000000, LineCapSquare, DashStyleSolid, along(kLongPoints), along(2)},
@@ -104,16 +105,19 @@ TEST(StrokePieces, TheStopIsAskedBetweenPiecesAndEndsTheStrokeThere) {
 
   int asked = 0;
   const auto never = [&asked] { return ++asked, false; };
-  ASSERT_TRUE(renderInto(picture, pixels.data(), 100, 100, 400, kWhite, Alpha::Straight, nullptr, never));
+  ASSERT_TRUE(
+      renderInto(picture, pixels.data(), 100, 100, 400, kWhite, Alpha::Straight, nullptr, never));
   const int completeAsks = asked;
-  EXPECT_GE(completeAsks, 2 + (kLongPoints - 1) / 256) << "the fill, the stroke, and between its pieces";
+  EXPECT_GE(completeAsks, 2 + (kLongPoints - 1) / 256)
+      << "the fill, the stroke, and between its pieces";
 
   // A cancel that comes late, inside the one long stroke.
   for (const int late : {3, completeAsks - 1}) {
     SCOPED_TRACE(late);
     asked = 0;
     const auto cancel = [&asked, late] { return ++asked >= late; };
-    EXPECT_FALSE(renderInto(picture, pixels.data(), 100, 100, 400, kWhite, Alpha::Straight, nullptr, cancel));
+    EXPECT_FALSE(renderInto(picture, pixels.data(), 100, 100, 400, kWhite, Alpha::Straight, nullptr,
+                            cancel));
     EXPECT_EQ(asked, late) << "nothing is asked once it has answered true";
   }
 }

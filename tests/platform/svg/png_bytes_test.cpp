@@ -17,7 +17,8 @@ namespace {
 std::uint32_t word(const std::string& s, std::size_t i) {
   return std::uint32_t(static_cast<unsigned char>(s[i])) << 24 |
          std::uint32_t(static_cast<unsigned char>(s[i + 1])) << 16 |
-         std::uint32_t(static_cast<unsigned char>(s[i + 2])) << 8 | static_cast<unsigned char>(s[i + 3]);
+         std::uint32_t(static_cast<unsigned char>(s[i + 2])) << 8 |
+         static_cast<unsigned char>(s[i + 3]);
 }
 
 TEST(SvgPngBytes, OpaqueAndTranslucentPixelsReadBackFromCheckedChunks) {
@@ -27,7 +28,10 @@ TEST(SvgPngBytes, OpaqueAndTranslucentPixelsReadBackFromCheckedChunks) {
     std::uint32_t (*premultiplied)(int, int);
     int colourType;
   } cases[] = {
-      {"opaque", [](int x, int y) { return 0xff000000u | std::uint32_t(x * 40 << 16 | y * 50 << 8 | (x ^ y)); },
+      {"opaque",
+       [](int x, int y) {
+         return 0xff000000u | std::uint32_t(x * 40 << 16 | y * 50 << 8 | (x ^ y));
+       },
        PNG_COLOR_TYPE_RGB},
       {"translucent",
        [](int x, int y) {
@@ -68,7 +72,8 @@ TEST(SvgPngBytes, OpaqueAndTranslucentPixelsReadBackFromCheckedChunks) {
     ASSERT_EQ(image.width, unsigned(kWidth));
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x)
-        EXPECT_EQ(back[std::size_t(y) * kWidth + x], platform::graphics::unpremultiply(c.premultiplied(x, y)))
+        EXPECT_EQ(back[std::size_t(y) * kWidth + x],
+                  platform::graphics::unpremultiply(c.premultiplied(x, y)))
             << x << "," << y;
   }
   EXPECT_EQ(platform::graphics::svg::pngBytes(nullptr, 0, 0, 0), "");

@@ -27,15 +27,15 @@ std::vector<GpPointF> star(int n, float cx, float cy, float outer, float inner) 
   for (int i = 0; i < 2 * n; ++i) {
     const double angle = 3.14159265358979 * i / n;
     const float r = i % 2 == 0 ? outer : inner;
-    points.push_back({static_cast<REAL>(cx + r * std::cos(angle)),
-                      static_cast<REAL>(cy + r * std::sin(angle))});
+    points.push_back(
+        {static_cast<REAL>(cx + r * std::cos(angle)), static_cast<REAL>(cy + r * std::sin(angle))});
   }
   return points;
 }
 
 void drawHatches(GpGraphics* g) {
-  const HatchStyle styles[] = {HatchStyleHorizontal, HatchStyleDiagonalCross,
-                               HatchStyle50Percent, HatchStyleHorizontalBrick};
+  const HatchStyle styles[] = {HatchStyleHorizontal, HatchStyleDiagonalCross, HatchStyle50Percent,
+                               HatchStyleHorizontalBrick};
   for (int i = 0; i < 4; ++i) {
     Brush b = makeHatch(styles[i], 0xff203080, i == 2 ? 0x00000000 : 0xfff0e0a0);
     GdipFillRectangle(g, b.get(), 10.5f + 45 * i, 10, 40, 60);
@@ -100,7 +100,8 @@ void drawPathGradients(GpGraphics* g) {
     // so edges run between colours.
     std::vector<ARGB> surround = {0xff0040c0};
     if (i == 1)
-      for (std::size_t k = 1; k < points.size(); ++k) surround.push_back(k % 2 ? 0xffc00000 : 0xff00a000);
+      for (std::size_t k = 1; k < points.size(); ++k)
+        surround.push_back(k % 2 ? 0xffc00000 : 0xff00a000);
     INT count = static_cast<INT>(surround.size());
     GdipSetPathGradientSurroundColorsWithCount(raw, surround.data(), &count);
     GdipFillPath(g, b.get(), p.get());
@@ -131,9 +132,12 @@ void drawPens(GpGraphics* g) {
     float width;
   };
   const Case cases[] = {
-      {DashStyleSolid, LineCapFlat, LineJoinMiter, 6},  {DashStyleDash, LineCapFlat, LineJoinBevel, 4},
-      {DashStyleDot, LineCapRound, LineJoinRound, 4},   {DashStyleDashDot, LineCapSquare, LineJoinMiter, 3},
-      {DashStyleSolid, LineCapRound, LineJoinRound, 10}, {DashStyleSolid, LineCapSquare, LineJoinBevel, 10},
+      {DashStyleSolid, LineCapFlat, LineJoinMiter, 6},
+      {DashStyleDash, LineCapFlat, LineJoinBevel, 4},
+      {DashStyleDot, LineCapRound, LineJoinRound, 4},
+      {DashStyleDashDot, LineCapSquare, LineJoinMiter, 3},
+      {DashStyleSolid, LineCapRound, LineJoinRound, 10},
+      {DashStyleSolid, LineCapSquare, LineJoinBevel, 10},
   };
   for (int i = 0; i < 6; ++i) {
     Pen pen = makePen(i % 2 ? 0xff802020 : 0xc0206020, cases[i].width);
@@ -169,7 +173,9 @@ void drawBitmaps(GpGraphics* g) {
       {PixelFormat4bppIndexed, 4, {0x01, 0, 0, 0, 0x23, 0, 0, 0}},
       {PixelFormat8bppIndexed, 4, {0, 1, 0, 0, 2, 3, 0, 0}},
       {PixelFormat24bppRGB, 8, {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0}},
-      {PixelFormat32bppARGB, 8, {0, 0, 255, 255, 0, 255, 0, 128, 255, 0, 0, 255, 255, 255, 255, 255}},
+      {PixelFormat32bppARGB,
+       8,
+       {0, 0, 255, 255, 0, 255, 0, 128, 255, 0, 0, 255, 255, 255, 255, 255}},
   };
   struct Palette {
     UINT flags, count;
@@ -178,7 +184,9 @@ void drawBitmaps(GpGraphics* g) {
   for (int i = 0; i < 5; ++i) {
     std::array<BYTE, 16> bytes = formats[i].bytes;
     GpBitmap* raw = nullptr;
-    ASSERT_EQ(GdipCreateBitmapFromScan0(2, 2, formats[i].stride, formats[i].format, bytes.data(), &raw), Ok);
+    ASSERT_EQ(
+        GdipCreateBitmapFromScan0(2, 2, formats[i].stride, formats[i].format, bytes.data(), &raw),
+        Ok);
     GpImage* image = asImage(raw);
     if (formats[i].format != PixelFormat24bppRGB && formats[i].format != PixelFormat32bppARGB)
       GdipSetImagePalette(image, reinterpret_cast<const ColorPalette*>(&palette));
@@ -188,8 +196,8 @@ void drawBitmaps(GpGraphics* g) {
     GdipSetInterpolationMode(g, InterpolationModeHighQuality);
     GdipDrawImageRectI(g, image, 5 + 38 * i, 10, 32, 32);
     // Mirrored, from a source part.
-    GdipDrawImageRectRect(g, image, 37 + 38.f * i, 60, -32, 48, 0, 0, 2, 1, UnitPixel, nullptr, nullptr,
-                          nullptr);
+    GdipDrawImageRectRect(g, image, 37 + 38.f * i, 60, -32, 48, 0, 0, 2, 1, UnitPixel, nullptr,
+                          nullptr, nullptr);
     GdipDisposeImage(image);
   }
 }
@@ -245,6 +253,8 @@ TEST_P(SvgRendering, LooksLikeTheRaster) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, SvgRendering, ::testing::ValuesIn(kFixtures),
-                         [](const ::testing::TestParamInfo<Fixture>& p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<Fixture>& p) {
+                           return std::string(p.param.name);
+                         });
 
 }  // namespace

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "platform/svg/svg_writer.h"
-#include "tests/support/wpg_builder.h"
 #include "tests/platform/graphics/picture_helpers.h"
+#include "tests/support/wpg_builder.h"
 
 namespace gfxtest {
 
@@ -44,8 +44,8 @@ inline Status drawSansText(GpGraphics* g, const std::u16string& text, float x, f
   Font font(raw);
   Brush ink = makeSolid(color);
   const GpRectF at{x, y, 0, 0};
-  return GdipDrawString(g, reinterpret_cast<const WCHAR16*>(text.c_str()), -1, font.get(), &at, nullptr,
-                        ink.get());
+  return GdipDrawString(g, reinterpret_cast<const WCHAR16*>(text.c_str()), -1, font.get(), &at,
+                        nullptr, ink.get());
 }
 
 inline std::string svgOf(GpImage* image, int width, int height, SvgOptions options = {}) {
@@ -125,9 +125,9 @@ constexpr int kShapes = 8, kGlyphs = 16, kFan = 32;
 inline ::testing::AssertionResult LooksAlike(const Raster& actual, const Raster& expected,
                                              const std::string& name, int tolerance) {
   if (actual.width != expected.width || actual.height != expected.height || actual.pixels.empty())
-    return ::testing::AssertionFailure() << name << ": the SVG rendered at " << actual.width
-                                         << " x " << actual.height << ", not " << expected.width
-                                         << " x " << expected.height;
+    return ::testing::AssertionFailure()
+           << name << ": the SVG rendered at " << actual.width << " x " << actual.height << ", not "
+           << expected.width << " x " << expected.height;
   Raster diff{expected.width, expected.height, std::vector<std::uint32_t>(expected.pixels.size())};
   std::size_t over = 0;
   int worst = 0, worstX = 0, worstY = 0;
@@ -142,7 +142,8 @@ inline ::testing::AssertionResult LooksAlike(const Raster& actual, const Raster&
       if (d > tolerance) ++over;
       if (d > worst) worst = d, worstX = x, worstY = y;
       const auto v = static_cast<std::uint32_t>(std::min(255, d * 4));
-      diff.pixels[static_cast<std::size_t>(y) * expected.width + x] = 0xff000000u | v << 16 | v << 8 | v;
+      diff.pixels[static_cast<std::size_t>(y) * expected.width + x] =
+          0xff000000u | v << 16 | v << 8 | v;
     }
   }
   if (over == 0) return ::testing::AssertionSuccess();
@@ -151,9 +152,10 @@ inline ::testing::AssertionResult LooksAlike(const Raster& actual, const Raster&
   writePngRaster(expected, base + ".expected.png");
   writePngRaster(diff, base + ".diff.png");
   return ::testing::AssertionFailure()
-         << name << ": " << over << " pixels differ by more than " << tolerance << "; worst " << worst << " at (" << worstX << ", " << worstY << "): "
-         << hex(actual.at(worstX, worstY)) << " against " << hex(expected.at(worstX, worstY))
-         << "; mean " << sum / double(expected.pixels.size()) << "; images in " << base
+         << name << ": " << over << " pixels differ by more than " << tolerance << "; worst "
+         << worst << " at (" << worstX << ", " << worstY << "): " << hex(actual.at(worstX, worstY))
+         << " against " << hex(expected.at(worstX, worstY)) << "; mean "
+         << sum / double(expected.pixels.size()) << "; images in " << base
          << ".{actual,expected,diff}.png";
 }
 

@@ -23,9 +23,10 @@ TEST(XmlEscaping, KeepsEveryTextReadable) {
       {"line breaks", "a\tb\nc\r", "a\tb\nc\r", "a&#9;b&#10;c&#13;"},
       {"controls XML cannot hold", std::string("a\x01\x1f\x7f", 4) + std::string(1, '\0') + "b",
        "ab", "ab"},
-      {"non-ASCII", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",
-       "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
-      {"malformed UTF-8", "a\xC3(\xED\xA0\x80z", "a\xEF\xBF\xBD(\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDz",
+      {"non-ASCII", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",
+       "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+      {"malformed UTF-8", "a\xC3(\xED\xA0\x80z",
+       "a\xEF\xBF\xBD(\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDz",
        "a\xEF\xBF\xBD(\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDz"},
       {"non-characters", "a\xEF\xBF\xBE\xEF\xBF\xBF\xC2\x85z", "az", "az"},
   };
@@ -65,8 +66,9 @@ TEST(SvgWriter, EscapesTextIntoAWellFormedDocument) {
   ASSERT_EQ(drawSansText(rec.g(), text, 2, 2, 12, FontStyleRegular, kBlack), Ok);
   const std::string svg = svgOf(rec.finish(), 100, 50);
   EXPECT_TRUE(wellFormed(svg, "escaped_text"));
-  EXPECT_NE(svg.find(">&lt;a &amp; \"b\" 'c'&gt; caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80</tspan>"),
-            std::string::npos)
+  EXPECT_NE(
+      svg.find(">&lt;a &amp; \"b\" 'c'&gt; caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80</tspan>"),
+      std::string::npos)
       << svg;
 }
 
@@ -122,7 +124,8 @@ TEST(SvgWriter, WritesPensAsStrokeAttributesInUserUnits) {
     // The rules of playback: miters limited at 10 (the document's default).
     EXPECT_NE(svg.find("stroke-miterlimit=\"10\""), std::string::npos) << c.name;
     EXPECT_NE(svg.find("stroke=\"#ff0000\" stroke-opacity=\"0.502\""), std::string::npos) << c.name;
-    for (const std::string& e : c.expected) EXPECT_NE(svg.find(e), std::string::npos) << c.name << ": " << e;
+    for (const std::string& e : c.expected)
+      EXPECT_NE(svg.find(e), std::string::npos) << c.name << ": " << e;
   }
 }
 
@@ -188,7 +191,9 @@ TEST(SvgWriter, WritesEachBitmapAsOnePngAtItsOwnSize) {
 
 TEST(SvgWriter, WritesTextAsTextOrAsOutlines) {
   Recording rec(200, 60);
-  ASSERT_EQ(drawSansText(rec.g(), u"One\nTwo", 10, 5, 20, FontStyleBold | FontStyleItalic, 0xff204080), Ok);
+  ASSERT_EQ(
+      drawSansText(rec.g(), u"One\nTwo", 10, 5, 20, FontStyleBold | FontStyleItalic, 0xff204080),
+      Ok);
   GpImage* picture = rec.finish();
   const std::string svg = svgOf(picture, 200, 60);
   EXPECT_EQ(countOf(svg, "<text "), 1u);

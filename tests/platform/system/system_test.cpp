@@ -23,23 +23,23 @@ TEST(MulDiv, RoundsHalvesAwayFromZeroAndSignalsFailureWithMinusOne) {
     int a, b, c, expected;
   };
   const Case cases[] = {
-      {10, 3, 4, 8},            // 7.5
-      {10, 1, 4, 3},            // 2.5
-      {9, 1, 4, 2},             // 2.25
-      {-10, 1, 4, -3},          // -2.5
+      {10, 3, 4, 8},    // 7.5
+      {10, 1, 4, 3},    // 2.5
+      {9, 1, 4, 2},     // 2.25
+      {-10, 1, 4, -3},  // -2.5
       {10, -1, 4, -3},
       {10, 1, -4, -3},
       {-10, -1, -4, -3},
       {-10, -1, 4, 3},
-      {11, 1, 4, 3},            // 2.75
+      {11, 1, 4, 3},  // 2.75
       {0, 5, 7, 0},
       {65536, 65536, 65536, 65536},  // the product needs 64 bits
       {INT_MAX, INT_MAX, INT_MAX, INT_MAX},
       {INT_MIN, 1, 1, INT_MIN},
-      {5, 5, 0, -1},            // no divisor
-      {INT_MAX, 2, 1, -1},      // too large
+      {5, 5, 0, -1},        // no divisor
+      {INT_MAX, 2, 1, -1},  // too large
       {INT_MIN, -1, 1, -1},
-      {INT_MIN, 2, 1, -1},      // too small
+      {INT_MIN, 2, 1, -1},  // too small
   };
   for (const Case& c : cases)
     EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.expected) << c.a << "*" << c.b << "/" << c.c;
@@ -72,7 +72,8 @@ TEST(Screen, DeviceContextAndResolution) {
 
 TEST(VirtualMemory, PagesComeZeroFilledAndAreReleasedWhole) {
   for (SIZE_T size : {SIZE_T{1}, SIZE_T{4096}, SIZE_T{4097}, SIZE_T{1} << 20}) {
-    auto* p = static_cast<unsigned char*>(VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    auto* p = static_cast<unsigned char*>(
+        VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
     ASSERT_NE(p, nullptr) << size;
     for (SIZE_T i = 0; i < size; i += 509) ASSERT_EQ(p[i], 0) << i;
     EXPECT_EQ(p[size - 1], 0);
@@ -85,7 +86,8 @@ TEST(VirtualMemory, RequestsThatCannotBeServedAreRefused) {
   EXPECT_EQ(VirtualAlloc(nullptr, 0, MEM_COMMIT, PAGE_READWRITE), nullptr);
   EXPECT_EQ(VirtualAlloc(nullptr, SIZE_MAX, MEM_COMMIT, PAGE_READWRITE), nullptr);
   EXPECT_EQ(VirtualAlloc(nullptr, SIZE_MAX - 4096, MEM_COMMIT, PAGE_READWRITE), nullptr);
-  EXPECT_EQ(VirtualAlloc(nullptr, 16, MEM_RESERVE, PAGE_READWRITE), nullptr);  // reserved, not committed
+  EXPECT_EQ(VirtualAlloc(nullptr, 16, MEM_RESERVE, PAGE_READWRITE),
+            nullptr);  // reserved, not committed
   EXPECT_EQ(VirtualAlloc(nullptr, 16, MEM_COMMIT, PAGE_READONLY), nullptr);
   int here = 0;
   EXPECT_EQ(VirtualAlloc(&here, 16, MEM_COMMIT, PAGE_READWRITE), nullptr);
@@ -225,7 +227,8 @@ TEST(Runtime, FileLengthOfAnOpenDescriptor) {
   EXPECT_EQ(_filelength(-1), -1);
 }
 
-int format(char* buffer, std::size_t count, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
+int format(char* buffer, std::size_t count, const char* fmt, ...)
+    __attribute__((format(printf, 3, 4)));
 int format(char* buffer, std::size_t count, const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);

@@ -34,11 +34,11 @@ typedef enum owpg_status {
   OWPG_ERROR_UNSUPPORTED = 4, /* encrypted, or a version other than 1 and 2 */
   OWPG_ERROR_CANCELLED = 5,   /* the progress callback asked to stop */
   OWPG_ERROR_NO_MEMORY = 6,
-  OWPG_ERROR_TOO_LARGE = 7,   /* the output would be beyond the pixel limit */
-  OWPG_ERROR_INVALID = 8,     /* an argument the call cannot use */
-  OWPG_ERROR_NO_FILTER = 9,   /* the WPG filter module cannot be found or loaded */
-  OWPG_ERROR_FAILED = 10,     /* anything else, e.g. an output that cannot be made */
-  OWPG_ERROR_LIMIT = 11       /* drawing would take more work or time than the limits allow */
+  OWPG_ERROR_TOO_LARGE = 7, /* the output would be beyond the pixel limit */
+  OWPG_ERROR_INVALID = 8,   /* an argument the call cannot use */
+  OWPG_ERROR_NO_FILTER = 9, /* the WPG filter module cannot be found or loaded */
+  OWPG_ERROR_FAILED = 10,   /* anything else, e.g. an output that cannot be made */
+  OWPG_ERROR_LIMIT = 11     /* drawing would take more work or time than the limits allow */
 } owpg_status;
 
 /* A short English text for a status ("the file is not a WPG picture"). */
@@ -76,8 +76,7 @@ typedef struct owpg_open_options {
  * macro's name fills the fields of version 0.1.0 only. */
 OWPG_API void owpg_open_options_init_sized(owpg_open_options *options, size_t size);
 OWPG_API void owpg_open_options_init(owpg_open_options *options);
-#define owpg_open_options_init(options) \
-  owpg_open_options_init_sized((options), sizeof *(options))
+#define owpg_open_options_init(options) owpg_open_options_init_sized((options), sizeof *(options))
 
 typedef struct owpg_picture owpg_picture;
 
@@ -90,8 +89,7 @@ OWPG_API owpg_status owpg_open_file(const char *path, const owpg_open_options *o
 /* The same from size bytes at data, read where they are (not copied); the
  * bytes are not needed afterwards. */
 OWPG_API owpg_status owpg_open_memory(const void *data, size_t size,
-                                      const owpg_open_options *options,
-                                      owpg_picture **picture);
+                                      const owpg_open_options *options, owpg_picture **picture);
 OWPG_API void owpg_close(owpg_picture *picture);
 
 /* Whether size bytes at data (the start of a file; 3 KiB or more where a
@@ -156,7 +154,7 @@ typedef struct owpg_render_options {
    * under Sizes above; 0 is "not given". */
   int32_t width;
   int32_t height;
-  double dpi; /* 0: the resolution the picture was opened at */
+  double dpi;          /* 0: the resolution the picture was opened at */
   uint32_t background; /* straight 0xAARRGGBB; 0 is transparent */
   owpg_alpha alpha;    /* pixel outputs only */
   /* Limits, each refusing a render with a status before anything is drawn
@@ -172,9 +170,9 @@ typedef struct owpg_render_options {
    * work limit at least N units (0: none), OWPG_TIMEOUT_SECONDS=S makes a
    * time limit at least S seconds (0: none). Values that are not numbers
    * of at least 0 are ignored. */
-  int64_t max_pixels;      /* beyond it: OWPG_ERROR_TOO_LARGE */
-  uint64_t max_work;       /* beyond it: OWPG_ERROR_LIMIT */
-  double timeout_seconds;  /* drawing time; beyond it: OWPG_ERROR_LIMIT */
+  int64_t max_pixels;     /* beyond it: OWPG_ERROR_TOO_LARGE */
+  uint64_t max_work;      /* beyond it: OWPG_ERROR_LIMIT */
+  double timeout_seconds; /* drawing time; beyond it: OWPG_ERROR_LIMIT */
   /* Asked between drawing operations; non-zero stops the render with
    * OWPG_ERROR_CANCELLED. May be NULL. */
   int (*cancel)(void *user_data);
@@ -187,7 +185,7 @@ typedef struct owpg_render_options {
 
 #define OWPG_DEFAULT_MAX_PIXELS 50000000
 #define OWPG_DEFAULT_MAX_WORK UINT64_C(12500000000)  /* about 10 s of drawing */
-#define OWPG_THUMBNAIL_MAX_WORK UINT64_C(1250000000)  /* about 1 s */
+#define OWPG_THUMBNAIL_MAX_WORK UINT64_C(1250000000) /* about 1 s */
 
 /* The work limit for a thumbnail or an image loader drawing width x height
  * pixels, as pixwright thumbnail sets it: OWPG_THUMBNAIL_MAX_WORK up to
@@ -224,10 +222,9 @@ typedef enum owpg_document_format { OWPG_FORMAT_SVG = 0, OWPG_FORMAT_PDF = 1 } o
 
 /* Writes the picture as an SVG or PDF document, vectors kept as vectors,
  * into a new block of *size bytes; release *data with owpg_free. */
-OWPG_API owpg_status owpg_render_document(const owpg_picture *picture,
-                                          owpg_document_format format,
-                                          const owpg_render_options *options,
-                                          unsigned char **data, size_t *size);
+OWPG_API owpg_status owpg_render_document(const owpg_picture *picture, owpg_document_format format,
+                                          const owpg_render_options *options, unsigned char **data,
+                                          size_t *size);
 
 /* Releases a block the library handed out; NULL is allowed. */
 OWPG_API void owpg_free(void *block);

@@ -18,8 +18,8 @@
 #include "host/lib/decode/tga.h"
 #include "host/lib/decode/xbm.h"
 #include "host/lib/picture_decoder.h"
-#include "tests/support/wpg_builder.h"
 #include "tests/host/picture_files.h"
+#include "tests/support/wpg_builder.h"
 
 namespace {
 
@@ -110,9 +110,9 @@ TEST(PcxDecoder, ReadsPalettedTrueColourAndMonochrome) {
   u8(vga, 2), u8(vga, 0xC1), u8(vga, 0xC1);
   u8(vga, 0x0C);
   Bytes palette(256 * 3, 0);
-  palette[1 * 3 + 0] = 0xFF;                           // 1: red
-  palette[2 * 3 + 1] = 0xFF;                           // 2: green
-  palette[0xC1 * 3 + 2] = 0xFF;                        // 0xC1: blue
+  palette[1 * 3 + 0] = 0xFF;     // 1: red
+  palette[2 * 3 + 1] = 0xFF;     // 2: green
+  palette[0xC1 * 3 + 2] = 0xFF;  // 0xC1: blue
   wpgtest::bytes(vga, palette);
   expectPixels(host::decodePcx(vga), {2, 2, {kRed, kRed, kGreen, kBlue}});
 
@@ -159,8 +159,8 @@ TEST(XbmDecoder, ReadsX11AndX10Bitmaps) {
   EXPECT_EQ(block->at(7, 1), kBlack);
   EXPECT_EQ(block->at(8, 1), kWhite);
 
-  const Bytes x10 = text(
-      "#define w_width 3\n#define w_height 1\nstatic short w_bits[] = { 0x0005 };\n");
+  const Bytes x10 =
+      text("#define w_width 3\n#define w_height 1\nstatic short w_bits[] = { 0x0005 };\n");
   expectPixels(host::decodeXbm(x10), {3, 1, {kBlack, kWhite, kBlack}});
 }
 
@@ -209,7 +209,8 @@ TEST(BmpDecoder, ReadsEveryVariantItAccepts) {
   BmpSpec mask565 = bmp(16, {0x1F, 0x00, 0xFF, 0xFF, 0x00, 0xF8, 0xE0, 0x07});
   mask565.compression = 3;
   mask565.masks = {0xF800, 0x07E0, 0x001F};
-  BmpSpec v5Alpha = bmp(32, {0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0xFF, 0x80, 0, 0xFF, 0, 0xFF});
+  BmpSpec v5Alpha =
+      bmp(32, {0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0xFF, 0x80, 0, 0xFF, 0, 0xFF});
   v5Alpha.headerSize = 124;
   v5Alpha.compression = 3;
   v5Alpha.masks = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
@@ -221,23 +222,30 @@ TEST(BmpDecoder, ReadsEveryVariantItAccepts) {
       {"24-bit bottom-up", hosttest::quadBmp(), quad},
       {"24-bit top-down", hosttest::bmpFile(topDown), quad},
       {"OS/2 1.x header", hosttest::bmpFile(os2), quad},
-      {"1-bit", hosttest::bmpFile(bmp(1, {0x40, 0, 0, 0, 0x80, 0, 0, 0}, {kBlack, kWhite})),
+      {"1-bit",
+       hosttest::bmpFile(bmp(1, {0x40, 0, 0, 0, 0x80, 0, 0, 0}, {kBlack, kWhite})),
        {2, 2, {kWhite, kBlack, kBlack, kWhite}}},
       {"4-bit", hosttest::bmpFile(bmp(4, {0x23, 0, 0, 0, 0x01, 0, 0, 0}, four)), quad},
-      {"8-bit, an index past the palette", hosttest::bmpFile(fewColours),
+      {"8-bit, an index past the palette",
+       hosttest::bmpFile(fewColours),
        {2, 2, {kRed, kGreen, kBlue, 0}}},
       {"8-bit runs", hosttest::bmpFile(rle8), quad},
       {"8-bit runs, a move", hosttest::bmpFile(rle8Move), {2, 2, {0, kWhite, 0, 0}}},
-      {"8-bit runs, literals", hosttest::bmpFile(rle8Literal), {2, 2, {kRed, kGreen, kBlue, kWhite}}},
+      {"8-bit runs, literals",
+       hosttest::bmpFile(rle8Literal),
+       {2, 2, {kRed, kGreen, kBlue, kWhite}}},
       {"4-bit runs", hosttest::bmpFile(rle4), quad},
       {"16-bit 5-5-5", hosttest::bmpFile(bmp(16, {0x1F, 0x00, 0xFF, 0x7F, 0x00, 0x7C, 0xE0, 0x03})),
        quad},
       {"16-bit 5-6-5 masks", hosttest::bmpFile(mask565), quad},
       // A zero fourth byte in every pixel means "unused", not transparent.
       {"32-bit, fourth bytes zero",
-       hosttest::bmpFile(bmp(32, {0xFF, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0})),
+       hosttest::bmpFile(
+           bmp(32, {0xFF, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0})),
        quad},
-      {"32-bit alpha mask", hosttest::bmpFile(v5Alpha), {2, 2, {0x80FF0000, kGreen, kBlue, 0x00FFFFFF}}},
+      {"32-bit alpha mask",
+       hosttest::bmpFile(v5Alpha),
+       {2, 2, {0x80FF0000, kGreen, kBlue, 0x00FFFFFF}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -291,7 +299,8 @@ TEST(PngDecoder, ReadsEveryColourTypeAndDepth) {
   grey1.rows = rows({{0x40}, {0x80}});
   hosttest::PngSpec greyAlpha16;  // 16-bit values keep their high byte
   greyAlpha16.colorType = 4, greyAlpha16.bitDepth = 16, greyAlpha16.interlaced = true;
-  greyAlpha16.rows = rows({{0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF}, {0x80, 0, 0x80, 0, 0, 0, 0, 0}});
+  greyAlpha16.rows =
+      rows({{0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF}, {0x80, 0, 0x80, 0, 0, 0, 0, 0}});
   hosttest::PngSpec rgba;
   rgba.colorType = 6, rgba.interlaced = true;
   rgba.rows = rows({{0xFF, 0, 0, 0xFF, 0, 0xFF, 0, 0x40}, {0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0}});
@@ -301,13 +310,14 @@ TEST(PngDecoder, ReadsEveryColourTypeAndDepth) {
     Expected want;
   } cases[] = {
       {"RGB", hosttest::quadPng(), {2, 2, {kRed, kGreen, kBlue, kWhite}}},
-      {"palette with transparency", hosttest::pngFile(palette),
+      {"palette with transparency",
+       hosttest::pngFile(palette),
        {2, 2, {0x80FF0000, kGreen, kBlue, kWhite}}},
       {"1-bit grey", hosttest::pngFile(grey1), {2, 2, {kBlack, kWhite, kWhite, kBlack}}},
-      {"16-bit grey and alpha, interlaced", hosttest::pngFile(greyAlpha16),
+      {"16-bit grey and alpha, interlaced",
+       hosttest::pngFile(greyAlpha16),
        {2, 2, {kWhite, kBlack, 0x80808080, 0}}},
-      {"RGBA, interlaced", hosttest::pngFile(rgba),
-       {2, 2, {kRed, 0x4000FF00, kBlue, 0x00FFFFFF}}},
+      {"RGBA, interlaced", hosttest::pngFile(rgba), {2, 2, {kRed, 0x4000FF00, kBlue, 0x00FFFFFF}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -342,7 +352,8 @@ TEST(PngDecoder, RefusesDamagedFilesWithoutEndingTheProcess) {
     const char* name;
     Bytes file;
   } cases[] = {
-      {"cut in its image data", Bytes(quad.begin(), quad.begin() + std::ptrdiff_t(quad.size() / 2))},
+      {"cut in its image data",
+       Bytes(quad.begin(), quad.begin() + std::ptrdiff_t(quad.size() / 2))},
       {"empty image data", emptyData},
       {"an ancillary chunk of 800 MiB", hugeChunk},
       {"the header's checksum wrong", badChecksum},
@@ -359,7 +370,8 @@ TEST(PngDecoder, RefusesDamagedFilesWithoutEndingTheProcess) {
     const int a = static_cast<int>((actual >> shift) & 0xFF);
     const int e = static_cast<int>((expected >> shift) & 0xFF);
     if (a - e > tolerance || e - a > tolerance) {
-      return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
+      return ::testing::AssertionFailure()
+             << std::hex << "0x" << actual << " is not near 0x" << expected;
     }
   }
   return ::testing::AssertionSuccess();
@@ -480,7 +492,8 @@ Bytes withScans(std::size_t scans) {
   }
   const std::size_t end = jpeg.size() - 2;  // the end marker
   Bytes out(jpeg.begin(), jpeg.begin() + std::ptrdiff_t(end));
-  for (; have < scans; ++have) out.insert(out.end(), jpeg.begin() + std::ptrdiff_t(last), jpeg.begin() + std::ptrdiff_t(end));
+  for (; have < scans; ++have)
+    out.insert(out.end(), jpeg.begin() + std::ptrdiff_t(last), jpeg.begin() + std::ptrdiff_t(end));
   wpgtest::bytes(out, wpgtest::le({0xFF, 0xD9}));
   return out;
 }
@@ -596,8 +609,8 @@ TEST(PictureDecoder, AnswersWithAHolderTheFilterCanDrawAndRelease) {
   host::PictureDecoder decoder;
   glib::PictureDecoder& asFilterSeesIt = decoder;
 
-  glib::RasterImage* image = asFilterSeesIt.decode(tga.data(), static_cast<std::uint32_t>(tga.size()),
-                                                   host::kFormatTga, 0, 0);
+  glib::RasterImage* image = asFilterSeesIt.decode(
+      tga.data(), static_cast<std::uint32_t>(tga.size()), host::kFormatTga, 0, 0);
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->bitsPerPixel, 32);
   EXPECT_EQ(image->width, 2);

@@ -144,7 +144,8 @@ TEST_F(TextFont, RefusesSizesUnitsAndStylesItCannotHave) {
       {12.0f, 16, UnitPixel},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "em " << c.em << " style " << c.style << " unit " << c.unit);
+    SCOPED_TRACE(::testing::Message()
+                 << "em " << c.em << " style " << c.style << " unit " << c.unit);
     GpFont* font = reinterpret_cast<GpFont*>(1);
     EXPECT_EQ(GdipCreateFont(family_, c.em, c.style, c.unit, &font), InvalidParameter);
     EXPECT_EQ(font, nullptr);
@@ -181,8 +182,8 @@ TEST_F(TextFont, KeepsWhatItWasMadeWithAndOutlivesItsFamily) {
   GdipDeleteFont(font);
   auto text = u16(u"x");
   platform::graphics::text::Run run;
-  EXPECT_EQ(platform::graphics::text::layoutString(text.data(), -1, &copy, GpRectF{0, 0, 0, 0}, nullptr, 96,
-                                                   run),
+  EXPECT_EQ(platform::graphics::text::layoutString(text.data(), -1, &copy, GpRectF{0, 0, 0, 0},
+                                                   nullptr, 96, run),
             Ok);
   EXPECT_EQ(run.glyphs.size(), 1u);
 }
@@ -192,7 +193,8 @@ TEST_F(TextFont, StylesPickDifferentFaces) {
   for (INT style = 0; style < 4; ++style)
     ASSERT_EQ(GdipCreateFont(family_, 12, style, UnitPixel, &fonts[style]), Ok);
   for (int a = 0; a < 4; ++a)
-    for (int b = a + 1; b < 4; ++b) EXPECT_NE(fonts[a]->face.get(), fonts[b]->face.get()) << a << " " << b;
+    for (int b = a + 1; b < 4; ++b)
+      EXPECT_NE(fonts[a]->face.get(), fonts[b]->face.get()) << a << " " << b;
   // Underline and strikeout are drawn, not faces of their own.
   GpFont* underlined = nullptr;
   ASSERT_EQ(GdipCreateFont(family_, 12, FontStyleUnderline, UnitPixel, &underlined), Ok);
@@ -217,7 +219,8 @@ TEST(TextStringFormat, AlignmentsAndFlags) {
     EXPECT_EQ(gotLine, align);
   }
   EXPECT_EQ(GdipSetStringFormatAlign(format, static_cast<StringAlignment>(3)), InvalidParameter);
-  EXPECT_EQ(GdipSetStringFormatLineAlign(format, static_cast<StringAlignment>(-1)), InvalidParameter);
+  EXPECT_EQ(GdipSetStringFormatLineAlign(format, static_cast<StringAlignment>(-1)),
+            InvalidParameter);
   INT flags = 0;
   EXPECT_EQ(GdipGetStringFormatFlags(format, &flags), Ok);
   EXPECT_EQ(flags, StringFormatFlagsNoClip);

@@ -41,12 +41,13 @@ TEST(TextLayout, EmSizeUnitsConvertAtTheGivenResolution) {
     double worldEm;
   };
   const Case cases[] = {
-      {48, UnitPixel, 96, 48},       {48, UnitWorld, 300, 48},     {36, UnitPoint, 96, 48},
-      {36, UnitPoint, 192, 96},      {0.5f, UnitInch, 96, 48},     {150, UnitDocument, 96, 48},
+      {48, UnitPixel, 96, 48},         {48, UnitWorld, 300, 48},  {36, UnitPoint, 96, 48},
+      {36, UnitPoint, 192, 96},        {0.5f, UnitInch, 96, 48},  {150, UnitDocument, 96, 48},
       {25.4f, UnitMillimeter, 96, 96}, {900, UnitPixel, 96, 900},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.em << " in unit " << c.unit << " at " << c.dpi << " dpi");
+    SCOPED_TRACE(::testing::Message()
+                 << c.em << " in unit " << c.unit << " at " << c.dpi << " dpi");
     auto font = makeFont(u"Arial", c.em, FontStyleRegular, c.unit);
     TextRun run = layOut(u"H", font.get(), 0, 0, nullptr, c.dpi);
     EXPECT_NEAR(run.emSize, c.worldEm, 1e-3);
@@ -112,7 +113,8 @@ TEST(TextLayout, AlignmentInsideALayoutRectangle) {
     auto format = makeFormat(c.align, c.align);
     auto text = u16(u"Box");
     TextRun run;
-    ASSERT_EQ(platform::graphics::text::layoutString(text.data(), -1, font.get(), rect, format.get(), 96, run),
+    ASSERT_EQ(platform::graphics::text::layoutString(text.data(), -1, font.get(), rect,
+                                                     format.get(), 96, run),
               Ok);
     EXPECT_NEAR(run.layout.X, c.left, 1e-3);
     EXPECT_NEAR(run.layout.Y, c.top, 1e-3);
@@ -137,7 +139,9 @@ TEST(TextLayout, ClipsOnlyToARealRectangleWithoutNoClip) {
                         {{0, 0, 50, 50}, noClip.get(), false}};
   for (const Case& c : cases) {
     TextRun run;
-    ASSERT_EQ(platform::graphics::text::layoutString(text.data(), -1, font.get(), c.rect, c.format, 96, run), Ok);
+    ASSERT_EQ(platform::graphics::text::layoutString(text.data(), -1, font.get(), c.rect, c.format,
+                                                     96, run),
+              Ok);
     EXPECT_EQ(run.clip, c.clip) << c.rect.Width << " x " << c.rect.Height;
   }
 }
@@ -158,11 +162,12 @@ TEST(TextLayout, LineBreaksStartNewLines) {
     int lines;
   };
   const Case cases[] = {
-      {u"AB", 2, 1},         {u"A\nB", 2, 2},  {u"A\r\nB", 2, 2}, {u"A\rB", 2, 2},
-      {u"A\n\nB", 2, 3},     {u"A\n", 1, 2},   {u"\nA", 1, 2},    {u"A\r\n\r\nB", 2, 3},
+      {u"AB", 2, 1},     {u"A\nB", 2, 2}, {u"A\r\nB", 2, 2}, {u"A\rB", 2, 2},
+      {u"A\n\nB", 2, 3}, {u"A\n", 1, 2},  {u"\nA", 1, 2},    {u"A\r\n\r\nB", 2, 3},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "case with " << c.lines << " lines, " << c.text.size() << " units");
+    SCOPED_TRACE(::testing::Message()
+                 << "case with " << c.lines << " lines, " << c.text.size() << " units");
     const TextRun run = layOut(c.text, font.get(), 10, 20);
     ASSERT_EQ(run.glyphs.size(), c.glyphs);
     EXPECT_NEAR(run.layout.Height, spacing * c.lines, 1e-2);
@@ -198,7 +203,8 @@ TEST(TextLayout, EachLineIsAlignedOnItsOwn) {
 TEST(TextLayout, TrailingSpacesDoNotShiftAlignedTextUnlessMeasured) {
   auto font = makeFont(u"Arial", 30);
   auto centred = makeFormat(StringAlignmentCenter, StringAlignmentNear);
-  auto measured = makeFormat(StringAlignmentCenter, StringAlignmentNear, StringFormatFlagsMeasureTrailingSpaces);
+  auto measured = makeFormat(StringAlignmentCenter, StringAlignmentNear,
+                             StringFormatFlagsMeasureTrailingSpaces);
   const TextRun bare = layOut(u"ab", font.get(), 100, 0, centred.get());
   const TextRun spaced = layOut(u"ab   ", font.get(), 100, 0, centred.get());
   const TextRun counted = layOut(u"ab   ", font.get(), 100, 0, measured.get());
@@ -217,19 +223,25 @@ TEST(TextLayout, WrapsAtSpacesInARectangleWithAWidth) {
   TextRun run;
   // Wide enough for "alpha beta" but not for the whole string.
   GpRectF rect{0, 0, static_cast<REAL>(alphaBeta + 2), 0};
-  ASSERT_EQ(platform::graphics::text::layoutString(text.data(), -1, font.get(), rect, nullptr, 96, run), Ok);
+  ASSERT_EQ(
+      platform::graphics::text::layoutString(text.data(), -1, font.get(), rect, nullptr, 96, run),
+      Ok);
   EXPECT_EQ(baselines(run).size(), 2u);
-  EXPECT_EQ(run.glyphs.size(), 16u);  // spaces keep their place as glyphs
+  EXPECT_EQ(run.glyphs.size(), 16u);       // spaces keep their place as glyphs
   EXPECT_NEAR(run.glyphs[11].x, 0, 1e-3);  // "gamma" starts the second line
 
   auto noWrap = makeFormat(StringAlignmentNear, StringAlignmentNear, StringFormatFlagsNoWrap);
-  ASSERT_EQ(platform::graphics::text::layoutString(text.data(), -1, font.get(), rect, noWrap.get(), 96, run), Ok);
+  ASSERT_EQ(platform::graphics::text::layoutString(text.data(), -1, font.get(), rect, noWrap.get(),
+                                                   96, run),
+            Ok);
   EXPECT_EQ(baselines(run).size(), 1u);
 
   // A word wider than the rectangle breaks inside, one glyph at least per line.
   GpRectF narrow{0, 0, 1, 0};
   auto word = u16(u"abc");
-  ASSERT_EQ(platform::graphics::text::layoutString(word.data(), -1, font.get(), narrow, nullptr, 96, run), Ok);
+  ASSERT_EQ(
+      platform::graphics::text::layoutString(word.data(), -1, font.get(), narrow, nullptr, 96, run),
+      Ok);
   EXPECT_EQ(baselines(run).size(), 3u);
 }
 
@@ -254,9 +266,9 @@ TEST(TextLayout, UnderlineAndStrikeoutBars) {
   const auto base = baselines(run);
   const GpRectF& under = run.bars[0];
   const GpRectF& strike = run.bars[1];
-  EXPECT_GT(under.Y, base[0]);                 // below the baseline
+  EXPECT_GT(under.Y, base[0]);  // below the baseline
   EXPECT_LT(under.Y, base[0] + 40 * 0.25);
-  EXPECT_LT(bottom(strike), base[0]);          // above it, about half the x-height
+  EXPECT_LT(bottom(strike), base[0]);  // above it, about half the x-height
   EXPECT_GT(strike.Y, base[0] - 40 * 0.5);
   EXPECT_GT(under.Height, 0);
   EXPECT_NEAR(under.X, 0, 1e-3);
@@ -268,15 +280,21 @@ TEST(TextLayout, LengthAndCharacters) {
   auto font = makeFont(u"Arial", 20);
   auto text = u16(u"ABC");
   TextRun run;
-  ASSERT_EQ(platform::graphics::text::layoutString(text.data(), 2, font.get(), {0, 0, 0, 0}, nullptr, 96, run), Ok);
+  ASSERT_EQ(platform::graphics::text::layoutString(text.data(), 2, font.get(), {0, 0, 0, 0},
+                                                   nullptr, 96, run),
+            Ok);
   EXPECT_EQ(run.glyphs.size(), 2u);
   EXPECT_EQ(run.utf8, "AB");
-  ASSERT_EQ(platform::graphics::text::layoutString(text.data(), -1, font.get(), {0, 0, 0, 0}, nullptr, 96, run), Ok);
+  ASSERT_EQ(platform::graphics::text::layoutString(text.data(), -1, font.get(), {0, 0, 0, 0},
+                                                   nullptr, 96, run),
+            Ok);
   EXPECT_EQ(run.glyphs.size(), 3u);
 
   // A surrogate pair is one character; a lone half becomes U+FFFD.
   const WCHAR16 pair[] = {0xD83D, 0xDE00, 0xDC00, u'x', 0};
-  ASSERT_EQ(platform::graphics::text::layoutString(pair, -1, font.get(), {0, 0, 0, 0}, nullptr, 96, run), Ok);
+  ASSERT_EQ(
+      platform::graphics::text::layoutString(pair, -1, font.get(), {0, 0, 0, 0}, nullptr, 96, run),
+      Ok);
   EXPECT_EQ(run.glyphs.size(), 3u);
   EXPECT_EQ(run.utf8, "\xF0\x9F\x98\x80\xEF\xBF\xBDx");
 
@@ -289,7 +307,8 @@ TEST(TextLayout, LengthAndCharacters) {
 
 TEST(TextLayout, EmptyTextInksNothingAtTheAnchor) {
   auto font = makeFont(u"Arial", 20);
-  for (const std::u16string& s : {std::u16string(), std::u16string(u"   "), std::u16string(u"\n")}) {
+  for (const std::u16string& s :
+       {std::u16string(), std::u16string(u"   "), std::u16string(u"\n")}) {
     const TextRun run = layOut(s, font.get(), 7, 9);
     EXPECT_EQ(run.ink.X, 7);
     EXPECT_EQ(run.ink.Y, 9);
@@ -330,7 +349,8 @@ TEST(TextLayout, CharactersTheFontLacksComeFromAFallbackFont) {
   EXPECT_NE(run.glyphs[1].index, 0u);
   EXPECT_GT(run.glyphs[1].ink.Width, 5);
 
-  auto noFallback = makeFormat(StringAlignmentNear, StringAlignmentNear, StringFormatFlagsNoFontFallback);
+  auto noFallback =
+      makeFormat(StringAlignmentNear, StringAlignmentNear, StringFormatFlagsNoFontFallback);
   const TextRun own = layOut(u"a\u2603b", font.get(), 0, 0, noFallback.get());
   EXPECT_EQ(own.glyphs[1].face, 0u);
   EXPECT_EQ(own.glyphs[1].index, 0u);  // the font's missing-glyph box
@@ -363,7 +383,8 @@ TEST(TextLayout, RefusesBadArguments) {
   };
   for (const Case& c : cases) {
     TextRun run;
-    EXPECT_EQ(platform::graphics::text::layoutString(c.text, c.length, c.font, c.rect, nullptr, c.dpi, run),
+    EXPECT_EQ(platform::graphics::text::layoutString(c.text, c.length, c.font, c.rect, nullptr,
+                                                     c.dpi, run),
               c.status)
         << "length " << c.length << " dpi " << c.dpi << " x " << c.rect.X;
   }
@@ -374,7 +395,8 @@ TEST(TextLayout, RefusesSizesWhoseLayoutIsNotFinite) {
     auto font = makeFont(u"Arial", 3.0e38f, FontStyleRegular, unit);
     auto text = u16(u"x");
     TextRun run;
-    EXPECT_EQ(platform::graphics::text::layoutString(text.data(), -1, font.get(), {0, 0, 0, 0}, nullptr, 96, run),
+    EXPECT_EQ(platform::graphics::text::layoutString(text.data(), -1, font.get(), {0, 0, 0, 0},
+                                                     nullptr, 96, run),
               ValueOverflow)
         << unit;
   }
@@ -385,10 +407,11 @@ TEST(TextLayout, RefusesStringsBeyondTheLengthLimit) {
   std::vector<WCHAR16> huge((std::size_t{1} << 20) + 2, u'a');
   huge.back() = 0;
   TextRun run;
-  EXPECT_EQ(platform::graphics::text::layoutString(huge.data(), -1, font.get(), {0, 0, 0, 0}, nullptr, 96, run),
+  EXPECT_EQ(platform::graphics::text::layoutString(huge.data(), -1, font.get(), {0, 0, 0, 0},
+                                                   nullptr, 96, run),
             OutOfMemory);
-  EXPECT_EQ(platform::graphics::text::layoutString(huge.data(), static_cast<int>(huge.size() - 1), font.get(),
-                                                   {0, 0, 0, 0}, nullptr, 96, run),
+  EXPECT_EQ(platform::graphics::text::layoutString(huge.data(), static_cast<int>(huge.size() - 1),
+                                                   font.get(), {0, 0, 0, 0}, nullptr, 96, run),
             OutOfMemory);
 }
 
@@ -411,7 +434,8 @@ TEST(TextLayout, ConcurrentLayoutsAgree) {
         } else {
           auto units = u16(text);
           TextRun run;
-          if (platform::graphics::text::layoutString(units.data(), -1, font, {0, 0, 0, 0}, nullptr, 96, run) != Ok ||
+          if (platform::graphics::text::layoutString(units.data(), -1, font, {0, 0, 0, 0}, nullptr,
+                                                     96, run) != Ok ||
               run.glyphs.size() != expected.glyphs.size() || run.ink.Width != expected.ink.Width)
             ++mismatches[t];
         }

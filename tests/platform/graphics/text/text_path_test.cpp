@@ -22,7 +22,8 @@ using texttest::makeFont;
 // An A8 canvas with the run filled in, under a uniform scale.
 class Canvas {
  public:
-  Canvas(int w, int h) : surface_(cairo_image_surface_create(CAIRO_FORMAT_A8, w, h)), cr_(cairo_create(surface_)) {}
+  Canvas(int w, int h)
+      : surface_(cairo_image_surface_create(CAIRO_FORMAT_A8, w, h)), cr_(cairo_create(surface_)) {}
   ~Canvas() {
     cairo_destroy(cr_);
     cairo_surface_destroy(surface_);
@@ -92,10 +93,12 @@ TEST(TextPath, TheCapitalHHasSolidStemsAndAnOpenCounter) {
   canvas.fill(run);
   const GpRectF& ink = run.glyphs[0].ink;
   const int midY = static_cast<int>(ink.Y + ink.Height * 0.25);
-  EXPECT_EQ(canvas.alpha(static_cast<int>(ink.X + 4), midY), 255);                 // left stem
-  EXPECT_EQ(canvas.alpha(static_cast<int>(ink.X + ink.Width - 5), midY), 255);     // right stem
-  EXPECT_EQ(canvas.alpha(static_cast<int>(ink.X + ink.Width / 2), midY), 0);       // counter
-  EXPECT_EQ(canvas.alpha(static_cast<int>(ink.X + ink.Width / 2), static_cast<int>(ink.Y + ink.Height / 2)), 255);
+  EXPECT_EQ(canvas.alpha(static_cast<int>(ink.X + 4), midY), 255);              // left stem
+  EXPECT_EQ(canvas.alpha(static_cast<int>(ink.X + ink.Width - 5), midY), 255);  // right stem
+  EXPECT_EQ(canvas.alpha(static_cast<int>(ink.X + ink.Width / 2), midY), 0);    // counter
+  EXPECT_EQ(canvas.alpha(static_cast<int>(ink.X + ink.Width / 2),
+                         static_cast<int>(ink.Y + ink.Height / 2)),
+            255);
 }
 
 TEST(TextPath, OutlinesScaleWithTheContextTransform) {

@@ -56,13 +56,14 @@ inline FormatPtr makeFormat(StringAlignment align, StringAlignment lineAlign, IN
 
 // Lays out text with an empty layout rectangle at (x, y); fails the test on
 // a bad status.
-inline platform::graphics::text::Run layOut(const std::u16string& text, const GpFont* font, REAL x = 0,
-                                            REAL y = 0, const GpStringFormat* format = nullptr,
+inline platform::graphics::text::Run layOut(const std::u16string& text, const GpFont* font,
+                                            REAL x = 0, REAL y = 0,
+                                            const GpStringFormat* format = nullptr,
                                             float dpi = 96) {
   platform::graphics::text::Run run;
   auto units = u16(text);
-  EXPECT_EQ(platform::graphics::text::layoutString(units.data(), static_cast<int>(text.size()), font,
-                                                   GpRectF{x, y, 0, 0}, format, dpi, run),
+  EXPECT_EQ(platform::graphics::text::layoutString(units.data(), static_cast<int>(text.size()),
+                                                   font, GpRectF{x, y, 0, 0}, format, dpi, run),
             Ok);
   return run;
 }
