@@ -57,13 +57,28 @@ trap 'rm -rf "$unpacked"' EXIT
 for deb in "$out"/*.deb; do
   case $deb in *-dbgsym_*) ;; *) dpkg-deb -x "$deb" "$unpacked" ;; esac
 done
+# A file whose every fortifiable call copies into memory of a size the
+# compiler cannot know (a small plug-in's memmove into a heap block) has no
+# call to protect, which hardening-check reports as "only unprotected
+# functions found" though it was built with _FORTIFY_SOURCE; every other
+# check still holds for it, and it is named.
 elves=0
+unprovable=0
 while IFS= read -r file; do
   [ "$(head -c 4 "$file" | od -An -tx1 | tr -d ' ')" = 7f454c46 ] || continue
-  hardening-check --quiet --nocfprotection "$file" || exit 1
+  if ! report=$(hardening-check --quiet --nocfprotection "$file"); then
+    if printf '%s\n' "$report" | grep -q 'Fortify Source functions: no, only unprotected' &&
+       hardening-check --quiet --nocfprotection --nofortify "$file" >/dev/null; then
+      echo "== hardening-check: ${file#"$unpacked"}: no fortifiable call of a known size"
+      unprovable=$((unprovable + 1))
+    else
+      printf '%s\n' "$report"
+      exit 1
+    fi
+  fi
   elves=$((elves + 1))
 done < <(find "$unpacked" -type f)
-echo "== hardening-check: $elves ELF files hardened"
+echo "== hardening-check: $elves ELF files hardened ($unprovable with no fortifiable call of a known size)"
 
 [ "$install_check" -eq 1 ] || exit 0
 exec bash scripts/package-install-check.sh "$out"
