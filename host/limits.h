@@ -5,6 +5,7 @@
 // stand above all of them.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -24,6 +25,9 @@ inline constexpr std::size_t kProbeBytes = 4096;
 // record: one longer than this is read on, the part held doubling each
 // time, so nothing after the picture costs more than the picture itself.
 inline constexpr std::size_t kFirstReadBytes = std::size_t{1} << 16;
+// How long a FIFO named as an input is waited for a writer: one started
+// with the command has opened it long before; one nobody opens is empty.
+inline constexpr std::chrono::milliseconds kFifoWriterWait{2000};
 
 // ---- Embedded pictures --------------------------------------------------
 

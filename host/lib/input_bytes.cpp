@@ -2,11 +2,13 @@
 #include "host/lib/input_bytes.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <new>
 
@@ -29,6 +31,24 @@ bool refuse(Outcome kind, const std::string& text, Outcome& outcome, std::string
 std::string tooLarge(std::uint64_t size) {
   return "cannot be read: it is " + (size > 0 ? std::to_string(size) + " bytes" : "larger") +
          ", more than the 4294967295 bytes a WPG picture may have";
+}
+
+// Waits up to kFifoWriterWait for a writer to open the FIFO (a reader opened
+// without blocking sees the end until one has): true once one has written
+// or come and gone, false when none came.
+bool waitForWriter(int fd) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + kFifoWriterWait;
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd watched{fd, POLLIN, 0};
+    const int ready = ::poll(&watched, 1, static_cast<int>(left));
+    if (ready > 0) return true;
+    if (ready == 0) return false;
+    if (errno != EINTR) return true;  // let the read report it
+  }
 }
 
 }  // namespace
@@ -54,7 +74,8 @@ bool InputBytes::open(const std::string& path, Outcome& outcome, std::string& me
   if (standardInput) {
     fd_ = STDIN_FILENO;
   } else {
-    // Non-blocking: a FIFO without a writer must not hold the open up.
+    // Non-blocking: a device (a serial line waiting for its carrier, a
+    // tape) must not hold the open up before it is refused below.
     fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     ownsFd_ = true;
     if (fd_ < 0) {
@@ -73,6 +94,7 @@ bool InputBytes::open(const std::string& path, Outcome& outcome, std::string& me
   if (S_ISDIR(st.st_mode)) {
     return refuse(Outcome::Unreadable, "cannot be read: is a directory", outcome, message);
   }
+  bool unwritten = false;
   if (S_ISREG(st.st_mode) && !standardInput) {
     fullSize_ = static_cast<std::uint64_t>(st.st_size);
     if (fullSize_ > kMaxInputBytes) {
@@ -86,16 +108,18 @@ bool InputBytes::open(const std::string& path, Outcome& outcome, std::string& me
                     message);
     }
   } else if (S_ISFIFO(st.st_mode)) {
-    // With the FIFO open, its reads may block like any pipe's; one without
-    // a writer ends at once.
+    // Read as cat reads it: its writer may open it after us, so wait for
+    // one, then let the reads block like any pipe's. One nobody opens
+    // for a while is empty, so a forgotten FIFO does not hang a command.
     ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    unwritten = !waitForWriter(fd_);
   } else {
     return refuse(Outcome::Unreadable,
                   "cannot be read: is " + kindOf(st.st_mode) + ", not a file or a pipe", outcome,
                   message);
   }
   isStream_ = true;
-  fullSize_ = kMaxInputBytes;
+  fullSize_ = unwritten ? 0 : kMaxInputBytes;
   if (!readUpTo(kProbeBytes, outcome, message)) return false;
   // The signature is near the start: a stream without one is refused
   // before the rest of it is waited for.

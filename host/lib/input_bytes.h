@@ -4,9 +4,9 @@
 // (a FIFO, standard input) is read in one or a few system calls up to the
 // amount asked for, and on as its reader asks for more; anything else (a
 // device, a folder, a terminal as standard input) is refused with a
-// message. No open blocks: a FIFO without a writer reads as empty. Sizes are
-// 64-bit here; what does not fit the filter's 32-bit sizes is refused
-// before it is read.
+// message. No open blocks: a FIFO waits a while for its writer, and one
+// nobody opens reads as empty. Sizes are 64-bit here; what does not fit the filter's 32-bit sizes
+// is refused before it is read.
 #pragma once
 
 #include <cstdint>

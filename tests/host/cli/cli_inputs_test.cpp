@@ -61,9 +61,9 @@ TEST(CliInputs, AFifoWithAWriterIsReadLikeAFile) {
   const std::string fifo = dir + "/fed.wpg";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const wpgtest::Bytes picture = hosttest::cornerSquares();
-  // pixwright reads a FIFO that has no writer yet as ended, so the picture
-  // is in the FIFO before pixwright opens it; a reader of the test's own
-  // keeps the FIFO and the written bytes alive until then.
+  // The picture is in the FIFO before pixwright opens it (a writer that
+  // comes later is the next test's); a reader of the test's own keeps the
+  // FIFO and the written bytes alive until then.
   const int keeper = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(keeper, 0);
   std::thread writer([&] {
@@ -78,6 +78,49 @@ TEST(CliInputs, AFifoWithAWriterIsReadLikeAFile) {
   ::close(keeper);
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(hosttest::readPng(dir + "/out.png").width, 192u);
+}
+
+// A writer that opens the FIFO after pixwright has (the race the test above
+// avoids), or writes the picture in pieces, is waited for as cat would.
+TEST(CliInputs, AFifoWhoseWriterComesLateIsWaitedFor) {
+  const wpgtest::Bytes picture = hosttest::cornerSquares();
+  const struct {
+    const char* name;
+    int openAfterMs;
+    int pauseMs;  // between the two halves of the picture
+  } cases[] = {
+      {"opened 300 ms after pixwright", 300, 0},
+      {"written in two halves 300 ms apart", 0, 300},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string dir = folder("fifo-late-" + std::to_string(n++));
+    const std::string fifo = dir + "/late.wpg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << c.name;
+    std::thread writer([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(c.openAfterMs));
+      // Non-blocking until a reader is there, so a pixwright that never
+      // opens the FIFO cannot hang the test.
+      int fd = -1;
+      for (int tries = 0; fd < 0 && tries < 200; ++tries) {
+        fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      if (fd < 0) return;
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      const std::size_t half = picture.size() / 2;
+      if (::write(fd, picture.data(), half) < 0) {
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(c.pauseMs));
+      if (::write(fd, picture.data() + half, picture.size() - half) < 0) {
+      }
+      ::close(fd);
+    });
+    const auto r = hosttest::runPixwright({"convert", fifo, dir + "/out.png"});
+    writer.join();
+    EXPECT_EQ(r.exitCode, 0) << c.name << ": " << r.err;
+    EXPECT_EQ(hosttest::readPng(dir + "/out.png").width, 192u) << c.name;
+  }
 }
 
 TEST(CliInputs, DevicesAreRefusedNotCalledDamaged) {
