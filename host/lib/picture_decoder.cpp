@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string_view>
 #include <utility>
@@ -14,6 +15,10 @@
 #include "host/lib/decode/png.h"
 #include "host/lib/decode/tga.h"
 #include "host/lib/decode/xbm.h"
+#include "platform/graphics/limits.h"
+#include "platform/graphics/objects.h"
+#include "platform/graphics/premultiply.h"
+#include "platform/system/windows.h"
 
 namespace host {
 namespace {
@@ -68,16 +73,33 @@ glib::RasterImage* PictureDecoder::decode(const std::uint8_t* data, std::uint32_
     return nullptr;
   }
   remaining_ -= std::int64_t{block->width()} * block->height();
+  const std::int32_t width = block->width(), height = block->height();
+  // Premultiplied as cairo holds them and made read-only: the recording
+  // that draws them keeps these pages rather than a copy, so a decoded
+  // picture is held once (the holder's VirtualFree leaves the pages to it).
+  std::uint32_t* pixels = block->pixels();
+  const std::size_t count = std::size_t(width) * std::size_t(height);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (pixels[i] >> 24 != 0xFF) pixels[i] = platform::graphics::premultiply(pixels[i]);
+  }
+  DWORD old = 0;
+  VirtualProtect(pixels, platform::graphics::checkedBytes(width, height, 4), PAGE_READONLY, &old);
+  std::unique_ptr<platform::graphics::Bitmap> bitmap(new (std::nothrow) platform::graphics::Bitmap(
+      width, height, width * 4, PixelFormat32bppPARGB, reinterpret_cast<BYTE*>(pixels)));
+  if (!bitmap) return nullptr;
   auto* image = new (std::nothrow) glib::RasterImage;
   if (image == nullptr) return nullptr;
   // What attaching 32-bit pixels does, set field by field so the host needs
-  // none of the filter's code; the holder owns the pages from here on.
+  // none of the filter's code; the holder owns the pages and the bitmap
+  // over them from here on (the bitmap is drawn, as the holder would take
+  // 32-bit pixels for straight colours).
   image->bitsPerPixel = 32;
-  image->width = block->width();
-  image->height = block->height();
+  image->width = width;
+  image->height = height;
   image->rowsPadded = true;
   image->ownsData = true;
   image->pixels = reinterpret_cast<std::uint8_t*>(block->release());
+  image->bitmap = bitmap.release();
   ++decoded;
   return image;
 }

@@ -5,6 +5,8 @@
 
 #include "host/lib/filter_host.h"
 #include "host/lib/render.h"
+#include "platform/graphics/image.h"
+#include "platform/graphics/record.h"
 #include "tests/host/fixtures.h"
 #include "tests/host/picture_files.h"
 
@@ -83,6 +85,49 @@ TEST(EmbeddedPictures, EachFormatIsDecodedAndDrawnUpright) {
   std::unique_ptr<host::Layer> layer;
   EXPECT_TRUE(filter->load(host::Source::memory(unknown, "WMF"), layer, nullptr).ok());
   EXPECT_EQ(filter->decoder().decoded, decodedBefore);
+}
+
+// A decoded picture is held once: the recording keeps the decoder's pages,
+// premultiplied, rather than a copy of them, and they draw as decoded.
+TEST(EmbeddedPictures, TheRecordingKeepsTheDecodedPixelsRatherThanACopy) {
+  hosttest::PngSpec spec;
+  spec.colorType = 6;  // RGBA: opaque blue, half-transparent red, clear, opaque white
+  spec.rows = {{0, 0, 255, 255, 255, 0, 0, 128}, {0, 0, 0, 0, 255, 255, 255, 255}};
+  std::string error;
+  auto filter = host::FilterHost::open(OWPG_FILTER_MODULE, error);
+  ASSERT_TRUE(filter) << error;
+  const Bytes file = embedding(99, hosttest::pngFile(spec));
+  std::unique_ptr<host::Layer> layer;
+  const host::Report report = filter->load(host::Source::memory(file, "rgba"), layer, nullptr);
+  ASSERT_TRUE(report.ok()) << report.message;
+  const auto* picture = platform::graphics::asMetafile(layer->nativePicture());
+  ASSERT_NE(picture, nullptr);
+  const platform::graphics::BitmapSnapshot* bitmap = nullptr;
+  for (const auto& op : picture->content->ops) {
+    if (const auto* image = std::get_if<platform::graphics::ImageOp>(&op)) {
+      if (const auto* held = std::get_if<std::shared_ptr<const platform::graphics::BitmapSnapshot>>(
+              &image->source)) {
+        bitmap = held->get();
+      }
+    }
+  }
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_TRUE(bitmap->pixels.shared()) << "the recording copied the decoded pixels";
+  const std::uint32_t* pixels = bitmap->pixels.get();
+  EXPECT_EQ(pixels[0], 0xFF0000FFu);
+  EXPECT_EQ(pixels[1], 0x80800000u) << "half-transparent red, premultiplied once";
+  EXPECT_EQ(pixels[2], 0u);
+  EXPECT_EQ(pixels[3], 0xFFFFFFFFu);
+
+  const std::string out = wpgtest::tempDir() + "/embedded-rgba.png";
+  host::RenderOptions options;
+  options.width = options.height = 64;
+  options.background = 0xFF000000;
+  ASSERT_TRUE(host::renderLayer(*layer, host::OutputFormat::Png, out, options, error)) << error;
+  const hosttest::Picture png = hosttest::readPng(out);
+  ASSERT_EQ(png.width, 64u);
+  EXPECT_TRUE(near(png.at(48, 16), 0xFF800000)) << "half red over black";
+  EXPECT_TRUE(near(png.at(16, 48), 0xFF000000)) << "clear over black";
 }
 
 }  // namespace
