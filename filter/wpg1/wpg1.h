@@ -55,6 +55,15 @@ struct Wpg1TextAttributes {
   static Wpg1TextAttributes defaults();
 };
 
+// What word-processor codes in a text set in place of the text attributes.
+struct Wpg1TextLook {
+  REAL em = 0;     // picture units; 0: the attributes' character height
+  REAL scale = 1;  // the relative size, on either
+  INT style = FontStyleRegular;
+  bool hasColour = false;
+  ARGB colour = 0xFF000000;
+};
+
 class WPG1 : public WPGLoader {
  public:
   enum RecordType : std::uint8_t {
@@ -148,10 +157,15 @@ class WPG1 : public WPGLoader {
   void handleGraphicsText();
   void handleGraphicsTextType2();
   // Draws characters at a point of the file in the text attributes' font and
-  // colour, aligned to it, upright or turned counter-clockwise by degrees.
+  // colour (or look's), aligned to it, upright or turned counter-clockwise by
+  // degrees.
   void drawText(const std::vector<WCHAR16>& characters, GpPointF at, StringAlignment across,
-                StringAlignment upDown, double degrees);
-  static std::unique_ptr<platform::graphics::Font> makeFont(const Wpg1TextAttributes& text);
+                StringAlignment upDown, double degrees, const Wpg1TextLook& look = {});
+  // em 0 sizes the font by the attributes' character height; scale
+  // multiplies either.
+  static std::unique_ptr<platform::graphics::Font> makeFont(const Wpg1TextAttributes& text,
+                                                            REAL em = 0, REAL scale = 1,
+                                                            INT style = FontStyleRegular);
 
   // ---- bitmaps (bitmap_records.cpp)
   bool handleBitmap();

@@ -221,4 +221,38 @@ Bytes wpg2BitmapData(std::uint16_t width, std::uint16_t height, std::uint8_t dep
   return b;
 }
 
+// A variable group: code, subcode, the size of the rest, data, that size
+// again, subcode, code.
+static Bytes wpGroup(std::uint8_t code, std::uint8_t subcode, const Bytes& data) {
+  const auto size = static_cast<std::uint16_t>(data.size() + 4);
+  Bytes b{code, subcode};
+  u16(b, size);
+  bytes(b, data);
+  u16(b, size);
+  u8(b, subcode);
+  u8(b, code);
+  return b;
+}
+
+Bytes wpFontChange(std::uint16_t newSize) {
+  Bytes data(31, 0);
+  data[28] = static_cast<std::uint8_t>(newSize & 0xFF);
+  data[29] = static_cast<std::uint8_t>(newSize >> 8);
+  return wpGroup(0xD1, 0x01, data);
+}
+
+Bytes wpFillColour(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+  Bytes data(36, 0);
+  data[8] = 1;  // the fill's style word, 1 in the real group
+  data[10] = red;
+  data[11] = green;
+  data[12] = blue;
+  return wpGroup(0xD1, 0x05, data);
+}
+
+Bytes wpAttribute(bool on, std::uint8_t attribute) {
+  const std::uint8_t code = on ? 0xC3 : 0xC4;
+  return {code, attribute, code};
+}
+
 }  // namespace wpgtest

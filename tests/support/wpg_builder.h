@@ -97,6 +97,15 @@ Bytes wpg1BitmapType2(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::in
 Bytes wpg2BitmapData(std::uint16_t width, std::uint16_t height, std::uint8_t depthCode,
                      std::uint8_t compression, const Bytes& rows);
 
+// Word-processor (5.x) codes of version-1 type-2 text, in the layouts real
+// files carry. A font change to newSize (3600ths of an inch, the old size
+// 0), laid out as the 39 bytes of the one real group seen.
+Bytes wpFontChange(std::uint16_t newSize);
+// The fill colour group (44 bytes) giving red, green and blue.
+Bytes wpFillColour(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+// Attribute on or off: code, attribute, code.
+Bytes wpAttribute(bool on, std::uint8_t attribute);
+
 // Writes data to a fresh file in this process's temporary directory and
 // returns its path. Each name gets a directory of its own per process.
 std::string writeTempFile(const Bytes& data, const std::string& name);

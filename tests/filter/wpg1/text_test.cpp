@@ -14,6 +14,7 @@
 #include "filter/text/text_encoding.h"
 #include "platform/system/windows.h"
 #include "tests/filter/wpg1/wpg1_fixture.h"
+#include "tests/support/wpg_builder.h"
 
 namespace wpg1test {
 namespace {
@@ -228,6 +229,116 @@ TEST_F(Wpg1Text, TextType2StandsInItsBoxThroughTheMatrix) {
       EXPECT_NEAR(at[0] + at[2] / 2, c.centreX, 0.5) << op;
     }
     EXPECT_NEAR(at[1] + at[3] / 2, c.centreY, 0.5) << op;
+  }
+}
+
+// The em size and style of a drawString line.
+double emOf(const std::string& op) {
+  const std::size_t at = op.find(" em=");
+  return at == std::string::npos ? -1 : std::atof(op.c_str() + at + 4);
+}
+
+TEST_F(Wpg1Text, TextType2TakesItsSizeColourAndAttributesFromTheWordProcessorCodes) {
+  using wpgtest::wpAttribute;
+  using wpgtest::wpFillColour;
+  using wpgtest::wpFontChange;
+  const Bytes on12 = wpAttribute(true, 12);
+  // A font change group whose layout is not the one real files carry.
+  const Bytes otherLayout = {0xD1, 0x01, 0x06, 0x00, 0xE2, 0x04, 0x06, 0x00, 0x01, 0xD1};
+  struct Case {
+    const char* name;
+    Bytes before, after;  // codes before and after the characters
+    double em;            // 150: the text attributes' 200 units at 96 dpi
+    const char* style;
+    const char* brush;
+  };
+  const char* black = "brush=solid(#ff000000)";
+  const Case cases[] = {
+      {"no codes: the text attributes' look", {}, {}, 150, "style=0 ", black},
+      {"a font change sets the size, in 3600ths of an inch",
+       wpFontChange(1800),
+       {},
+       600,
+       "style=0 ",
+       black},
+      {"small print is 80% of it",
+       cat({wpFontChange(1800), wpAttribute(true, 3)}),
+       {},
+       480,
+       "style=0 ",
+       black},
+      {"fine print 60%",
+       cat({wpFontChange(1800), wpAttribute(true, 4)}),
+       {},
+       360,
+       "style=0 ",
+       black},
+      {"large 120%", cat({wpFontChange(1800), wpAttribute(true, 2)}), {}, 720, "style=0 ", black},
+      {"very large 150%",
+       cat({wpFontChange(1800), wpAttribute(true, 1)}),
+       {},
+       900,
+       "style=0 ",
+       black},
+      {"extra large 200%, the largest of several on",
+       cat({wpFontChange(1800), wpAttribute(true, 3), wpAttribute(true, 0)}),
+       {},
+       1200,
+       "style=0 ",
+       black},
+      {"a relative size scales the attributes' size too",
+       wpAttribute(true, 2),
+       {},
+       180,
+       "style=0 ",
+       black},
+      {"superscript and subscript keep the size",
+       cat({wpFontChange(1800), wpAttribute(true, 5), wpAttribute(true, 6)}),
+       {},
+       600,
+       "style=0 ",
+       black},
+      {"the fill colour group colours the text",
+       wpFillColour(255, 255, 255),
+       {},
+       150,
+       "style=0 ",
+       "brush=solid(#ffffffff)"},
+      {"bold", on12, {}, 150, "style=1 ", black},
+      {"italics", wpAttribute(true, 8), {}, 150, "style=2 ", black},
+      {"underline", wpAttribute(true, 14), {}, 150, "style=4 ", black},
+      {"double underline draws as underline", wpAttribute(true, 11), {}, 150, "style=4 ", black},
+      {"strikeout", wpAttribute(true, 13), {}, 150, "style=8 ", black},
+      {"bold italics", cat({on12, wpAttribute(true, 8)}), {}, 150, "style=3 ", black},
+      {"switched off again before the text",
+       cat({on12, wpAttribute(false, 12)}),
+       {},
+       150,
+       "style=0 ",
+       black},
+      {"codes after the first character leave the line as it began",
+       {},
+       cat({on12, wpFontChange(1800), wpFillColour(255, 0, 0)}),
+       150,
+       "style=0 ",
+       black},
+      {"an on code marked to be ignored (bit 7)",
+       wpAttribute(true, 0x80 | 12),
+       {},
+       150,
+       "style=0 ",
+       black},
+      {"a font change of another layout is skipped", otherLayout, {}, 150, "style=0 ", black},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Picture p(1000, 1000);
+    p.rec(W::kGraphicsTextType2,
+          textType2(0, {100, 100, 300, 200}, 1,
+                    cat({c.before, Bytes{'S', 'T'}, c.after, Bytes{'O', 'P'}})));
+    const std::string op = drawn(p);
+    EXPECT_TRUE(hasAll(op, {"text=\"STOP\"", c.style, c.brush})) << op;
+    EXPECT_NEAR(emOf(op), c.em, 0.01) << op;
   }
 }
 
