@@ -29,7 +29,7 @@ build=(
   libkf5kio-dev
 )
 test=(
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libagg-dev
   clang libclang-rt-dev llvm
   poppler-utils python3 file
   librsvg2-bin libxml2-utils chromium parallel jq
