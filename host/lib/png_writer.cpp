@@ -307,10 +307,14 @@ bool writeWithLibdeflate(std::FILE* out, const PremultipliedPixels& p, const Png
     return false;
   }
   // Indexed rows unfiltered; truecolour rows as differences from the row above.
-  std::vector<unsigned char> filtered(height * (bytes + 1));
+  // Neither buffer is zeroed first: every filtered byte is written below,
+  // and of the output only what deflate writes is touched, so its pages
+  // beyond the compressed size are never faulted in.
+  const std::size_t filteredSize = height * (bytes + 1);
+  auto filtered = std::make_unique_for_overwrite<unsigned char[]>(filteredSize);
   std::vector<unsigned char> row(static_cast<std::size_t>(p.width) * 4), above(bytes, 0);
   for (std::size_t y = 0; y < height; ++y) {
-    unsigned char* line = filtered.data() + y * (bytes + 1);
+    unsigned char* line = filtered.get() + y * (bytes + 1);
     encodeRow(rows[static_cast<std::int32_t>(y)], p.width, a, row.data());
     if (indexed) {
       line[0] = PNG_FILTER_VALUE_NONE;
@@ -322,16 +326,15 @@ bool writeWithLibdeflate(std::FILE* out, const PremultipliedPixels& p, const Png
       line[1 + i] = static_cast<unsigned char>(row[i] - above[i]);
     std::copy_n(row.data(), bytes, above.data());
   }
-  std::vector<unsigned char> deflated(
-      libdeflate_zlib_compress_bound(compressor.get(), filtered.size()));
-  const std::size_t size = libdeflate_zlib_compress(
-      compressor.get(), filtered.data(), filtered.size(), deflated.data(), deflated.size());
+  const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filteredSize);
+  auto deflated = std::make_unique_for_overwrite<unsigned char[]>(bound);
+  const std::size_t size = libdeflate_zlib_compress(compressor.get(), filtered.get(), filteredSize,
+                                                    deflated.get(), bound);
   if (size == 0) {
     error = "compression failed";
     return false;
   }
-  deflated.resize(size);
-  filtered = {};
+  filtered.reset();
 
   static const unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   bool ok = std::fwrite(kSignature, 1, sizeof kSignature, out) == sizeof kSignature;
@@ -375,7 +378,7 @@ bool writeWithLibdeflate(std::FILE* out, const PremultipliedPixels& p, const Png
     phys.push_back(PNG_RESOLUTION_METER);
     chunks.write("pHYs", phys);
   }
-  chunks.write("IDAT", deflated);
+  chunks.write("IDAT", deflated.get(), size);
   chunks.write("IEND", nullptr, 0);
   if (!ok || !chunks.ok() || std::fflush(out) != 0 || std::ferror(out)) {
     error = "write error";
