@@ -79,6 +79,9 @@ while IFS= read -r file; do
   elves=$((elves + 1))
 done < <(find "$unpacked" -type f)
 echo "== hardening-check: $elves ELF files hardened ($unprovable with no fortifiable call of a known size)"
+# No RUNPATH entry that the loader would resolve against the current folder.
+runpaths=$(bash scripts/check-runpath.sh "$unpacked") || { printf '%s\n' "$runpaths"; exit 1; }
+echo "== RUNPATH: $runpaths"
 
 [ "$install_check" -eq 1 ] || exit 0
 exec bash scripts/package-install-check.sh "$out"

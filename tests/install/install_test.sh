@@ -3,11 +3,13 @@
 # Installs the build into a fresh prefix; checks that every installed ELF
 # file finds the project's libraries in that prefix (not in the build tree
 # or the system), that the installed pixwright converts the examples with
-# the installed filter, and that gdk-pixbuf takes the installed loader; then
+# the installed filter, that no RUNPATH entry is empty or relative, and
+# that gdk-pixbuf takes the installed loader; then
 # uninstalls and finds no file left.
 # Usage: install_test.sh CMAKE BUILD-DIR EXAMPLES LIBDIR PIXBUF-LOADER-DIR QUERY-LOADERS PROGRAM-ENV
+#                        CHECK-RUNPATH
 set -euo pipefail
-cmake=$1 build=$2 examples=$3 libdir=$4 loader_dir=$5 query_loaders=$6 program_env=$7
+cmake=$1 build=$2 examples=$3 libdir=$4 loader_dir=$5 query_loaders=$6 program_env=$7 check_runpath=$8
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
@@ -48,6 +50,7 @@ while IFS= read -r file; do
   done <<<"$deps"
 done < <(find "$prefix" -type f)
 [ "$elves" -ge 4 ] || fail "only $elves ELF files installed"
+bash "$check_runpath" "$prefix" || fail "a RUNPATH of the install resolves against the current folder"
 
 unset PIXWRIGHT_FILTER_PATH
 cd "$work"
