@@ -21,8 +21,14 @@
 #   BITMAP_DIR  optional: a folder holding bitmap-4000.wpg and
 #               bitmap-8000.wpg (make_peer_bitmaps writes them), converted
 #               at their own size next to ImageMagick
+# From PIXWRIGHT's build tree (two folders up) it also takes bench/peer_floor
+# (or PEER_FLOOR), which times the file of median size's conversion step by
+# step, and the gdk-pixbuf loader's cache host/pixbuf/loaders.cache (or
+# PEER_PIXBUF_CACHE) with the MIME database host/share (or PEER_MIME_DIR),
+# for the thumbnails of that file at 128, 256, 512 and 1024 pixels against
+# those of its PNG; each is left out, and said so, when missing.
 # Needs: bash, awk, find, date with %N, /usr/bin/wpg2svg, /usr/bin/rsvg-convert,
-# /usr/bin/convert (only with BITMAP_DIR).
+# /usr/bin/convert (only with BITMAP_DIR), /usr/bin/gdk-pixbuf-thumbnailer.
 set -euo pipefail
 
 rounds=5
@@ -41,6 +47,13 @@ if [ $# -lt 2 ]; then
 fi
 pixwright=$1 corpus=$2 bitmaps=${3:-}
 wpg2svg=/usr/bin/wpg2svg rsvg=/usr/bin/rsvg-convert magick=/usr/bin/convert
+thumbnailer=/usr/bin/gdk-pixbuf-thumbnailer
+# pixwright's build tree holds the floor program, the loader cache and the
+# MIME database.
+build=$(cd "$(dirname "$pixwright")/../.." && pwd)
+floor=${PEER_FLOOR:-$build/bench/peer_floor}
+pixbuf_cache=${PEER_PIXBUF_CACHE:-$build/host/pixbuf/loaders.cache}
+mime_dir=${PEER_MIME_DIR:-$build/host/share}
 needed=("$wpg2svg" "$rsvg")
 [ -z "$bitmaps" ] || needed+=("$magick")
 for tool in "${needed[@]}"; do
@@ -151,6 +164,57 @@ compare "$(basename "$typical")" \
   "$(q "$pixwright") convert $(q "$typical") $(q "$work/ours.png")" \
   "$wpg2svg $(q "$typical") | $rsvg -o $(q "$work/theirs.png")" \
   "$(q "$pixwright") --version"
+
+# The same conversion against its floor, in the same rounds: a process that
+# does nothing (/bin/true, started as every command here is), then
+# peer_floor's steps in a fresh process of their own.
+if [ -x "$floor" ]; then
+  echo "== the file of median size against its floor (medians; peer_floor: read, decode, raster, first touch, deflate)"
+  for ((round = 0; round < rounds; round++)); do
+    if ((round % 2 == 0)); then
+      a=$(timed "$(q "$pixwright") convert $(q "$typical") $(q "$work/ours.png")")
+      b=$(timed /bin/true)
+      steps=$("$floor" "$typical")
+    else
+      steps=$("$floor" "$typical")
+      b=$(timed /bin/true)
+      a=$(timed "$(q "$pixwright") convert $(q "$typical") $(q "$work/ours.png")")
+    fi
+    echo "$a $b $steps"
+  done | awk '
+    function median(v, n,   i, j, t) {
+      for (i = 2; i <= n; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+      return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+    }
+    { n++; ours[n] = $1; failed += $2; start[n] = $3
+      floor[n] = $3 + $5 + $6 + $7 + $8 + $9; ratio[n] = $1 / floor[n]
+      for (k = 5; k <= 9; k++) part[k, n] = $k
+      if (n == 1 || ratio[n] < lo) lo = ratio[n]; if (n == 1 || ratio[n] > hi) hi = ratio[n] }
+    END { for (k = 5; k <= 9; k++) { for (i = 1; i <= n; i++) v[i] = part[k, i]; m[k] = median(v, n) / 1000 }
+          printf "floor %.1f ms: start %.2f + read %.2f + decode %.2f + raster %.2f + first touch %.2f + deflate %.2f\n",
+                 median(floor, n) / 1000, median(start, n) / 1000, m[5], m[6], m[7], m[8], m[9]
+          printf "%-44s %6.2fx  [%5.2f - %5.2f]  pixwright %8.1f ms%s\n", "pixwright / floor (target: at most 1.2)",
+                 median(ratio, n), lo, hi, median(ours, n) / 1000, failed ? "  (pixwright FAILED " failed "x)" : "" }'
+else
+  echo "== no peer_floor at $floor: the floor is left out"
+fi
+
+# gdk-pixbuf thumbnails of that file through this build's loader, against
+# the same picture as a PNG (pixwright's, at its own size) through the PNG
+# loader, with one loader cache and MIME database for both.
+if [ -x "$thumbnailer" ] && [ -f "$pixbuf_cache" ]; then
+  echo "== gdk-pixbuf-thumbnailer, the file of median size: WPG through our loader against the PNG of it (ratio = PNG / WPG)"
+  "$pixwright" convert "$typical" "$work/typical.png"
+  thumbnail_env="GDK_PIXBUF_MODULE_FILE=$(q "$pixbuf_cache") XDG_DATA_DIRS=$(q "$mime_dir"):/usr/local/share:/usr/share"
+  cp "$typical" "$work/typical.wpg"
+  for size in 128 256 512 1024; do
+    compare "thumbnail of $size px" \
+      "env $thumbnail_env $thumbnailer -s $size $(q "$work/typical.wpg") $(q "$work/thumb-wpg.png")" \
+      "env $thumbnail_env $thumbnailer -s $size $(q "$work/typical.png") $(q "$work/thumb-png.png")"
+  done
+else
+  echo "== no $thumbnailer or no loader cache at $pixbuf_cache: the thumbnails are left out"
+fi
 
 tiny=${all[$((${#all[@]} - 1))]}
 echo "== pixwright info on the smallest file ($(stat -c %s "$tiny") bytes) against wpg2svg's whole conversion"
