@@ -210,8 +210,11 @@ void WPG2::handleTextLine() {
   // The byte after the point aligns the line across its point: 0 left, 1
   // centred, 2 right (the one text line of the collections, a label
   // centred under its icon, carries 1 and the point at the picture's
-  // middle). The byte after it (3 there) and the four that follow are
-  // not read: nothing shows what they do.
+  // middle). The byte after it looks like the vertical alignment, but the
+  // one value seen (3) only says the label hangs from its point: set on,
+  // centred on or above the point it would cover the icon's picture frame.
+  // So every value hangs the text from the point, as a value nobody has
+  // seen must; the four bytes after it are zero there and not read.
   textAlignment = StringAlignmentNear;
   if (stream->tell() < recordDataEnd) {
     switch (stream->readByte()) {

@@ -324,6 +324,32 @@ TEST(TextPlacement, TheTextLinesAlignmentByteAlignsTheTextAcrossItsPoint) {
   EXPECT_NE(op->find(" at=[10 30 "), std::string::npos) << *op;
 }
 
+// The second byte after the point (3 on the one real text line, a label
+// that fits under its icon only hanging from its point) is read as no
+// vertical alignment: for every value, with every horizontal one, the text's
+// top stays at the point.
+TEST(TextPlacement, EveryVerticalByteHangsTheTextFromItsPoint) {
+  for (const std::uint8_t across : {0, 1, 2}) {
+    for (const std::uint8_t upDown : {0, 1, 2, 3, 4, 255}) {
+      SCOPED_TRACE(testing::Message() << "bytes " << int(across) << " " << int(upDown));
+      Picture p;
+      p.rec(kTextLine,
+            cat({flagsOnly(0), {0, 0}, points({{50, 40}}), {across, upDown, 0, 0, 0, 0}}));
+      p.rec(kTextData, cat({sizeGroup(1200), {'W', 'i', 'd', 'e'}}));
+      auto l = load(p.bytes());
+      const auto op = drawnText(*l);
+      ASSERT_TRUE(op);
+      float x = 0, y = 0, w = 0, h = 0;
+      const std::size_t at = op->find(" at=[");
+      ASSERT_NE(at, std::string::npos) << *op;
+      ASSERT_EQ(std::sscanf(op->c_str() + at, " at=[%f %f %f %f]", &x, &y, &w, &h), 4) << *op;
+      const float left = across == 0 ? 50 : across == 1 ? 50 - w / 2 : 50 - w;
+      EXPECT_NEAR(x, left, 0.01) << *op;
+      EXPECT_NEAR(y, 60, 0.01) << *op;
+    }
+  }
+}
+
 TEST(TextData, AGroupReachingPastTheRecordLeavesTheNextRecordIntact) {
   // The group's size runs into the following records; the loop still reads
   // the next record at the text record's end.
