@@ -28,6 +28,9 @@ class Recording {
   // The context drawing into the picture; null before begin.
   platform::graphics::Graphics* graphics() const { return graphics_.get(); }
 
+  // The picture being recorded; null before begin and after finish.
+  platform::graphics::Metafile* picture() const { return picture_.get(); }
+
   // True from begin until finish, when a picture could be had.
   bool begun() const { return picture_ != nullptr; }
 

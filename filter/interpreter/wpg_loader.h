@@ -61,6 +61,8 @@ class WPGLoader {
 
   // The context recording the picture; null before a start record.
   platform::graphics::Graphics* graphics() const { return recording_.graphics(); }
+  // The picture being recorded; null before a start record.
+  platform::graphics::Metafile* recordedPicture() const { return recording_.picture(); }
   // A start record: a new picture (see Recording::begin).
   void beginPicture(REAL dx, REAL dy) { recording_.begin(dx, dy); }
   // What the bitmap records draw with.

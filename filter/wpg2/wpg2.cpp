@@ -93,11 +93,15 @@ bool WPG2::dispatch() {
   recordDataEnd = dataEnd;
 
   switch (header.recordType) {
-    case kEnd: return true;
+    case kEnd: recordPageBackground(); return true;
     case kStart:
       if (!startRecord()) return false;
       break;
     default:
+      if (header.recordClass == kPageClass) {
+        handlePageRecord();
+        break;
+      }
       // Drawing and object records need a picture to draw on; before the
       // first start record only attribute records take effect.
       if (header.recordClass != kDrawingClass) break;
@@ -170,6 +174,9 @@ bool WPG2::startRecord() {
   if (stream->eof()) return false;
   extentShorterSide =
       std::min(std::llabs(std::int64_t{x2} - x1), std::llabs(std::int64_t{y2} - y1));
+  pageX1 = x1, pageY1 = y1, pageX2 = x2, pageY2 = y2;
+  pageAttributes = Attributes{};
+  hasPageBrush = false;
 
   // A second start record starts a new picture; the earlier one is dropped.
   // The file's upward y axis is turned over: (x1, y2) becomes the top-left

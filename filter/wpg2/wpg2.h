@@ -6,7 +6,7 @@
 // The loader, colours, pens, brushes, object attributes and figures live in
 // wpg2.cpp, colors.cpp, pens.cpp, brushes.cpp, attributes.cpp and figures.cpp;
 // compound polygons, groups, embedded pictures and text in compound.cpp,
-// groups.cpp, embedded.cpp and text.cpp.
+// groups.cpp, embedded.cpp and text.cpp; the page (its background) in page.cpp.
 #pragma once
 
 #include <cstdint>
@@ -76,8 +76,10 @@ class WPG2 : public WPGLoader {
     kWideBrushBackColor = 52,
     kBrushPattern = 53,
   };
-  // Drawing records carry class 4; other classes are skipped.
+  // Drawing records carry class 4. The brush records of class 3 (the
+  // page's) set the page's colour; other classes are skipped.
   static constexpr std::uint8_t kDrawingClass = 4;
+  static constexpr std::uint8_t kPageClass = 3;
 
   // Object flags, the first word of every object attribute block.
   static constexpr std::uint16_t kFlagReserved = 0x0001;  // four unused words follow
@@ -179,6 +181,11 @@ class WPG2 : public WPGLoader {
   bool dispatch();
   // Start record: precision, the picture, its graphics context and the world transform.
   bool startRecord();
+  // A page-class record: the brush records set the page's brush.
+  void handlePageRecord();
+  // Gives the picture its page, filled with the page's brush, when a page
+  // brush record came (at the end record of a file's own picture).
+  void recordPageBackground();
 
   // ---- colours, pens and brushes (colors.cpp, pens.cpp, brushes.cpp)
   ARGB readColor();      // red, green, blue, transparency bytes
@@ -245,6 +252,12 @@ class WPG2 : public WPGLoader {
   FigurePath compoundPath;
   Attributes attributes;
   Attributes compoundAttributes;  // in force when the open compound began
+  // The page's brush, from the page-class brush records; hasPageBrush once
+  // a brush colour record set it.
+  Attributes pageAttributes;
+  bool hasPageBrush = false;
+  // The start record's viewport, the page, in file units.
+  std::int32_t pageX1 = 0, pageY1 = 0, pageX2 = 0, pageY2 = 0;
   RecordHeader header;
   std::uint64_t recordDataEnd = 0;  // stream offset where the dispatched record's data ends
   ObjectTransform transform;

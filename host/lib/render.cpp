@@ -18,6 +18,7 @@
 
 #include "host/lib/ascii.h"
 #include "host/lib/output_file.h"
+#include "host/lib/page_layer.h"
 #include "host/lib/png_writer.h"
 #include "platform/graphics/limits.h"
 #include "platform/playback/bitmap_as_is.h"
@@ -170,6 +171,12 @@ bool drawPixels(const Layer& layer, std::uint32_t* pixels, std::int32_t width, s
 bool renderPixels(const Layer& layer, std::uint32_t* pixels, std::int32_t width,
                   std::int32_t height, std::size_t stride, platform::graphics::Alpha alpha,
                   const RenderOptions& options, std::string& error) {
+  // A page render of a picture with a page background draws it on the page.
+  if (const auto onPage = layerOnPage(layer, width, height, options.placement)) {
+    RenderOptions whole = options;
+    whole.placement = {};
+    return renderPixels(*onPage, pixels, width, height, stride, alpha, whole, error);
+  }
   RenderStop ignored = RenderStop::None;
   RenderStop& stop = options.stoppedBy != nullptr ? *options.stoppedBy : ignored;
   stop = checkRender(layer, true, width, height, options.limits, error);
@@ -181,6 +188,14 @@ bool writeLayer(const Layer& layer, OutputFormat format, std::FILE* out,
                 const RenderOptions& options, std::string& error) {
   const std::int32_t width = options.width > 0 ? options.width : layer.width();
   const std::int32_t height = options.height > 0 ? options.height : layer.height();
+  // A page render of a picture with a page background draws it on the page.
+  if (const auto onPage = layerOnPage(layer, width, height, options.placement)) {
+    RenderOptions whole = options;
+    whole.placement = {};
+    whole.width = width;
+    whole.height = height;
+    return writeLayer(*onPage, format, out, whole, error);
+  }
   RenderStop ignored = RenderStop::None;
   RenderStop& stop = options.stoppedBy != nullptr ? *options.stoppedBy : ignored;
   const bool rasterised = format == OutputFormat::Png;

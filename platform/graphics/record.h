@@ -122,6 +122,10 @@ struct MetafileContent {
   // What GdipComment recorded, the comments of pictures drawn into this one
   // included; playback ignores them.
   std::vector<std::string> comments;
+  // What the page the picture is on shows behind it: a finished recording
+  // whose bounds are the page, or null. It is no part of the drawing or its
+  // bounds; a host lays the drawing over it when it renders the page.
+  std::shared_ptr<const MetafileContent> pageBackground;
 
   // Whole device pixels covering what was drawn; 0 x 0 when nothing was.
   GpRectF frame() const;

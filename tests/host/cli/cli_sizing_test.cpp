@@ -111,6 +111,62 @@ TEST(Sizing, BackgroundIsAnyCssColour) {
       << r.err;
 }
 
+// The same 2 x 1 inch page and square in version 2, blue, on a page whose
+// brush records (page class, members of the start record) give pageBrush.
+std::string squareOnAColouredPage(const hosttest::Bytes& pageBrush, const char* name) {
+  hosttest::Bytes rectangle;
+  wpgtest::u16(rectangle, 0x2000);  // filled
+  for (int v : {1000, 500, 1200, 700}) wpgtest::i16(rectangle, static_cast<std::int16_t>(v));
+  wpgtest::Wpg2File file;
+  file.start(1200, 1200, 0, 0, 2400, 1200)
+      .record(3, 49, pageBrush)
+      .record(4, 49, {0, 0, 0, 255, 0})
+      .record(4, 24, rectangle)
+      .end();
+  return wpgtest::writeTempFile(file.bytes(), name);
+}
+
+TEST(Sizing, ThePageShowsItsBrushOnlyWhenThePageIsAskedFor) {
+  const std::string solid = squareOnAColouredPage({0, 255, 0, 0, 0}, "red-page.wpg");
+  // A two-colour gradient: the first colour at the top.
+  const std::string gradient =
+      squareOnAColouredPage({1, 2, 0, 255, 0, 0, 0, 0, 255, 0, 0}, "red-green-page.wpg");
+  const std::string png = wpgtest::tempDir() + "/page.png";
+
+  // The drawn area alone: the square, no page.
+  ASSERT_EQ(runPixwright({"convert", solid, png}).exitCode, 0);
+  auto drawn = hosttest::readPng(png);
+  ASSERT_EQ(drawn.width, 16u);
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{15, 15}, std::pair{8, 8}})
+    EXPECT_EQ(drawn.at(x, y), 0xFF0000FFu) << x << "," << y;
+
+  // The page: the square where the file puts it, the page's colour around it.
+  ASSERT_EQ(runPixwright({"convert", "--page", solid, png}).exitCode, 0);
+  auto page = hosttest::readPng(png);
+  ASSERT_EQ(page.width, 192u);
+  EXPECT_EQ(page.at(88, 48), 0xFF0000FFu);
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{70, 48}, std::pair{191, 95}})
+    EXPECT_EQ(page.at(x, y), 0xFFFF0000u) << x << "," << y;
+
+  ASSERT_EQ(runPixwright({"convert", "--page", "--zoom", "2", gradient, png}).exitCode, 0);
+  page = hosttest::readPng(png);
+  const std::uint32_t top = page.at(20, 2), bottom = page.at(20, 189);
+  EXPECT_GT(top >> 16 & 0xFF, 200u) << std::hex << top;
+  EXPECT_LT(top >> 8 & 0xFF, 40u) << std::hex << top;
+  EXPECT_GT(bottom >> 8 & 0xFF, 200u) << std::hex << bottom;
+  EXPECT_LT(bottom >> 16 & 0xFF, 40u) << std::hex << bottom;
+  EXPECT_EQ(page.at(176, 96), 0xFF0000FFu);
+
+  // The vector outputs carry the page too, and only with --page.
+  const std::string svg = wpgtest::tempDir() + "/page.svg";
+  ASSERT_EQ(runPixwright({"convert", "--page", solid, svg}).exitCode, 0);
+  EXPECT_TRUE(contains(hosttest::readFile(svg), "#ff0000")) << hosttest::readFile(svg);
+  ASSERT_EQ(runPixwright({"convert", solid, svg}).exitCode, 0);
+  EXPECT_FALSE(contains(hosttest::readFile(svg), "#ff0000")) << hosttest::readFile(svg);
+  ASSERT_EQ(runPixwright({"convert", "--page", solid, wpgtest::tempDir() + "/page.pdf"}).exitCode,
+            0);
+}
+
 TEST(Sizing, InfoNamesThePageAndTheDrawnArea) {
   const std::string in = squareOnAPage();
   auto r = runPixwright({"info", in});
