@@ -210,8 +210,10 @@ Report FilterHost::explain(Report report, const Source& source, const std::strin
         report.message = "is not a WPG picture";
         report.notWpg = true;
       } else if (const Report typed = checkBytes(source); typed.outcome == Outcome::NotWpg) {
-        // The file type tells the family's documents apart, as check does.
+        // The file type tells the family's documents apart, as check does:
+        // no WPG picture either, not a damaged one.
         report.message = typed.message;
+        report.notWpg = true;
       } else {
         report.message = "is a damaged WPG picture";
       }

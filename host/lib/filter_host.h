@@ -71,7 +71,8 @@ struct Report {
   // A Failed outcome that was the memory running out.
   bool outOfMemory = false;
   // A Damaged outcome of bytes in which the format test finds no WPG
-  // picture at all (the message then says "is not a WPG picture").
+  // picture at all (the message then says "is not a WPG picture"), or a
+  // document of the family that shares the signature.
   bool notWpg = false;
   bool ok() const { return outcome == Outcome::Ok; }
 };

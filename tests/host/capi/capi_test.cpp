@@ -280,7 +280,8 @@ TEST(CApi, ReportsEachFailureWithItsStatusAndADetail) {
   const Case cases[] = {
       {"not a picture", hosttest::textBytes("just some text, no signature"), OWPG_ERROR_NOT_WPG},
       {"empty", {}, OWPG_ERROR_DAMAGED},
-      {"wrong file type", damaged, OWPG_ERROR_DAMAGED},
+      // A document of the family, as owpg_check_memory and pixwright check call it.
+      {"wrong file type", damaged, OWPG_ERROR_NOT_WPG},
       {"encrypted", hosttest::cornerSquares(1, 0x1234), OWPG_ERROR_UNSUPPORTED},
       {"version 9", hosttest::cornerSquares(9), OWPG_ERROR_UNSUPPORTED},
   };
