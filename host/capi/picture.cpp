@@ -41,9 +41,15 @@ owpg_status open(const Source& source, const owpg_open_options* given, owpg_pict
                                         std::to_string(platform::system::kMaxScreenDpi) +
                                         " dots per inch, or 0");
   }
+  if (options.max_width < 0 || options.max_height < 0) {
+    return fail(OWPG_ERROR_INVALID, "the largest output size must be 0 (not known) or more");
+  }
   auto picture = std::unique_ptr<owpg_picture>(new (std::nothrow) owpg_picture);
   if (!picture) return fail(OWPG_ERROR_NO_MEMORY, "out of memory");
   if (const owpg_status status = openFilterHost(picture->host); status != OWPG_OK) return status;
+  if (options.max_width > 0 && options.max_height > 0) {
+    picture->host->setDrawnPixels(std::int64_t{options.max_width} * options.max_height);
+  }
   std::unique_ptr<ProgressRelay> relay;
   if (options.progress != nullptr) {
     relay = std::make_unique<ProgressRelay>(options.progress, options.progress_user_data);

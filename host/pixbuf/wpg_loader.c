@@ -3,9 +3,12 @@
 /* A gdk-pixbuf loader for WPG pictures on the owpg C API. The bytes are
  * gathered only as far as the picture goes: the picture is opened from what
  * has come once that is 64 KiB, and again each time it has doubled, until
- * it opens; whatever follows is not kept. It is then rendered once at the
- * size the caller asked for through the size callback: vectors are drawn at
- * that size, never scaled as a bitmap. */
+ * it opens; whatever follows is not kept. Those openings decode embedded
+ * pictures for the smallest output only, as their size is still unknown:
+ * they tell where the picture ends and its own size for the size callback.
+ * The picture is then opened once more for the size the caller asked for,
+ * so embedded pictures are decoded for it, and rendered once at that size:
+ * vectors are drawn at it, never scaled as a bitmap. */
 #define GDK_PIXBUF_ENABLE_BACKEND
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #undef GDK_PIXBUF_ENABLE_BACKEND
@@ -21,9 +24,9 @@ typedef struct {
   GdkPixbufModulePreparedFunc prepared_func;
   GdkPixbufModuleUpdatedFunc updated_func;
   gpointer user_data;
-  GByteArray *bytes; /* NULL once the picture is open */
+  GByteArray *bytes; /* the picture's, kept for the opening that draws */
   guint next_try;
-  owpg_picture *picture;
+  owpg_picture *picture; /* opened for the smallest output: its size, its end */
 } WpgContext;
 
 static gpointer wpg_begin_load(GdkPixbufModuleSizeFunc size_func,
@@ -74,18 +77,22 @@ static void copy_pixels(const guint32 *argb, GdkPixbuf *pixbuf) {
   }
 }
 
-/* Opens the picture from the bytes that have come. A prefix that does not
- * open yet may be a picture cut short; one that holds no picture at all
- * never becomes one. */
+/* Opens the picture from the bytes that have come, its embedded pictures
+ * decoded for an output of width x height (0: any size). */
+static owpg_status open_for(const WpgContext *context, int32_t width, int32_t height,
+                            owpg_picture **picture) {
+  owpg_open_options options;
+  owpg_open_options_init(&options);
+  options.max_width = width;
+  options.max_height = height;
+  return owpg_open_memory(context->bytes->data, context->bytes->len, &options, picture);
+}
+
+/* Opens the picture for its size and its end from the bytes that have
+ * come. A prefix that does not open yet may be a picture cut short; one
+ * that holds no picture at all never becomes one. */
 static owpg_status try_open(WpgContext *context) {
-  const owpg_status status =
-      owpg_open_memory(context->bytes->data, context->bytes->len, NULL, &context->picture);
-  if (status == OWPG_OK) {
-    /* The picture keeps what it draws: the bytes are no longer needed. */
-    g_byte_array_unref(context->bytes);
-    context->bytes = NULL;
-  }
-  return status;
+  return open_for(context, 1, 1, &context->picture);
 }
 
 static gboolean wpg_load_increment(gpointer data, const guchar *buffer, guint size,
@@ -119,15 +126,23 @@ static void set_warnings(const owpg_picture *picture, GdkPixbuf *pixbuf) {
   g_string_free(text, TRUE);
 }
 
-static gboolean render(WpgContext *context, owpg_picture *picture, GError **error) {
+static gboolean render(WpgContext *context, GError **error) {
   owpg_info info;
-  owpg_get_info(picture, &info);
+  owpg_get_info(context->picture, &info);
+  /* Only its size was wanted of it. */
+  owpg_close(context->picture);
+  context->picture = NULL;
   int width = info.width_pixels, height = info.height_pixels;
   if (context->size_func != NULL) {
     context->size_func(&width, &height, context->user_data);
     /* A caller that only wanted the size. */
     if (width == 0 || height == 0) return TRUE;
   }
+  owpg_picture *picture = NULL;
+  const owpg_status opened = open_for(context, width, height, &picture);
+  if (opened != OWPG_OK) return fail(error, opened);
+  g_byte_array_unref(context->bytes);
+  context->bytes = NULL;
   owpg_render_options options;
   owpg_render_options_init(&options);
   options.width = width;
@@ -139,15 +154,20 @@ static gboolean render(WpgContext *context, owpg_picture *picture, GError **erro
   guint32 *argb = NULL;
   int32_t w = 0, h = 0;
   const owpg_status status = owpg_render_pixels(picture, &options, &argb, &w, &h);
-  if (status != OWPG_OK) return fail(error, status);
+  if (status != OWPG_OK) {
+    owpg_close(picture);
+    return fail(error, status);
+  }
   GdkPixbuf *pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, w, h);
   if (pixbuf == NULL) {
     owpg_free(argb);
+    owpg_close(picture);
     return fail(error, OWPG_ERROR_NO_MEMORY);
   }
   copy_pixels(argb, pixbuf);
   owpg_free(argb);
   set_warnings(picture, pixbuf);
+  owpg_close(picture);
   if (context->prepared_func != NULL) context->prepared_func(pixbuf, NULL, context->user_data);
   if (context->updated_func != NULL) context->updated_func(pixbuf, 0, 0, w, h, context->user_data);
   g_object_unref(pixbuf);
@@ -157,8 +177,7 @@ static gboolean render(WpgContext *context, owpg_picture *picture, GError **erro
 static gboolean wpg_stop_load(gpointer data, GError **error) {
   WpgContext *context = data;
   const owpg_status status = context->picture != NULL ? OWPG_OK : try_open(context);
-  const gboolean ok =
-      status == OWPG_OK ? render(context, context->picture, error) : fail(error, status);
+  const gboolean ok = status == OWPG_OK ? render(context, error) : fail(error, status);
   owpg_close(context->picture);
   if (context->bytes != NULL) g_byte_array_unref(context->bytes);
   g_free(context);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/pixels.h"
@@ -31,6 +32,39 @@ inline Bytes cornerSquares(std::uint8_t major = 1, std::uint16_t key = 0) {
       .record(7, rect(2200, 1000, 200, 200))
       .end();
   return file.bytes();
+}
+
+// One version-1 polyline through list with a pen of pen units, in a
+// picture side units square (1200 an inch).
+inline Bytes polyline(const std::vector<std::pair<int, int>>& list, std::uint16_t pen,
+                      std::uint16_t side = 1200) {
+  Bytes points;
+  wpgtest::u16(points, static_cast<std::uint16_t>(list.size()));
+  for (const auto& [x, y] : list)
+    wpgtest::i16(points, std::int16_t(x)), wpgtest::i16(points, std::int16_t(y));
+  Bytes attributes{1, 1};
+  wpgtest::u16(attributes, pen);
+  return wpgtest::Wpg1File()
+      .start(side, side)
+      .record(2, attributes)
+      .record(6, points)
+      .end()
+      .bytes();
+}
+
+// n points scattered over one inch, the same every time: a polyline that
+// crosses itself about n^2 times, which costs cairo in proportion.
+inline Bytes randomPolyline(int n) {
+  std::vector<std::pair<int, int>> list;
+  std::uint32_t state = 1;
+  const auto next = [&state] {
+    return static_cast<int>((state = state * 1103515245u + 12345u) >> 16) % 1200;
+  };
+  for (int i = 0; i < n; ++i) {
+    const int x = next();
+    list.push_back({x, next()});
+  }
+  return polyline(list, 1);
 }
 
 // A version-1 page of 2 x 1 inches (192 x 96 px at 96 dpi) with one 1/6

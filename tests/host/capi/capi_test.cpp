@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "tests/host/fixtures.h"
+#include "tests/host/picture_files.h"
 
 namespace {
 
@@ -245,6 +246,57 @@ TEST(CApi, TellsWhatTheLoadLeftOut) {
   Opened plain(fileBytes(example("shapes-v2.wpg")));
   EXPECT_EQ(owpg_warning_count(plain.picture), 0u);
   EXPECT_EQ(owpg_warning_count(nullptr), 0u);
+}
+
+// A caller that says the largest size it draws at has embedded pictures
+// decoded for it: a 3000 x 3000 PNG is left out of a 128 px thumbnail's
+// load (and said so), kept for a large or unknown size and for a caller
+// whose options end before the fields.
+TEST(CApi, DecodesEmbeddedPicturesForTheLargestSizeTheCallerDraws) {
+  hosttest::PngSpec big;
+  big.width = big.height = 3000;
+  big.colorType = 0;
+  big.rows.assign(3000, Bytes(3000, 0x40));
+  wpgtest::Wpg2File file;
+  file.start(1200, 1200, 0, 0, 1200, 1200);
+  hosttest::addCapsule(file, 99, hosttest::pngFile(big));
+  const Bytes bytes = file.end().bytes();
+  const struct {
+    const char* name;
+    std::int32_t width, height;
+    std::size_t size;  // of the caller's struct; 0 is the whole
+    std::size_t warnings;
+  } cases[] = {
+      {"128 x 128", 128, 128, 0, 1},
+      {"2048 x 2048", 2048, 2048, 0, 0},
+      {"only a width: not known", 128, 0, 0, 0},
+      {"not given", 0, 0, 0, 0},
+      {"an older caller's struct", 128, 128, offsetof(owpg_open_options, max_width), 0},
+  };
+  for (const auto& c : cases) {
+    owpg_open_options options;
+    owpg_open_options_init(&options);
+    options.max_width = c.width;
+    options.max_height = c.height;
+    if (c.size != 0) options.struct_size = c.size;
+    owpg_picture* picture = nullptr;
+    ASSERT_EQ(owpg_open_memory(bytes.data(), bytes.size(), &options, &picture), OWPG_OK)
+        << c.name << ": " << owpg_last_error();
+    EXPECT_EQ(owpg_warning_count(picture), c.warnings) << c.name;
+    if (c.warnings > 0) {
+      EXPECT_NE(std::string(owpg_warning(picture, 0)).find("3000 x 3000 pixels was left out"),
+                std::string::npos)
+          << owpg_warning(picture, 0);
+    }
+    owpg_close(picture);
+  }
+  owpg_open_options negative;
+  owpg_open_options_init(&negative);
+  negative.max_width = -1;
+  negative.max_height = 128;
+  owpg_picture* picture = nullptr;
+  EXPECT_EQ(owpg_open_memory(bytes.data(), bytes.size(), &negative, &picture), OWPG_ERROR_INVALID);
+  EXPECT_EQ(picture, nullptr);
 }
 
 // The plug-ins' budget follows the size they draw at, as pixwright

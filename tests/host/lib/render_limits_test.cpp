@@ -131,34 +131,8 @@ TEST_F(RenderLimits, TimeAndCancellationStopBetweenOperations) {
 // builds them (1200 units an inch). Each estimate sits within 3x of the
 // time the benchmark measured for it on one core (bench_render_cost
 // crafted); at a thumbnail's budget each is drawn or refused at once.
-wpgtest::Bytes polyline(const std::vector<std::pair<int, int>>& list, std::uint16_t pen,
-                        std::uint16_t side = 1200) {
-  wpgtest::Bytes points;
-  wpgtest::u16(points, static_cast<std::uint16_t>(list.size()));
-  for (const auto& [x, y] : list)
-    wpgtest::i16(points, std::int16_t(x)), wpgtest::i16(points, std::int16_t(y));
-  wpgtest::Bytes attributes{1, 1};
-  wpgtest::u16(attributes, pen);
-  return wpgtest::Wpg1File()
-      .start(side, side)
-      .record(2, attributes)
-      .record(6, points)
-      .end()
-      .bytes();
-}
-
-wpgtest::Bytes randomPolyline(int n) {
-  std::vector<std::pair<int, int>> list;
-  std::uint32_t state = 1;
-  const auto next = [&state] {
-    return static_cast<int>((state = state * 1103515245u + 12345u) >> 16) % 1200;
-  };
-  for (int i = 0; i < n; ++i) {
-    const int x = next();
-    list.push_back({x, next()});
-  }
-  return polyline(list, 1);
-}
+using hosttest::polyline;
+using hosttest::randomPolyline;
 
 TEST_F(RenderLimits, CraftedPicturesAreEstimatedWithin3xOfTheirTime) {
   std::vector<std::pair<int, int>> wide;

@@ -5,6 +5,7 @@
 // thumbnailer.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
+#include <owpg/owpg.h>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "tests/host/fixtures.h"
+#include "tests/host/picture_files.h"
 #include "tests/host/pixbuf/build_tree_environment.h"
 
 namespace {
@@ -213,6 +215,62 @@ TEST(PixbufLoader, KeepsNothingThatFollowsThePicture) {
   ASSERT_NE(l.pixbuf, nullptr) << l.message();
   EXPECT_EQ(gdk_pixbuf_get_width(l.pixbuf), 192);
   EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kilobytes";
+}
+
+// The loader tells the library the size it draws at, so embedded pictures
+// are decoded for it: a 3000 x 3000 PNG is left out of a 128 px thumbnail
+// (which then holds little memory) and drawn at 2048 px.
+TEST(PixbufLoader, DecodesEmbeddedPicturesForTheSizeItDraws) {
+  hosttest::PngSpec big;
+  big.width = big.height = 3000;
+  big.colorType = 2;
+  big.rows.assign(3000, wpgtest::Bytes(9000, 0x40));
+  wpgtest::Wpg2File file;
+  file.start(1200, 1200, 0, 0, 1200, 1200);
+  hosttest::addCapsule(file, 99, hosttest::pngFile(big));
+  const std::string path = wpgtest::writeTempFile(file.end().bytes(), "embedded-big.wpg");
+  rusage before{};
+  ::getrusage(RUSAGE_SELF, &before);
+  const Loaded small = loadAtSize(path, 128, 128);
+  rusage after{};
+  ::getrusage(RUSAGE_SELF, &after);
+  ASSERT_NE(small.pixbuf, nullptr) << small.message();
+  const char* warning = gdk_pixbuf_get_option(small.pixbuf, "owpg::warning");
+  ASSERT_NE(warning, nullptr);
+  EXPECT_NE(std::string(warning).find("3000 x 3000 pixels was left out"), std::string::npos)
+      << warning;
+  // Decoded whole, the picture alone would take 36 MB.
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 16 * 1024) << "kilobytes";
+  const Loaded large = loadAtSize(path, 2048, 2048);
+  ASSERT_NE(large.pixbuf, nullptr) << large.message();
+  EXPECT_EQ(gdk_pixbuf_get_option(large.pixbuf, "owpg::warning"), nullptr);
+  EXPECT_EQ(large.at(1024, 1024), 0xFF404040u);
+}
+
+// The work limit follows the size drawn at: a picture whose estimate at
+// 2048 px lies past the budget of a 1024 px thumbnail is still drawn there.
+TEST(PixbufLoader, DrawsAt2048APictureBeyondTheBudgetOf1024) {
+  const wpgtest::Bytes picture = hosttest::randomPolyline(7000);
+  owpg_picture* opened = nullptr;
+  ASSERT_EQ(owpg_open_memory(picture.data(), picture.size(), nullptr, &opened), OWPG_OK);
+  owpg_render_options options;
+  owpg_render_options_init(&options);
+  options.width = options.height = 2048;
+  options.max_work = 1;
+  std::uint32_t* pixels = nullptr;
+  std::int32_t width = 0, height = 0;
+  ASSERT_EQ(owpg_render_pixels(opened, &options, &pixels, &width, &height), OWPG_ERROR_LIMIT);
+  const std::string refusal = owpg_last_error();
+  owpg_close(opened);
+  const auto about = refusal.find("about ");
+  ASSERT_NE(about, std::string::npos) << refusal;
+  const std::uint64_t estimate = std::strtoull(refusal.c_str() + about + 6, nullptr, 10);
+  EXPECT_GT(estimate, owpg_thumbnail_max_work(1024, 1024)) << refusal;
+  EXPECT_LE(estimate, owpg_thumbnail_max_work(2048, 2048)) << refusal;
+
+  const Loaded l = loadAtSize(wpgtest::writeTempFile(picture, "polyline.wpg"), 2048, 2048);
+  ASSERT_NE(l.pixbuf, nullptr) << l.message();
+  EXPECT_EQ(gdk_pixbuf_get_width(l.pixbuf), 2048);
 }
 
 }  // namespace

@@ -68,6 +68,16 @@ typedef struct owpg_open_options {
    * (0: 96). The filter sizes what the picture draws at it, as pixwright
    * --dpi does; renders then start from that size (see Sizes below). */
   double dpi;
+  /* Added after dpi: options of older callers read as 0 here.
+   * The largest output the caller will render the picture at, in pixels
+   * (0 for either: not known). Embedded pictures are then decoded for that
+   * size: JPEG at a fraction of its own where that is no smaller than the
+   * output, all of them within a pixel budget that follows the output
+   * (those beyond it are left out, see owpg_warning), so a thumbnail of a
+   * picture holding a huge photo costs little memory. Renders larger than
+   * this show embedded pictures at less detail or without those left out. */
+  int32_t max_width;
+  int32_t max_height;
 } owpg_open_options;
 
 /* Sets every field to its default and struct_size to size, which is
