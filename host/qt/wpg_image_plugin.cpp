@@ -34,7 +34,10 @@ QString warningsOf(const owpg_picture* picture) {
 
 }  // namespace
 
-WpgImageHandler::~WpgImageHandler() { owpg_close(picture_); }
+WpgImageHandler::~WpgImageHandler() {
+  owpg_close(picture_);
+  owpg_close(drawn_);
+}
 
 bool WpgImageHandler::canRead(QIODevice* device) {
   if (device == nullptr) return false;
@@ -55,48 +58,79 @@ bool WpgImageHandler::open() const {
   // Read as far as the picture goes: it is opened from the first part, and
   // from twice as much each time it does not open yet, until the device
   // ends; what follows the picture is never read.
-  QByteArray bytes;
+  // Until the size to draw at is known, embedded pictures are decoded for
+  // the smallest output; the bytes are kept to open the picture for it.
+  QByteArray& bytes = bytes_;
+  owpg_open_options options;
+  owpg_open_options_init(&options);
+  options.max_width = options.max_height = 1;
   qint64 wanted = kFirstTryBytes;
   for (;;) {
     const QByteArray more = device()->read(wanted - bytes.size());
     bytes.append(more);
     const bool ended = bytes.size() < wanted || device()->atEnd();
     const owpg_status status =
-        owpg_open_memory(bytes.constData(), static_cast<size_t>(bytes.size()), nullptr, &picture_);
+        owpg_open_memory(bytes.constData(), static_cast<size_t>(bytes.size()), &options, &picture_);
     if (status == OWPG_OK) return true;
     picture_ = nullptr;
     // A start with no picture in it never becomes one.
     if (ended || status == OWPG_ERROR_NOT_WPG || status == OWPG_ERROR_UNSUPPORTED ||
         status == OWPG_ERROR_NO_MEMORY || wanted > kLargestPicture / 2) {
+      bytes.clear();
       return false;
     }
     wanted *= 2;
   }
 }
 
-bool WpgImageHandler::read(QImage* image) {
-  if (image == nullptr || !open()) return false;
-  owpg_render_options options;
+owpg_picture* WpgImageHandler::openFor(std::int32_t width, std::int32_t height) const {
+  const QSize size(width, height);
+  if (drawn_ != nullptr && drawnFor_ == size) return drawn_;
+  owpg_close(drawn_);
+  drawn_ = nullptr;
+  owpg_open_options options;
+  owpg_open_options_init(&options);
+  options.max_width = width;
+  options.max_height = height;
+  if (owpg_open_memory(bytes_.constData(), static_cast<size_t>(bytes_.size()), &options, &drawn_) !=
+      OWPG_OK) {
+    drawn_ = nullptr;
+    return nullptr;
+  }
+  drawnFor_ = size;
+  return drawn_;
+}
+
+bool WpgImageHandler::sizeToDraw(owpg_render_options& options, std::int32_t& width,
+                                 std::int32_t& height) const {
   owpg_render_options_init(&options);
   if (scaledSize_.isValid() && !scaledSize_.isEmpty()) {
     options.width = scaledSize_.width();
     options.height = scaledSize_.height();
   }
   // Sized without a work limit: the size it gives sets the limit.
-  int32_t width = 0, height = 0;
   options.max_work = UINT64_MAX;
-  if (owpg_render_size(picture_, &options, &width, &height) != OWPG_OK) return false;
+  return owpg_render_size(picture_, &options, &width, &height) == OWPG_OK;
+}
+
+bool WpgImageHandler::read(QImage* image) {
+  if (image == nullptr || !open()) return false;
+  owpg_render_options options;
+  int32_t width = 0, height = 0;
+  if (!sizeToDraw(options, width, height)) return false;
   // Viewers and file managers draw while someone waits, as long as the
   // size asked for needs.
   options.max_work = owpg_thumbnail_max_work(width, height);
+  const owpg_picture* drawn = openFor(width, height);
+  if (drawn == nullptr) return false;
   QImage out(width, height, QImage::Format_ARGB32_Premultiplied);
   if (out.isNull()) return false;
-  if (owpg_render_into(picture_, &options, out.bits(), width, height,
+  if (owpg_render_into(drawn, &options, out.bits(), width, height,
                        static_cast<size_t>(out.bytesPerLine())) != OWPG_OK) {
     return false;
   }
   // What the load left out reaches the program's user.
-  if (const QString warnings = warningsOf(picture_); !warnings.isEmpty()) {
+  if (const QString warnings = warningsOf(drawn); !warnings.isEmpty()) {
     out.setText(QLatin1String(kWarningKey), warnings);
   }
   *image = std::move(out);
@@ -114,8 +148,15 @@ QVariant WpgImageHandler::option(ImageOption option) const {
     case ScaledSize: return scaledSize_;
     case Description: {
       // QImageReader::text's form: "key: value", pairs apart by a blank line.
+      // What is left out depends on the size drawn at: the scaled size, or
+      // the picture's own.
       if (!open()) return {};
-      const QString warnings = warningsOf(picture_);
+      owpg_render_options options;
+      int32_t width = 0, height = 0;
+      if (!sizeToDraw(options, width, height)) return {};
+      const owpg_picture* drawn = openFor(width, height);
+      if (drawn == nullptr) return {};
+      const QString warnings = warningsOf(drawn);
       if (warnings.isEmpty()) return {};
       return QString(QLatin1String(kWarningKey) + QLatin1String(": ") + warnings);
     }

@@ -4,11 +4,15 @@
 // draws the vectors at that size.
 #pragma once
 
+#include <QByteArray>
 #include <QImageIOHandler>
 #include <QImageIOPlugin>
 #include <QSize>
 
+#include <cstdint>
+
 struct owpg_picture;
+struct owpg_render_options;
 
 class WpgImageHandler final : public QImageIOHandler {
  public:
@@ -28,11 +32,23 @@ class WpgImageHandler final : public QImageIOHandler {
   bool supportsOption(ImageOption option) const override;
 
  private:
-  // Opens the picture from the device once; false when it cannot be.
+  // Reads the picture's bytes from the device once, as far as the picture
+  // goes, and opens it for its size; false when it cannot be.
   bool open() const;
+  // The picture opened for drawing at width x height: its embedded
+  // pictures decoded for that size. Null when it cannot be.
+  owpg_picture* openFor(std::int32_t width, std::int32_t height) const;
+  // The size read() draws at (the scaled size, or the picture's own) and
+  // options for it; false when the picture gives none.
+  bool sizeToDraw(owpg_render_options& options, std::int32_t& width, std::int32_t& height) const;
 
+  mutable QByteArray bytes_;
+  // Opened for the smallest output, which is all its size and its end need.
   mutable owpg_picture* picture_ = nullptr;
   mutable bool tried_ = false;
+  // The last picture opened for drawing, and the size it was opened for.
+  mutable owpg_picture* drawn_ = nullptr;
+  mutable QSize drawnFor_;
   QSize scaledSize_;
 };
 

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "tests/host/fixtures.h"
+#include "tests/host/picture_files.h"
 
 namespace {
 
@@ -187,6 +188,35 @@ TEST_F(QtPlugin, ReadsNoFurtherThanThePicture) {
   ::unlink(path.c_str());
   EXPECT_EQ(image.size(), QSize(192, 96)) << reader.errorString().toStdString();
   EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kilobytes";
+}
+
+// The scaled size is the size embedded pictures are decoded for: a 3000 x
+// 3000 PNG is left out of a 128 px image and drawn into a 2048 px one.
+// (QImageReader hands the handler its scaled size only as it reads.)
+TEST_F(QtPlugin, DecodesEmbeddedPicturesForTheScaledSize) {
+  hosttest::PngSpec big;
+  big.width = big.height = 3000;
+  big.colorType = 2;
+  big.rows.assign(3000, wpgtest::Bytes(9000, 0x40));
+  wpgtest::Wpg2File file;
+  file.start(1200, 1200, 0, 0, 1200, 1200);
+  hosttest::addCapsule(file, 99, hosttest::pngFile(big));
+  const QString path =
+      QString::fromStdString(wpgtest::writeTempFile(file.end().bytes(), "embedded-big.wpg"));
+  const struct {
+    int side;
+    bool leftOut;
+  } cases[] = {{128, true}, {2048, false}};
+  for (const auto& c : cases) {
+    QImageReader reader(path);
+    EXPECT_EQ(reader.size(), QSize(96, 96)) << c.side;
+    reader.setScaledSize(QSize(c.side, c.side));
+    const QImage image = reader.read();
+    ASSERT_EQ(image.size(), QSize(c.side, c.side)) << reader.errorString().toStdString();
+    EXPECT_EQ(image.text("Warning").contains("3000 x 3000 pixels was left out"), c.leftOut)
+        << c.side;
+    EXPECT_EQ(image.pixel(c.side / 2, c.side / 2), c.leftOut ? 0u : 0xFF404040u) << c.side;
+  }
 }
 
 }  // namespace
