@@ -85,10 +85,14 @@ static int report_progress(double fraction, void *user_data) {
   return 0;
 }
 
-static owpg_picture *open_picture(const gchar *filename, gboolean progress, GError **error) {
+/* max_side: the longest side it is drawn at, which bounds what its embedded
+ * pictures are decoded for (0: any size). */
+static owpg_picture *open_picture(const gchar *filename, gboolean progress, gint max_side,
+                                  GError **error) {
   owpg_open_options options;
   owpg_open_options_init(&options);
   if (progress) options.progress = report_progress;
+  options.max_width = options.max_height = max_side;
   owpg_picture *picture = NULL;
   const owpg_status status = owpg_open_file(filename, &options, &picture);
   if (status != OWPG_OK) {
@@ -173,7 +177,7 @@ static gint32 load_image(const gchar *filename, const WpgLoadOptions *load, owpg
 /* The largest size inside size x size, proportions kept, by the library. */
 static gint32 load_thumbnail(const gchar *filename, gint size, gint32 *full_width,
                              gint32 *full_height, GError **error) {
-  owpg_picture *picture = open_picture(filename, FALSE, error);
+  owpg_picture *picture = open_picture(filename, FALSE, size, error);
   if (picture == NULL) return -1;
   owpg_info info;
   owpg_get_info(picture, &info);
@@ -182,10 +186,15 @@ static gint32 load_thumbnail(const gchar *filename, gint size, gint32 *full_widt
   owpg_render_options options;
   owpg_render_options_init(&options);
   options.alpha = OWPG_ALPHA_STRAIGHT;
-  /* Thumbnails are drawn while someone waits for the open dialog. */
-  options.max_work = OWPG_THUMBNAIL_MAX_WORK;
   options.width = options.height = size;
   options.fit = OWPG_FIT_INSIDE;
+  /* Thumbnails are drawn while someone waits for the open dialog, as long
+   * as their size needs. */
+  int32_t width = 0, height = 0;
+  options.max_work = owpg_thumbnail_max_work(size, size);
+  if (owpg_render_size(picture, &options, &width, &height) == OWPG_OK) {
+    options.max_work = owpg_thumbnail_max_work(width, height);
+  }
   const gint32 image = render_image(picture, filename, &options, 0, error);
   owpg_close(picture);
   return image;
@@ -219,7 +228,7 @@ static void run(const gchar *name, gint nparams, const GimpParam *param, gint *n
       gimp_get_data(LOAD_PROC, &load);
     }
     values[0].data.d_status = GIMP_PDB_EXECUTION_ERROR;
-    owpg_picture *picture = open_picture(filename, run_mode != GIMP_RUN_NONINTERACTIVE, &error);
+    owpg_picture *picture = open_picture(filename, run_mode != GIMP_RUN_NONINTERACTIVE, 0, &error);
     if (picture != NULL && run_mode == GIMP_RUN_INTERACTIVE &&
         !wpg_load_dialog(filename, picture, &load)) {
       values[0].data.d_status = GIMP_PDB_CANCEL;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "tests/host/fixtures.h"
+#include "tests/host/picture_files.h"
 
 namespace {
 
@@ -84,6 +85,46 @@ TEST_F(KioThumbnailer, FailsOnWhatIsNotAReadablePicture) {
     EXPECT_FALSE(thumbnail(*made, QString::fromStdString(path), {128, 128}).isValid());
   }
   EXPECT_FALSE(thumbnail(*made, QStringLiteral("/nonexistent/picture.wpg"), {128, 128}).isValid());
+}
+
+// The request's size sets what the creator spends: embedded pictures are
+// decoded for it (a 3000 x 3000 PNG is left out at 128 px and drawn at
+// 2048 px), and its work limit follows it (a polyline estimated past the
+// 1024 px budget is drawn at 2048 px).
+TEST_F(KioThumbnailer, SpendsWhatTheRequestedSizeNeeds) {
+  const auto made = creator();
+  ASSERT_NE(made, nullptr);
+  hosttest::PngSpec big;
+  big.width = big.height = 3000;
+  big.colorType = 2;
+  big.rows.assign(3000, wpgtest::Bytes(9000, 0x40));
+  wpgtest::Wpg2File file;
+  file.start(1200, 1200, 0, 0, 1200, 1200);
+  hosttest::addCapsule(file, 99, hosttest::pngFile(big));
+  const QString embedded =
+      QString::fromStdString(wpgtest::writeTempFile(file.end().bytes(), "embedded-big.wpg"));
+  const QString polyline = QString::fromStdString(
+      wpgtest::writeTempFile(hosttest::randomPolyline(7000), "polyline.wpg"));
+  const struct {
+    const char* name;
+    const QString& path;
+    int side;
+    bool checked;  // whether the middle pixel is the one below
+    QRgb middle;
+  } cases[] = {
+      {"embedded PNG at 128", embedded, 128, true, 0},
+      {"embedded PNG at 2048", embedded, 2048, true, 0xFF404040},
+      {"polyline at 2048", polyline, 2048, false, 0},
+  };
+  for (const auto& c : cases) {
+    const KIO::ThumbnailResult result = thumbnail(*made, c.path, {c.side, c.side});
+    ASSERT_TRUE(result.isValid()) << c.name;
+    const QImage image = result.image();
+    EXPECT_EQ(image.size(), QSize(c.side, c.side)) << c.name;
+    if (c.checked) {
+      EXPECT_EQ(image.pixel(c.side / 2, c.side / 2), c.middle) << c.name;
+    }
+  }
 }
 
 }  // namespace
