@@ -7,7 +7,8 @@
  * pictures for the smallest output only, as their size is still unknown:
  * they tell where the picture ends and its own size for the size callback.
  * The picture is then opened once more for the size the caller asked for,
- * so embedded pictures are decoded for it, and rendered once at that size:
+ * so embedded pictures are decoded for it (for any size when the caller
+ * keeps the picture's own), and rendered once at that size:
  * vectors are drawn at it, never scaled as a bitmap. */
 #define GDK_PIXBUF_ENABLE_BACKEND
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -138,8 +139,11 @@ static gboolean render(WpgContext *context, GError **error) {
     /* A caller that only wanted the size. */
     if (width == 0 || height == 0) return TRUE;
   }
+  /* A size asked for bounds the embedded pictures; the picture's own is
+   * drawn as pixwright convert draws it, with them at their best. */
+  const gboolean asked = width != info.width_pixels || height != info.height_pixels;
   owpg_picture *picture = NULL;
-  const owpg_status opened = open_for(context, width, height, &picture);
+  const owpg_status opened = open_for(context, asked ? width : 0, asked ? height : 0, &picture);
   if (opened != OWPG_OK) return fail(error, opened);
   g_byte_array_unref(context->bytes);
   context->bytes = NULL;

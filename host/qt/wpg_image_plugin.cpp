@@ -121,7 +121,7 @@ bool WpgImageHandler::read(QImage* image) {
   // Viewers and file managers draw while someone waits, as long as the
   // size asked for needs.
   options.max_work = owpg_thumbnail_max_work(width, height);
-  const owpg_picture* drawn = openFor(width, height);
+  const owpg_picture* drawn = openFor(options.width, options.height);
   if (drawn == nullptr) return false;
   QImage out(width, height, QImage::Format_ARGB32_Premultiplied);
   if (out.isNull()) return false;
@@ -154,7 +154,7 @@ QVariant WpgImageHandler::option(ImageOption option) const {
       owpg_render_options options;
       int32_t width = 0, height = 0;
       if (!sizeToDraw(options, width, height)) return {};
-      const owpg_picture* drawn = openFor(width, height);
+      const owpg_picture* drawn = openFor(options.width, options.height);
       if (drawn == nullptr) return {};
       const QString warnings = warningsOf(drawn);
       if (warnings.isEmpty()) return {};

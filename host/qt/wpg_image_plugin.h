@@ -36,7 +36,8 @@ class WpgImageHandler final : public QImageIOHandler {
   // goes, and opens it for its size; false when it cannot be.
   bool open() const;
   // The picture opened for drawing at width x height: its embedded
-  // pictures decoded for that size. Null when it cannot be.
+  // pictures decoded for that size, or for any with 0 x 0 (the picture's
+  // own size, drawn as pixwright convert draws it). Null when it cannot be.
   owpg_picture* openFor(std::int32_t width, std::int32_t height) const;
   // The size read() draws at (the scaled size, or the picture's own) and
   // options for it; false when the picture gives none.

@@ -126,14 +126,18 @@ def is_wpg(data):
 class Picture:
     """A loaded picture, rendered as often as needed; close it, or use ``with``."""
 
-    def __init__(self, source, dpi=0.0):
+    def __init__(self, source, dpi=0.0, max_width=0, max_height=0):
         """source: a path (str or os.PathLike) or the file's bytes (any bytes-like object).
         dpi: the screen resolution the picture is opened at, which sets its own size
-        (0: 96)."""
+        (0: 96). max_width, max_height: the largest size it will be rendered at (0:
+        not known), which embedded pictures are then decoded for; larger renders show
+        them at less detail, or without those left out (see warnings)."""
         self._handle = handle = ctypes.c_void_p()
         options = _capi.OpenOptions()
         _lib.owpg_open_options_init_sized(ctypes.byref(options), ctypes.sizeof(options))
         options.dpi = dpi
+        options.max_width = max_width
+        options.max_height = max_height
         if isinstance(source, (str, os.PathLike)):
             _check(_lib.owpg_open_file(os.fsencode(source), ctypes.byref(options),
                                        ctypes.byref(handle)))
@@ -160,6 +164,13 @@ class Picture:
         if not self._handle:
             raise ValueError("the picture is closed")
         return self._handle
+
+    @property
+    def warnings(self):
+        """What opening the picture left out, one sentence each."""
+        handle = self._live()
+        return [_lib.owpg_warning(handle, i).decode("utf-8", "replace")
+                for i in range(_lib.owpg_warning_count(handle))]
 
     @property
     def info(self):
@@ -229,6 +240,6 @@ class Picture:
         return self._document(_capi.FORMAT_PDF, width, height, dpi, page, fit, zoom, background)
 
 
-def open(source, dpi=0.0):  # noqa: A001 - the module's verb, as PIL.Image.open
+def open(source, dpi=0.0, max_width=0, max_height=0):  # noqa: A001 - as PIL.Image.open
     """Opens a picture from a path or from the file's bytes (see Picture)."""
-    return Picture(source, dpi)
+    return Picture(source, dpi, max_width, max_height)

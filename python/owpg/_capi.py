@@ -28,6 +28,8 @@ class OpenOptions(ctypes.Structure):
         ("progress", ctypes.c_void_p),
         ("progress_user_data", ctypes.c_void_p),
         ("dpi", ctypes.c_double),
+        ("max_width", ctypes.c_int32),
+        ("max_height", ctypes.c_int32),
     ]
 
 
@@ -77,6 +79,8 @@ def _declare(lib):
         "owpg_close": (None, [picture]),
         "owpg_check_memory": (status, [ctypes.c_char_p, ctypes.c_size_t]),
         "owpg_get_info": (status, [picture, ctypes.POINTER(Info)]),
+        "owpg_warning_count": (ctypes.c_size_t, [picture]),
+        "owpg_warning": (ctypes.c_char_p, [picture, ctypes.c_size_t]),
         "owpg_pixel_size": (status, [picture, ctypes.c_double, i32p, i32p]),
         "owpg_render_options_init_sized": (None, [ctypes.POINTER(RenderOptions),
                                                    ctypes.c_size_t]),

@@ -5,7 +5,8 @@
 The vectors are drawn at the size asked for, never scaled as a bitmap:
 ``im.draft(None, (w, h))`` before loading (which ``thumbnail`` does) draws
 them at that size or just above it, in proportion, and ``im.load(dpi=300)``
-draws the page at a resolution.
+draws the page at a resolution. What the load left out of the picture is
+in ``im.info["wpg_warning"]``, one sentence a line.
 """
 
 import math
@@ -35,8 +36,11 @@ class WpgImageFile(ImageFile.ImageFile):
     format_description = "WordPerfect Graphics picture"
 
     def _open(self):
+        self._bytes = self.fp.read()
         try:
-            self._picture = owpg.open(self.fp.read())
+            # Until the size to draw at is known, embedded pictures are decoded
+            # for the smallest output: load opens the picture again for its size.
+            self._picture = owpg.open(self._bytes, max_width=1, max_height=1)
         except owpg.NotWpgError as error:
             # Lets Pillow go on to its other formats.
             raise SyntaxError(str(error)) from error
@@ -68,7 +72,14 @@ class WpgImageFile(ImageFile.ImageFile):
             self._request = {"dpi": dpi}
             self._size = self._picture.size(**self._request)
         if not self._drawn:
-            pixels = self._picture.render(**self._request)
+            # A size asked for bounds the embedded pictures; the picture's own
+            # is drawn with them at their best, as pixwright convert draws it.
+            width, height = self._picture.size(**self._request) if self._request else (0, 0)
+            with owpg.open(self._bytes, max_width=width, max_height=height) as picture:
+                pixels = picture.render(**self._request)
+                warnings = picture.warnings
+            if warnings:
+                self.info["wpg_warning"] = "\n".join(warnings)
             self._size = (pixels.width, pixels.height)
             self.im = Image.core.new(self.mode, self.size)
             self.frombytes(pixels.data)

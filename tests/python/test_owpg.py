@@ -177,3 +177,16 @@ def test_page_and_drawing_differ_where_the_picture_does(v2_example):
                                            round(info.height_inches * 192))
     with pytest.raises(ValueError):
         owpg.open(v2_example).size(width=10, fit="cover")
+
+
+# The largest size a picture is drawn at bounds what its embedded pictures
+# are decoded for: a 3000 x 3000 PNG is left out of a 128 px thumbnail's
+# picture, and the warning says so; for 2048 px or any size it is drawn.
+@pytest.mark.parametrize("largest,left_out", [((128, 128), True), ((2048, 2048), False),
+                                              ((0, 0), False)])
+def test_embedded_pictures_are_decoded_for_the_largest_size(embedded_png_picture, largest,
+                                                            left_out):
+    with owpg.open(embedded_png_picture, max_width=largest[0], max_height=largest[1]) as picture:
+        assert any("3000 x 3000 pixels was left out" in w for w in picture.warnings) == left_out
+        drawn = pixel(picture.render(width=64, height=64), 32, 32)
+        assert drawn == ((0, 0, 0, 0) if left_out else (0x40, 0x40, 0x40, 255))

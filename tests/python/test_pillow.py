@@ -81,3 +81,15 @@ def test_import_registers_in_a_fresh_process(v2_example):
                          capture_output=True, text=True, env=os.environ).stdout.split()
     with owpg.open(v2_example) as picture:
         assert out == ["WPG", *map(str, picture.size())]
+
+
+# A thumbnail decodes embedded pictures for its size: a 3000 x 3000 PNG is
+# left out, and the image's info says so; at the picture's own size it is drawn.
+def test_thumbnail_decodes_embedded_pictures_for_its_size(embedded_png_picture):
+    with Image.open(io.BytesIO(embedded_png_picture)) as thumb:
+        thumb.thumbnail((48, 48))  # smaller than its own 96 px, so it is drawn
+        assert "3000 x 3000 pixels was left out" in thumb.info.get("wpg_warning", "")
+    with Image.open(io.BytesIO(embedded_png_picture)) as own:
+        own.load()
+        assert "wpg_warning" not in own.info
+        assert own.getpixel((48, 48)) == (0x40, 0x40, 0x40, 255)

@@ -219,7 +219,8 @@ TEST(PixbufLoader, KeepsNothingThatFollowsThePicture) {
 
 // The loader tells the library the size it draws at, so embedded pictures
 // are decoded for it: a 3000 x 3000 PNG is left out of a 128 px thumbnail
-// (which then holds little memory) and drawn at 2048 px.
+// (which then holds little memory) and drawn at 2048 px and at the
+// picture's own size.
 TEST(PixbufLoader, DecodesEmbeddedPicturesForTheSizeItDraws) {
   hosttest::PngSpec big;
   big.width = big.height = 3000;
@@ -245,6 +246,11 @@ TEST(PixbufLoader, DecodesEmbeddedPicturesForTheSizeItDraws) {
   ASSERT_NE(large.pixbuf, nullptr) << large.message();
   EXPECT_EQ(gdk_pixbuf_get_option(large.pixbuf, "owpg::warning"), nullptr);
   EXPECT_EQ(large.at(1024, 1024), 0xFF404040u);
+  // At its own size it is drawn as pixwright convert draws it, whole.
+  const Loaded own = load(path);
+  ASSERT_NE(own.pixbuf, nullptr) << own.message();
+  EXPECT_EQ(gdk_pixbuf_get_option(own.pixbuf, "owpg::warning"), nullptr);
+  EXPECT_EQ(own.at(48, 48), 0xFF404040u);
 }
 
 // The work limit follows the size drawn at: a picture whose estimate at

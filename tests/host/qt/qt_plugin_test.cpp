@@ -191,7 +191,8 @@ TEST_F(QtPlugin, ReadsNoFurtherThanThePicture) {
 }
 
 // The scaled size is the size embedded pictures are decoded for: a 3000 x
-// 3000 PNG is left out of a 128 px image and drawn into a 2048 px one.
+// 3000 PNG is left out of a 128 px image and drawn into a 2048 px one and
+// into the picture's own size, as pixwright convert draws it.
 // (QImageReader hands the handler its scaled size only as it reads.)
 TEST_F(QtPlugin, DecodesEmbeddedPicturesForTheScaledSize) {
   hosttest::PngSpec big;
@@ -204,18 +205,19 @@ TEST_F(QtPlugin, DecodesEmbeddedPicturesForTheScaledSize) {
   const QString path =
       QString::fromStdString(wpgtest::writeTempFile(file.end().bytes(), "embedded-big.wpg"));
   const struct {
-    int side;
+    int side;  // 0: no scaled size, the picture's own 96
     bool leftOut;
-  } cases[] = {{128, true}, {2048, false}};
+  } cases[] = {{128, true}, {2048, false}, {0, false}};
   for (const auto& c : cases) {
     QImageReader reader(path);
     EXPECT_EQ(reader.size(), QSize(96, 96)) << c.side;
-    reader.setScaledSize(QSize(c.side, c.side));
+    if (c.side > 0) reader.setScaledSize(QSize(c.side, c.side));
     const QImage image = reader.read();
-    ASSERT_EQ(image.size(), QSize(c.side, c.side)) << reader.errorString().toStdString();
+    const int side = c.side > 0 ? c.side : 96;
+    ASSERT_EQ(image.size(), QSize(side, side)) << reader.errorString().toStdString();
     EXPECT_EQ(image.text("Warning").contains("3000 x 3000 pixels was left out"), c.leftOut)
         << c.side;
-    EXPECT_EQ(image.pixel(c.side / 2, c.side / 2), c.leftOut ? 0u : 0xFF404040u) << c.side;
+    EXPECT_EQ(image.pixel(side / 2, side / 2), c.leftOut ? 0u : 0xFF404040u) << c.side;
   }
 }
 
