@@ -10,7 +10,13 @@ namespace host {
 
 std::unique_ptr<Layer> layerOnPage(const Layer& layer, std::int32_t width, std::int32_t height,
                                    const GpRectF& placement) {
-  if (!(placement.Width > 0 && placement.Height > 0) || width <= 0 || height <= 0) return nullptr;
+  if (width <= 0 || height <= 0 || layer.nativePicture() == nullptr) return nullptr;
+  // A picture that draws nothing is always rendered as its page.
+  GpRectF frame{};
+  Unit unit{};
+  const bool drawsNothing = GdipGetImageBounds(layer.nativePicture(), &frame, &unit) != Ok ||
+                            !(frame.Width > 0 && frame.Height > 0);
+  if (!(placement.Width > 0 && placement.Height > 0) && !drawsNothing) return nullptr;
   GpImage* composite = platform::graphics::newPictureOnPage(
       layer.nativePicture(), static_cast<REAL>(width), static_cast<REAL>(height), placement);
   if (composite == nullptr) return nullptr;

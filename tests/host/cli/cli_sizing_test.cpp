@@ -157,6 +157,15 @@ TEST(Sizing, ThePageShowsItsBrushOnlyWhenThePageIsAskedFor) {
   EXPECT_LT(bottom >> 16 & 0xFF, 40u) << std::hex << bottom;
   EXPECT_EQ(page.at(176, 96), 0xFF0000FFu);
 
+  // A picture that draws nothing is its page, coloured.
+  wpgtest::Wpg2File empty;
+  empty.start(1200, 1200, 0, 0, 2400, 1200).record(3, 49, {0, 255, 0, 0, 0}).end();
+  const std::string blank = wpgtest::writeTempFile(empty.bytes(), "empty-red-page.wpg");
+  ASSERT_EQ(runPixwright({"convert", blank, png}).exitCode, 0);
+  page = hosttest::readPng(png);
+  ASSERT_EQ(page.width, 192u);
+  EXPECT_EQ(page.at(100, 50), 0xFFFF0000u);
+
   // The vector outputs carry the page too, and only with --page.
   const std::string svg = wpgtest::tempDir() + "/page.svg";
   ASSERT_EQ(runPixwright({"convert", "--page", solid, svg}).exitCode, 0);
