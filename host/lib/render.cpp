@@ -24,6 +24,7 @@
 #include "platform/playback/bitmap_as_is.h"
 #include "platform/playback/playback.h"
 #include "platform/playback/render_budget.h"
+#include "platform/pdf/pdf_writer.h"
 #include "platform/svg/svg_writer.h"
 
 namespace host {
@@ -65,10 +66,9 @@ bool renderSvg(const Layer& layer, std::FILE* out, std::int32_t width, std::int3
   return ok;
 }
 
-// The PDF's date is SOURCE_DATE_EPOCH's, or none at all, so the same
-// picture gives the same bytes whenever it is converted.
-void setPdfDate(cairo_surface_t* surface) {
-  std::string date;
+// The PDF's date is SOURCE_DATE_EPOCH's (as PDF writes dates), or none at
+// all, so the same picture gives the same bytes whenever it is converted.
+std::string pdfDate() {
   const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
   char* end = nullptr;
   errno = 0;
@@ -78,10 +78,43 @@ void setPdfDate(cairo_surface_t* surface) {
   if (seconds >= 0 && errno == 0 && *end == '\0' && static_cast<long long>(time) == seconds &&
       ::gmtime_r(&time, &utc) != nullptr) {
     char text[32];
-    if (std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc) > 0) date = text;
+    if (std::strftime(text, sizeof text, "%Y%m%d%H%M%SZ", &utc) > 0) return text;
+  }
+  return {};
+}
+
+void setPdfDate(cairo_surface_t* surface) {
+  std::string date = pdfDate();
+  if (date.size() == 15) {
+    // cairo takes the ISO form and writes it as above.
+    date = date.substr(0, 4) + '-' + date.substr(4, 2) + '-' + date.substr(6, 2) + 'T' +
+           date.substr(8, 2) + ':' + date.substr(10, 2) + ':' + date.substr(12);
   }
   // An empty date leaves the entry out.
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, date.c_str());
+}
+
+// PDF through our own writer: the recording as paths, shadings, images and
+// glyph outlines over invisible text. OWPG_PDF_WRITER=cairo asks for cairo's
+// PDF surface instead, for comparison.
+bool useCairoPdf() {
+  const char* writer = std::getenv("OWPG_PDF_WRITER");
+  return writer != nullptr && std::strcmp(writer, "cairo") == 0;
+}
+
+bool writeOwnPdf(const Layer& layer, std::FILE* out, std::int32_t width, std::int32_t height,
+                 const RenderOptions& options, const platform::graphics::PlaybackStop& stop,
+                 std::string& error) {
+  platform::graphics::PdfOptions pdf;
+  pdf.background = options.background;
+  pdf.placement = options.placement;
+  pdf.creationDate = pdfDate();
+  pdf.stop = stop;
+  const auto result = platform::graphics::writePdf(
+      layer.nativePicture(), width, height, pdf,
+      [out](const char* data, std::size_t size) { return std::fwrite(data, 1, size, out) == size; });
+  if (result == platform::graphics::PdfResult::Failed) error = "cannot write the PDF document";
+  return result == platform::graphics::PdfResult::Written;
 }
 
 // PDF through cairo: paths, native shadings for gradients, text as text with
@@ -242,8 +275,9 @@ bool writeLayer(const Layer& layer, OutputFormat format, std::FILE* out,
   }
   if (format == OutputFormat::Svg) return renderSvg(layer, out, width, height, options, error);
   RenderStop drawingStop = RenderStop::None;
-  if (!renderPdf(layer, out, width, height, dest, options.background,
-                 playbackStop(options.limits, &drawingStop), error)) {
+  const platform::graphics::PlaybackStop pdfStop = playbackStop(options.limits, &drawingStop);
+  if (useCairoPdf() ? !renderPdf(layer, out, width, height, dest, options.background, pdfStop, error)
+                    : !writeOwnPdf(layer, out, width, height, options, pdfStop, error)) {
     if (drawingStop != RenderStop::None) {
       stop = drawingStop;
       error = describeStop(drawingStop, options.limits);

@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: MIT
+// Bitmaps in PDF: one image object each at its own pixel size (the same
+// bitmap drawn again is the same object), its alpha a soft mask, mapped
+// from its source rectangle onto its destination and clipped to the source
+// as playback clips it. Rows are stored as their difference from the row
+// above, as PNG's "up" filter, which deflates them far smaller.
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "platform/graphics/premultiply.h"
+#include "platform/pdf/pdf_document.h"
+#include "platform/pdf/pdf_format.h"
+
+namespace platform::graphics::pdf {
+namespace {
+
+constexpr unsigned char kFilterUp = 2;
+
+// Rows of channels bytes a pixel, each behind its filter byte.
+class UpRows {
+ public:
+  UpRows(int width, int height, int channels)
+      : bytes_(static_cast<std::size_t>(width) * static_cast<std::size_t>(channels)),
+        data_(static_cast<std::size_t>(height) * (bytes_ + 1)),
+        above_(bytes_, 0) {}
+  // Starts the next row; put() its bytes.
+  unsigned char* row(int y) {
+    out_ = data_.data() + static_cast<std::size_t>(y) * (bytes_ + 1);
+    *out_++ = kFilterUp;
+    column_ = 0;
+    return out_;
+  }
+  void put(unsigned char v) {
+    out_[column_] = static_cast<unsigned char>(v - above_[column_]);
+    above_[column_++] = v;
+  }
+  const std::vector<unsigned char>& data() const { return data_; }
+
+ private:
+  std::size_t bytes_;
+  std::vector<unsigned char> data_, above_;
+  unsigned char* out_ = nullptr;
+  std::size_t column_ = 0;
+};
+
+std::string predictor(int colors, int width) {
+  return " /DecodeParms <</Predictor 12 /Colors " + std::to_string(colors) +
+         " /BitsPerComponent 8 /Columns " + std::to_string(width) + ">>";
+}
+
+}  // namespace
+
+std::string Document::imageObject(const BitmapSnapshot& bitmap, int x, int y, int w, int h,
+                                  bool interpolate) {
+  const auto* pixels = reinterpret_cast<const std::uint32_t*>(bitmap.pixels.get());
+  const auto at = [&](int px, int py) {
+    return pixels[static_cast<std::size_t>(py + y) * static_cast<std::size_t>(bitmap.width) +
+                  static_cast<std::size_t>(px + x)];
+  };
+  try {
+    bool opaque = true;
+    for (int py = 0; py < h && opaque; ++py)
+      for (int px = 0; px < w && opaque; ++px) opaque = at(px, py) >> 24 == 0xff;
+    UpRows rgb(w, h, 3);
+    std::unique_ptr<UpRows> alpha(opaque ? nullptr : new UpRows(w, h, 1));
+    for (int py = 0; py < h; ++py) {
+      rgb.row(py);
+      if (alpha) alpha->row(py);
+      for (int px = 0; px < w; ++px) {
+        const std::uint32_t s = unpremultiply(at(px, py));
+        rgb.put(static_cast<unsigned char>(s >> 16));
+        rgb.put(static_cast<unsigned char>(s >> 8));
+        rgb.put(static_cast<unsigned char>(s));
+        if (alpha) alpha->put(static_cast<unsigned char>(s >> 24));
+      }
+    }
+    const std::string size = " /Width " + std::to_string(w) + " /Height " + std::to_string(h);
+    const std::string smooth = interpolate ? " /Interpolate true" : "";
+    std::string entries = "/Type /XObject /Subtype /Image" + size +
+                          " /ColorSpace /DeviceRGB /BitsPerComponent 8" + smooth +
+                          predictor(3, w);
+    if (alpha) {
+      const std::string packed = file.deflate(alpha->data().data(), alpha->data().size());
+      if (packed.empty()) return {};
+      const int mask = file.reserve();
+      file.deflatedStream(mask,
+                          "/Type /XObject /Subtype /Image" + size +
+                              " /ColorSpace /DeviceGray /BitsPerComponent 8" + smooth +
+                              predictor(1, w),
+                          packed);
+      entries += " /SMask " + std::to_string(mask) + " 0 R";
+    }
+    const std::string packed = file.deflate(rgb.data().data(), rgb.data().size());
+    if (packed.empty()) return {};
+    const int image = file.reserve();
+    file.deflatedStream(image, entries, packed);
+    const std::string name = newName('i');
+    xObjects_[name] = image;
+    return name;
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+}
+
+void Document::writeBitmap(const BitmapSnapshot& bitmap, const GpRectF& src, const GpRectF& dest,
+                           InterpolationMode interpolation, const Affine& toDevice) {
+  if (bitmap.width <= 0 || bitmap.height <= 0 || bitmap.pixels == nullptr) return;
+  if (src.Width == 0 || src.Height == 0 || dest.Width == 0 || dest.Height == 0) return;
+  const Affine m = toDevice.after(rectToRect(src, dest));
+  if (!m.isInvertible()) return;
+  // What shows: the source rectangle within the bitmap's own pixels.
+  const double x0 = std::max(0.0, std::min<double>(src.X, double(src.X) + src.Width));
+  const double y0 = std::max(0.0, std::min<double>(src.Y, double(src.Y) + src.Height));
+  const double x1 =
+      std::min<double>(bitmap.width, std::max<double>(src.X, double(src.X) + src.Width));
+  const double y1 =
+      std::min<double>(bitmap.height, std::max<double>(src.Y, double(src.Y) + src.Height));
+  if (!(x1 > x0 && y1 > y0)) return;
+  // A whole-pixel part is written alone, as playback samples only it (no
+  // neighbouring pixels bleed in at its edges when it is scaled).
+  const bool part = x0 == std::floor(x0) && y0 == std::floor(y0) && x1 == std::floor(x1) &&
+                    y1 == std::floor(y1) && (x1 - x0 < bitmap.width || y1 - y0 < bitmap.height);
+  const int px = part ? static_cast<int>(x0) : 0, py = part ? static_cast<int>(y0) : 0;
+  const int pw = part ? static_cast<int>(x1 - x0) : bitmap.width;
+  const int ph = part ? static_cast<int>(y1 - y0) : bitmap.height;
+  const bool interpolate = interpolation != InterpolationModeNearestNeighbor;
+  const std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(bitmap.pixels.get())) +
+                          ' ' + std::to_string(px) + ' ' + std::to_string(py) + ' ' +
+                          std::to_string(pw) + ' ' + std::to_string(ph) +
+                          (interpolate ? " s" : " n");
+  auto found = images_.find(key);
+  std::string name;
+  if (found != images_.end()) {
+    name = found->second;
+  } else {
+    name = imageObject(bitmap, px, py, pw, ph, interpolate);
+    if (name.empty()) return;
+    images_.emplace(key, name);
+  }
+  save();
+  if (!part && (x0 > 0 || y0 > 0 || x1 < bitmap.width || y1 < bitmap.height)) {
+    appendRect(content, GpRectF{static_cast<REAL>(x0), static_cast<REAL>(y0),
+                                static_cast<REAL>(x1 - x0), static_cast<REAL>(y1 - y0)},
+               m);
+    content += "W n\n";
+  }
+  setFillAlpha(255);
+  // The image's unit square, first row at the top, onto its pixels.
+  appendConcat(content, m.after(Affine{double(pw), 0, 0, -double(ph), double(px), double(py + ph)}));
+  content += '/' + name + " Do\n";
+  restore();
+}
+
+}  // namespace platform::graphics::pdf
