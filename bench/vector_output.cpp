@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// SVG and PDF output beside PNG output of the same picture at 96 dpi: the
+// SVG and PDF output beside PNG output of the same picture at 96 dpi (PDF
+// by our writer, and through cairo's PDF surface for comparison): the
 // painted figure files of 10 000 and 100 000 figures (solid, hatched and
 // gradient brushes, as clip art has them) and, when OWPG_CORPUS_DIR names
 // its folder, the real v2-large-vector-206k.wpg. Each pass writes the whole
@@ -21,6 +22,7 @@
 #include "bench/figure_files.h"
 #include "filter/boundary/requests.h"
 #include "host/lib/png_writer.h"
+#include "platform/pdf/pdf_writer.h"
 #include "platform/playback/playback.h"
 #include "platform/svg/svg_writer.h"
 #include "tests/support/wpg_builder.h"
@@ -54,7 +56,7 @@ bool readCorpusFile(wpgtest::Bytes& out) {
   return true;
 }
 
-enum class Format { Svg, Pdf, Png };
+enum class Format { Svg, Pdf, CairoPdf, Png };
 
 cairo_status_t countPdfBytes(void* closure, const unsigned char*, unsigned int length) {
   *static_cast<std::size_t*>(closure) += length;
@@ -75,6 +77,15 @@ std::size_t writeOnce(const Loaded& p, Format format, std::FILE* scratch) {
     }
     case Format::Pdf: {
       // As the host writes it.
+      const auto result = platform::graphics::writePdf(p.picture, p.width, p.height, {},
+                                                       [&bytes](const char*, std::size_t n) {
+                                                         bytes += n;
+                                                         return true;
+                                                       });
+      return result == platform::graphics::PdfResult::Written ? bytes : 0;
+    }
+    case Format::CairoPdf: {
+      // As the host wrote it before it had its own writer.
       cairo_surface_t* surface =
           cairo_pdf_surface_create_for_stream(countPdfBytes, &bytes, p.width, p.height);
       cairo_surface_set_fallback_resolution(surface, 72, 72);
@@ -157,12 +168,17 @@ BENCHMARK_CAPTURE(paintedFigures, pdf, Format::Pdf)
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(paintedFigures, cairo_pdf, Format::CairoPdf)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(paintedFigures, png96, Format::Png)
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(realFile, svg, Format::Svg)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(realFile, pdf, Format::Pdf)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(realFile, cairo_pdf, Format::CairoPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(realFile, png96, Format::Png)->Unit(benchmark::kMillisecond);
 // The SVG of 10 000 painted figures is about this large.
 BENCHMARK(bench::memcpyBaseline)
