@@ -44,6 +44,29 @@ class UpRows {
   std::size_t column_ = 0;
 };
 
+// The colour a clear pixel takes from its neighbours, weighed by their
+// alpha: a reader smooths colour and alpha apart, and a clear pixel's own
+// black would darken the edges it is smoothed into, where playback, which
+// smooths premultiplied pixels, shows the neighbours' colour.
+template <typename At>
+std::uint32_t bleed(const At& at, int x, int y, int w, int h) {
+  std::uint32_t sum[3] = {0, 0, 0}, weight = 0;
+  for (int dy = -1; dy <= 1; ++dy) {
+    for (int dx = -1; dx <= 1; ++dx) {
+      const int nx = x + dx, ny = y + dy;
+      if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+      const std::uint32_t p = at(nx, ny);  // premultiplied: already weighed
+      sum[0] += p >> 16 & 0xff, sum[1] += p >> 8 & 0xff, sum[2] += p & 0xff;
+      weight += p >> 24;
+    }
+  }
+  if (weight == 0) return 0;
+  std::uint32_t out = 0;
+  for (int i = 0; i < 3; ++i)
+    out = out << 8 | std::min<std::uint32_t>(255, (sum[i] * 255 + weight / 2) / weight);
+  return out;
+}
+
 std::string predictor(int colors, int width) {
   return " /DecodeParms <</Predictor 12 /Colors " + std::to_string(colors) +
          " /BitsPerComponent 8 /Columns " + std::to_string(width) + ">>";
@@ -68,11 +91,13 @@ std::string Document::imageObject(const BitmapSnapshot& bitmap, int x, int y, in
       rgb.row(py);
       if (alpha) alpha->row(py);
       for (int px = 0; px < w; ++px) {
-        const std::uint32_t s = unpremultiply(at(px, py));
+        const std::uint32_t p = at(px, py);
+        std::uint32_t s = unpremultiply(p);
+        if (p >> 24 == 0 && alpha) s = bleed(at, px, py, w, h);
         rgb.put(static_cast<unsigned char>(s >> 16));
         rgb.put(static_cast<unsigned char>(s >> 8));
         rgb.put(static_cast<unsigned char>(s));
-        if (alpha) alpha->put(static_cast<unsigned char>(s >> 24));
+        if (alpha) alpha->put(static_cast<unsigned char>(p >> 24));
       }
     }
     const std::string size = " /Width " + std::to_string(w) + " /Height " + std::to_string(h);

@@ -191,40 +191,64 @@ std::string Document::hatchPattern(const BrushData& b) {
                     std::to_string(d.backColor);
   auto found = hatches_.find(key);
   if (found != hatches_.end()) return found->second;
-  // The cell's foreground as a stencil: one 8 x 8 image however the two
-  // colours and their alphas are, the background a square beneath it.
-  std::string rows(8, '\0');
-  for (int y = 0; y < 8; ++y) rows[static_cast<std::size_t>(y)] = static_cast<char>(hatchRow(d.hatchStyle, y));
-  const int stencil = file.stream(
-      "/Type /XObject /Subtype /Image /Width 8 /Height 8 /ImageMask true /BitsPerComponent 1 "
-      "/Decode [1 0]",
-      rows, false);
-  std::string cell, states;
-  for (bool fore : {false, true}) {
-    const ARGB c = fore ? b.color : d.backColor;
-    if ((c >> 24) == 0) continue;
-    appendRgb(cell, c);
-    cell += " rg\n";
-    if ((c >> 24) != 255) {
-      const std::string name = fore ? "f" : "b";
-      std::string body = "<</ca ";
-      appendChannel(body, c >> 24);
-      body += ">>";
-      states += '/' + name + ' ' + ref(file.object(body)) + ' ';
-      cell += '/' + name + " gs\n";
+  // The cell as playback has it, each pixel the one colour or the other:
+  // one 8 x 8 image. A clear colour is keyed out of it, a shared alpha is
+  // the pattern's constant; only two unlike alphas need a mask image.
+  const unsigned foreAlpha = b.color >> 24, backAlpha = d.backColor >> 24;
+  ARGB fore = b.color, back = d.backColor;
+  if ((fore & 0xffffff) == (back & 0xffffff) && foreAlpha != backAlpha)
+    back ^= 1;  // a key must tell the two apart
+  std::string rgb, alpha;
+  bool anyFore = false, anyBack = false;
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const bool f = hatchForeground(d.hatchStyle, x, y);
+      (f ? anyFore : anyBack) = true;
+      const ARGB c = f ? fore : back;
+      rgb += static_cast<char>(c >> 16 & 0xff);
+      rgb += static_cast<char>(c >> 8 & 0xff);
+      rgb += static_cast<char>(c & 0xff);
+      alpha += static_cast<char>(c >> 24);
     }
-    cell += fore ? "8 0 0 -8 0 8 cm\n/s Do\n" : "0 0 8 8 re\nf\n";
   }
+  std::string entries = "/Type /XObject /Subtype /Image /Width 8 /Height 8 /ColorSpace /DeviceRGB "
+                        "/BitsPerComponent 8";
+  unsigned shared = 255;
+  const bool foreShows = anyFore && foreAlpha != 0, backShows = anyBack && backAlpha != 0;
+  if (foreShows && backShows && foreAlpha != backAlpha) {
+    entries += " /SMask " + ref(file.stream("/Type /XObject /Subtype /Image /Width 8 /Height 8 "
+                                             "/ColorSpace /DeviceGray /BitsPerComponent 8",
+                                             alpha)) ;
+  } else {
+    shared = foreShows ? foreAlpha : backAlpha;
+    const ARGB keyed = !foreShows ? fore : !backShows ? back : 0;
+    if (!foreShows || !backShows) {
+      entries += " /Mask [";
+      for (int shift = 16; shift >= 0; shift -= 8)
+        entries += std::to_string(keyed >> shift & 0xff) + ' ' + std::to_string(keyed >> shift & 0xff) + ' ';
+      entries += ']';
+    }
+  }
+  const int image = file.stream(entries, rgb);
+  std::string cell, states;
+  if (shared != 255) {
+    std::string body = "<</ca ";
+    appendChannel(body, shared);
+    body += ">>";
+    states = "/a " + ref(file.object(body));
+    cell += "/a gs\n";
+  }
+  cell += "8 0 0 -8 0 8 cm\n/i Do\n";
   // Pattern space is the page's: its matrix makes a cell unit an output
   // pixel, rows down from the top, as the raster output lines them up.
-  std::string entries =
+  std::string pattern =
       "/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 8 8] /XStep 8 "
       "/YStep 8 /Matrix [1 0 0 -1 0 " +
-      std::to_string(height) + "] /Resources <</XObject <</s " + ref(stencil) + ">>";
-  if (!states.empty()) entries += " /ExtGState <<" + states + ">>";
-  entries += ">>";
+      std::to_string(height) + "] /Resources <</XObject <</i " + ref(image) + ">>";
+  if (!states.empty()) pattern += " /ExtGState <<" + states + ">>";
+  pattern += ">>";
   const std::string name = newName('p');
-  patterns_[name] = file.stream(entries, cell, false);
+  patterns_[name] = file.stream(pattern, cell, false);
   hatches_.emplace(std::move(key), name);
   return name;
 }
