@@ -10,9 +10,12 @@
 namespace platform::graphics::pdf {
 namespace {
 
-// Measured on the 20 largest vector files of the clip-art sample, where
-// content streams are most of a file (see bench/vector_output.cpp).
-constexpr int kLevel = 4;
+// Content streams, measured with bench_vector_output on the 206 KB vector
+// picture: level 1 writes it in 6.3 ms for 174 KB, 4 in 10.5 ms for 165 KB,
+// 6 in 17.1 ms for 158 KB (cairo's surface, 79.6 ms for 170 KB). Images
+// keep level 4: a 4000 x 4000 bitmap is 20% larger at 1 for 17% less time.
+constexpr int kContentLevel = 1;
+constexpr int kImageLevel = 4;
 
 std::string decimal(std::uint64_t v) {
   char buf[24];
@@ -28,6 +31,7 @@ PdfFile::PdfFile(const PdfSink& sink) : sink_(sink) {
 
 PdfFile::~PdfFile() {
   if (compressor_ != nullptr) libdeflate_free_compressor(compressor_);
+  if (imageCompressor_ != nullptr) libdeflate_free_compressor(imageCompressor_);
 }
 
 void PdfFile::write(const std::string& bytes) {
@@ -58,12 +62,14 @@ int PdfFile::object(const std::string& body) {
   return number;
 }
 
-std::string PdfFile::deflate(const unsigned char* data, std::size_t size) {
-  if (compressor_ == nullptr) compressor_ = libdeflate_alloc_compressor(kLevel);
-  if (compressor_ == nullptr) return {};
+std::string PdfFile::deflate(const unsigned char* data, std::size_t size, bool image) {
+  libdeflate_compressor*& compressor = image ? imageCompressor_ : compressor_;
+  if (compressor == nullptr)
+    compressor = libdeflate_alloc_compressor(image ? kImageLevel : kContentLevel);
+  if (compressor == nullptr) return {};
   try {
-    std::string out(libdeflate_zlib_compress_bound(compressor_, size), '\0');
-    out.resize(libdeflate_zlib_compress(compressor_, data, size, out.data(), out.size()));
+    std::string out(libdeflate_zlib_compress_bound(compressor, size), '\0');
+    out.resize(libdeflate_zlib_compress(compressor, data, size, out.data(), out.size()));
     return out;
   } catch (const std::bad_alloc&) {
     return {};

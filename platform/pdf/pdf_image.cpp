@@ -106,7 +106,7 @@ std::string Document::imageObject(const BitmapSnapshot& bitmap, int x, int y, in
                           " /ColorSpace /DeviceRGB /BitsPerComponent 8" + smooth +
                           predictor(3, w);
     if (alpha) {
-      const std::string packed = file.deflate(alpha->data().data(), alpha->data().size());
+      const std::string packed = file.deflate(alpha->data().data(), alpha->data().size(), true);
       if (packed.empty()) return {};
       const int mask = file.reserve();
       file.deflatedStream(mask,
@@ -116,7 +116,7 @@ std::string Document::imageObject(const BitmapSnapshot& bitmap, int x, int y, in
                           packed);
       entries += " /SMask " + std::to_string(mask) + " 0 R";
     }
-    const std::string packed = file.deflate(rgb.data().data(), rgb.data().size());
+    const std::string packed = file.deflate(rgb.data().data(), rgb.data().size(), true);
     if (packed.empty()) return {};
     const int image = file.reserve();
     file.deflatedStream(image, entries, packed);

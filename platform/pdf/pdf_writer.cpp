@@ -6,6 +6,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <variant>
 
@@ -106,7 +107,12 @@ class ContentWriter {
     doc_.save();
     if (!fold) pdf::appendConcat(doc_.content, m);
     doc_.setStrokeColor(group ? pen.color | 0xff000000u : pen.color);
-    doc_.setLineWidth(metrics.width * unit);
+    // poppler's readers draw a line of at most one device pixel as a
+    // hairline snapped to the pixel grid, darker than the raster's
+    // antialiased line of one pixel: the one-pixel floor goes out a
+    // thousandth above it.
+    constexpr double kFloorPixels = 1.001;
+    doc_.setLineWidth(std::max(metrics.width * scale, kFloorPixels) / scale * unit);
     if (metrics.dashes.empty()) {
       doc_.setDash("");
     } else {
