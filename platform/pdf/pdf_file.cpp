@@ -12,10 +12,10 @@ namespace {
 
 // Content streams, measured with bench_vector_output on the 206 KB vector
 // picture: level 1 writes it in 6.3 ms for 174 KB, 4 in 10.5 ms for 165 KB,
-// 6 in 17.1 ms for 158 KB (cairo's surface, 79.6 ms for 170 KB). Images
-// keep level 4: a 4000 x 4000 bitmap is 20% larger at 1 for 17% less time.
-constexpr int kContentLevel = 1;
-constexpr int kImageLevel = 4;
+// 6 in 17.1 ms for 158 KB (cairo's surface, 79.6 ms for 170 KB). Truecolour
+// samples keep level 4 (a 4000 x 4000 bitmap is 20% larger at 1 for 17%
+// less time); palette indices, unfiltered, compress best at 6, as in PNG.
+constexpr int kLevels[3] = {1, 4, 6};
 
 std::string decimal(std::uint64_t v) {
   char buf[24];
@@ -30,8 +30,8 @@ PdfFile::PdfFile(const PdfSink& sink) : sink_(sink) {
 }
 
 PdfFile::~PdfFile() {
-  if (compressor_ != nullptr) libdeflate_free_compressor(compressor_);
-  if (imageCompressor_ != nullptr) libdeflate_free_compressor(imageCompressor_);
+  for (libdeflate_compressor* c : compressors_)
+    if (c != nullptr) libdeflate_free_compressor(c);
 }
 
 void PdfFile::write(const std::string& bytes) {
@@ -62,10 +62,9 @@ int PdfFile::object(const std::string& body) {
   return number;
 }
 
-std::string PdfFile::deflate(const unsigned char* data, std::size_t size, bool image) {
-  libdeflate_compressor*& compressor = image ? imageCompressor_ : compressor_;
-  if (compressor == nullptr)
-    compressor = libdeflate_alloc_compressor(image ? kImageLevel : kContentLevel);
+std::string PdfFile::deflate(const unsigned char* data, std::size_t size, Data kind) {
+  libdeflate_compressor*& compressor = compressors_[static_cast<int>(kind)];
+  if (compressor == nullptr) compressor = libdeflate_alloc_compressor(kLevels[static_cast<int>(kind)]);
   if (compressor == nullptr) return {};
   try {
     std::string out(libdeflate_zlib_compress_bound(compressor, size), '\0');

@@ -36,9 +36,11 @@ class PdfFile {
   int stream(const std::string& entries, const std::string& data, bool deflate = true);
   // The same for data the caller deflated (deflate() below).
   void deflatedStream(int number, const std::string& entries, const std::string& deflated);
-  // data deflated as a zlib stream at the writer's level for content, or
-  // for image samples; empty when out of memory.
-  std::string deflate(const unsigned char* data, std::size_t size, bool image = false);
+  // What is deflated, which picks the level.
+  enum class Data { Content, Truecolour, Indexed };
+  // data deflated as a zlib stream at the level for its kind; empty when
+  // out of memory.
+  std::string deflate(const unsigned char* data, std::size_t size, Data kind = Data::Content);
 
   // The table and the trailer naming root and info; true when every write
   // went through.
@@ -52,8 +54,7 @@ class PdfFile {
   bool ok_ = true;
   std::uint64_t offset_ = 0;
   std::vector<std::uint64_t> offsets_;  // by number - 1; 0 until written
-  libdeflate_compressor* compressor_ = nullptr;
-  libdeflate_compressor* imageCompressor_ = nullptr;
+  libdeflate_compressor* compressors_[3] = {};  // by Data
 };
 
 }  // namespace platform::graphics::pdf

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <unordered_map>
 
 #include "platform/graphics/premultiply.h"
 #include "platform/pdf/pdf_document.h"
@@ -85,39 +86,86 @@ std::string Document::imageObject(const BitmapSnapshot& bitmap, int x, int y, in
     bool opaque = true;
     for (int py = 0; py < h && opaque; ++py)
       for (int px = 0; px < w && opaque; ++px) opaque = at(px, py) >> 24 == 0xff;
-    UpRows rgb(w, h, 3);
+    // Straight colours, clear pixels taking their neighbours'.
+    std::vector<std::uint32_t> colours(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     std::unique_ptr<UpRows> alpha(opaque ? nullptr : new UpRows(w, h, 1));
     for (int py = 0; py < h; ++py) {
-      rgb.row(py);
       if (alpha) alpha->row(py);
       for (int px = 0; px < w; ++px) {
         const std::uint32_t p = at(px, py);
-        std::uint32_t s = unpremultiply(p);
-        if (p >> 24 == 0 && alpha) s = bleed(at, px, py, w, h);
-        rgb.put(static_cast<unsigned char>(s >> 16));
-        rgb.put(static_cast<unsigned char>(s >> 8));
-        rgb.put(static_cast<unsigned char>(s));
+        std::uint32_t c = unpremultiply(p) & 0xffffff;
+        if (p >> 24 == 0 && alpha) c = bleed(at, px, py, w, h);
+        colours[static_cast<std::size_t>(py) * static_cast<std::size_t>(w) + static_cast<std::size_t>(px)] = c;
         if (alpha) alpha->put(static_cast<unsigned char>(p >> 24));
       }
     }
+    // Pictures of a palette's colours or fewer (the format's bitmaps are)
+    // go out as indices into it, as their PNG does.
+    std::unordered_map<std::uint32_t, unsigned> palette;
+    std::vector<std::uint32_t> order;
+    std::vector<unsigned char> index(colours.size());
+    {
+      std::uint32_t last = 0xffffffffu;  // no colour: a run of one colour is looked up once
+      unsigned lastIndex = 0;
+      for (std::size_t i = 0; i < colours.size() && palette.size() <= 256; ++i) {
+        if (colours[i] != last) {
+          last = colours[i];
+          const auto [entry, added] = palette.emplace(last, static_cast<unsigned>(order.size()));
+          if (added) order.push_back(last);
+          lastIndex = entry->second;
+        }
+        index[i] = static_cast<unsigned char>(lastIndex);
+      }
+    }
+    std::string colourEntries, packed;
+    if (palette.size() <= 256) {
+      const int bits = order.size() <= 2 ? 1 : order.size() <= 4 ? 2 : order.size() <= 16 ? 4 : 8;
+      const std::size_t rowBytes = (static_cast<std::size_t>(w) * static_cast<std::size_t>(bits) + 7) / 8;
+      std::vector<unsigned char> indices(rowBytes * static_cast<std::size_t>(h), 0);
+      for (int py = 0; py < h; ++py) {
+        unsigned char* row = indices.data() + rowBytes * static_cast<std::size_t>(py);
+        for (int px = 0; px < w; ++px) {
+          const unsigned v = index[static_cast<std::size_t>(py) * static_cast<std::size_t>(w) + static_cast<std::size_t>(px)];
+          const std::size_t bit = static_cast<std::size_t>(px) * static_cast<std::size_t>(bits);
+          row[bit / 8] = static_cast<unsigned char>(row[bit / 8] | v << (8 - bits - bit % 8));
+        }
+      }
+      colourEntries = " /ColorSpace [/Indexed /DeviceRGB " + std::to_string(order.size() - 1) + " <";
+      static const char kHex[] = "0123456789abcdef";
+      for (std::uint32_t c : order)
+        for (int shift = 20; shift >= 0; shift -= 4) colourEntries += kHex[c >> shift & 0xf];
+      colourEntries += ">] /BitsPerComponent " + std::to_string(bits);
+      packed = file.deflate(indices.data(), indices.size(), PdfFile::Data::Indexed);
+    } else {
+      UpRows rgb(w, h, 3);
+      for (int py = 0; py < h; ++py) {
+        rgb.row(py);
+        for (int px = 0; px < w; ++px) {
+          const std::uint32_t c = colours[static_cast<std::size_t>(py) * static_cast<std::size_t>(w) + static_cast<std::size_t>(px)];
+          rgb.put(static_cast<unsigned char>(c >> 16));
+          rgb.put(static_cast<unsigned char>(c >> 8));
+          rgb.put(static_cast<unsigned char>(c));
+        }
+      }
+      colourEntries = " /ColorSpace /DeviceRGB /BitsPerComponent 8" + predictor(3, w);
+      packed = file.deflate(rgb.data().data(), rgb.data().size(), PdfFile::Data::Truecolour);
+    }
+    if (packed.empty()) return {};
     const std::string size = " /Width " + std::to_string(w) + " /Height " + std::to_string(h);
     const std::string smooth = interpolate ? " /Interpolate true" : "";
-    std::string entries = "/Type /XObject /Subtype /Image" + size +
-                          " /ColorSpace /DeviceRGB /BitsPerComponent 8" + smooth +
-                          predictor(3, w);
+    std::string entries = "/Type /XObject /Subtype /Image" + size + colourEntries + smooth;
     if (alpha) {
-      const std::string packed = file.deflate(alpha->data().data(), alpha->data().size(), true);
-      if (packed.empty()) return {};
+      const std::string coverage =
+          file.deflate(alpha->data().data(), alpha->data().size(), PdfFile::Data::Truecolour);
+      if (coverage.empty()) return {};
       const int mask = file.reserve();
       file.deflatedStream(mask,
                           "/Type /XObject /Subtype /Image" + size +
                               " /ColorSpace /DeviceGray /BitsPerComponent 8" + smooth +
                               predictor(1, w),
-                          packed);
+                          coverage);
       entries += " /SMask " + std::to_string(mask) + " 0 R";
     }
-    const std::string packed = file.deflate(rgb.data().data(), rgb.data().size(), true);
-    if (packed.empty()) return {};
     const int image = file.reserve();
     file.deflatedStream(image, entries, packed);
     const std::string name = newName('i');
