@@ -474,3 +474,30 @@ TEST(Wpg2Brushes, AttributesPersistAcrossFigures) {
 }
 
 }  // namespace
+
+namespace {
+
+// The page's brush records (class 3) set the page, never the brush figures
+// are filled with, wherever they come.
+TEST(Wpg2PageBrush, LeavesTheDrawingBrushAlone) {
+  Picture p;
+  p.brushColor(0xFF00FF00);
+  p.file()
+      .record(WPG2::kPageClass, WPG2::kBrushColor,
+              cat({Bytes{1}, word(2), rgbt(255, 0, 0), rgbt(0, 0, 255)}))
+      .record(WPG2::kPageClass, WPG2::kBrushGradient, cat({word(0), word(45), word(0), word(0)}))
+      .record(WPG2::kPageClass, WPG2::kBrushPattern, word(5));
+  p.rectangle(WPG2::kFlagFill, {10, 10}, {90, 90});
+  auto run = load(p.bytes());
+  ASSERT_TRUE(run->ok);
+  const WPG2::Attributes& a = run->wpg2().currentAttributes();
+  EXPECT_EQ(a.gradientKind, 0u);
+  EXPECT_EQ(a.brushColor, 0xFF00FF00u);
+  EXPECT_EQ(a.gradientAngle, 0);
+  EXPECT_EQ(a.brushPattern, 0u);
+  // The drawing is the green square alone: the page is no part of it.
+  EXPECT_EQ(run->at(50, 50), 0xFF00FF00u);
+  for (const std::string& op : run->ops()) EXPECT_EQ(op.find("#ffff0000"), std::string::npos) << op;
+}
+
+}  // namespace
