@@ -137,3 +137,27 @@ TEST(CliVector, PdfKeepsBitmapsOneTilePerHatchShadingsAndText) {
 }
 
 }  // namespace
+
+namespace {
+
+// With a build's date the PDF is the same bytes at every conversion, its
+// date that one and its producer owpg; cairo's surface stays reachable for
+// comparison.
+TEST(CliVector, PdfWithABuildDateIsTheSameBytesEachTime) {
+  const std::string in = example("shapes-v2.wpg");
+  std::string first;
+  for (int run = 0; run < 2; ++run) {
+    const std::string out = temp("dated-" + std::to_string(run) + ".pdf");
+    ASSERT_EQ(runPixwright({"convert", in, out}, nullptr, {"SOURCE_DATE_EPOCH=1700000000"}).exitCode,
+              0);
+    const std::string bytes = readFile(out);
+    if (run == 0) first = bytes;
+    EXPECT_EQ(bytes, first);
+  }
+  EXPECT_NE(first.find("/Producer (owpg) /CreationDate (20231114221320Z)"), std::string::npos);
+  const std::string viaCairo = temp("cairo.pdf");
+  ASSERT_EQ(runPixwright({"convert", in, viaCairo}, nullptr, {"OWPG_PDF_WRITER=cairo"}).exitCode, 0);
+  EXPECT_NE(readFile(viaCairo).find("/Producer (cairo"), std::string::npos);
+}
+
+}  // namespace
