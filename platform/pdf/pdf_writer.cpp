@@ -185,8 +185,11 @@ class ContentWriter {
     Affine m;
     const PathView path = f.path;
     if (path.points.empty() || !toDevice(*f.state, base, m)) return;
-    double bounds[4];
-    if (!pathBounds(path, m, bounds[0], bounds[1], bounds[2], bounds[3])) return;
+    // Only a linear gradient needs the extent (its periods).
+    double bounds[4] = {0, 0, 0, 0};
+    if (f.brush.kind == BrushKind::LinearGradient &&
+        !pathBounds(path, m, bounds[0], bounds[1], bounds[2], bounds[3]))
+      return;
     std::string ops;
     pdf::appendPath(ops, path, m);
     doc_.fill(ops, path.fillMode == FillModeWinding, f.brush, m, bounds);
