@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "host/lib/prefaulted_memory.h"
 #include "platform/graphics/premultiply.h"
 
 namespace host {
@@ -311,7 +312,11 @@ bool writeWithLibdeflate(std::FILE* out, const PremultipliedPixels& p, const Png
   // and of the output only what deflate writes is touched, so its pages
   // beyond the compressed size are never faulted in.
   const std::size_t filteredSize = height * (bytes + 1);
-  auto filtered = std::make_unique_for_overwrite<unsigned char[]>(filteredSize);
+  PrefaultedMemory filtered(filteredSize);
+  if (filtered.get() == nullptr) {
+    error = "out of memory";
+    return false;
+  }
   std::vector<unsigned char> row(static_cast<std::size_t>(p.width) * 4), above(bytes, 0);
   for (std::size_t y = 0; y < height; ++y) {
     unsigned char* line = filtered.get() + y * (bytes + 1);
@@ -334,7 +339,7 @@ bool writeWithLibdeflate(std::FILE* out, const PremultipliedPixels& p, const Png
     error = "compression failed";
     return false;
   }
-  filtered.reset();
+  filtered.release();
 
   static const unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   bool ok = std::fwrite(kSignature, 1, sizeof kSignature, out) == sizeof kSignature;

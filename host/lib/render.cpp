@@ -20,6 +20,7 @@
 #include "host/lib/output_file.h"
 #include "host/lib/page_layer.h"
 #include "host/lib/png_writer.h"
+#include "host/lib/prefaulted_memory.h"
 #include "platform/graphics/limits.h"
 #include "platform/playback/bitmap_as_is.h"
 #include "platform/playback/playback.h"
@@ -255,21 +256,20 @@ bool writeLayer(const Layer& layer, OutputFormat format, std::FILE* out,
   }
   if (format == OutputFormat::Png) {
     // One full-size buffer: the writer unpremultiplies a row at a time.
-    std::unique_ptr<std::uint32_t[]> raster(
-        new (std::nothrow)
-            std::uint32_t[static_cast<std::size_t>(width) * static_cast<std::size_t>(height)]);
     const std::size_t stride = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
+    PrefaultedMemory memory(stride * static_cast<std::size_t>(height));
+    auto* raster = reinterpret_cast<std::uint32_t*>(memory.get());
     if (raster == nullptr) {
       // Within the pixel limit, yet more than this process can have.
       error = "out of memory for a raster of " + std::to_string(width) + " x " +
               std::to_string(height) + " pixels";
       return false;
     }
-    if (!drawPixels(layer, raster.get(), width, height, stride,
-                    platform::graphics::Alpha::Premultiplied, options, stop, error)) {
+    if (!drawPixels(layer, raster, width, height, stride, platform::graphics::Alpha::Premultiplied,
+                    options, stop, error)) {
       return false;
     }
-    const PremultipliedPixels pixels{reinterpret_cast<const unsigned char*>(raster.get()),
+    const PremultipliedPixels pixels{reinterpret_cast<const unsigned char*>(raster),
                                      static_cast<std::ptrdiff_t>(stride), width, height};
     return writePng(out, pixels, {options.dpi, options.pngLevel}, error);
   }
