@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // pixwright carries the platform and cairo inside itself: the filter module
 // it loads must draw through that copy, not load the shared platform
-// library (and a second cairo) beside it.
+// library (and a second cairo) beside it, nor a shared C++ library.
 #include <gtest/gtest.h>
 
 #include "tests/host/cli/run_command.h"
@@ -33,6 +33,8 @@ TEST(CliLinking, TheFilterDrawsThroughThePlatformInsidePixwright) {
   ASSERT_TRUE(contains(loader, "owpg.so")) << "the filter was not loaded";
   EXPECT_FALSE(contains(loader, "libowpg-platform")) << loader.substr(0, 4000);
   EXPECT_FALSE(contains(loader, "libcairo")) << loader.substr(0, 4000);
+  // The filter carries its own C++ library, as pixwright does.
+  EXPECT_FALSE(contains(loader, "libstdc++")) << loader.substr(0, 4000);
   // The filter's drawing calls bind to the executable.
   EXPECT_TRUE(
       contains(loader, "/owpg.so [0] to " PIXWRIGHT_BINARY " [0]: normal symbol `GdipCreatePath'"))
