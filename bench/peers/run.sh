@@ -65,12 +65,17 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # Microseconds one command line takes (run through bash -c; output
-# dropped), then 1 when it failed, else 0.
+# dropped), then 1 when it failed, else 0. @N@ in the command becomes a
+# name of its own for this run, so that every run writes a new file (as a
+# conversion usually does): pixwright makes sure that a file it replaces
+# reaches the disk before the old one goes, which the others do not, and
+# that wait would otherwise be timed in every round but the first.
 timed() {
   local start end failed=0
   start=$(date +%s%N)
-  bash -c "$1" >/dev/null 2>&1 || failed=1
+  bash -c "${1//@N@/$start}" >/dev/null 2>&1 || failed=1
   end=$(date +%s%N)
+  rm -f "$work"/*-"$start".*
   echo "$(((end - start) / 1000)) $failed"
 }
 
@@ -136,8 +141,8 @@ done
 echo "== PNG, the ${#vectors[@]} largest vector pictures: wpg2svg | rsvg-convert"
 for file in "${vectors[@]}"; do
   compare "$(basename "$file")" \
-    "$(q "$pixwright") convert $(q "$file") $(q "$work/ours.png")" \
-    "$wpg2svg $(q "$file") | $rsvg -o $(q "$work/theirs.png")" \
+    "$(q "$pixwright") convert $(q "$file") $(q "$work/ours-@N@.png")" \
+    "$wpg2svg $(q "$file") | $rsvg -o $(q "$work/theirs-@N@.png")" \
     "$(q "$pixwright") --version"
 done | tee "$work/png-lines"
 median_ratio < "$work/png-lines"
@@ -145,24 +150,24 @@ median_ratio < "$work/png-lines"
 echo "== SVG, the same pictures: wpg2svg"
 for file in "${vectors[@]}"; do
   compare "$(basename "$file")" \
-    "$(q "$pixwright") convert $(q "$file") $(q "$work/ours.svg")" \
-    "$wpg2svg $(q "$file") > $(q "$work/theirs.svg")"
+    "$(q "$pixwright") convert $(q "$file") $(q "$work/ours-@N@.svg")" \
+    "$wpg2svg $(q "$file") > $(q "$work/theirs-@N@.svg")"
 done | tee "$work/svg-lines"
 median_ratio < "$work/svg-lines"
 
 echo "== PDF, the same pictures: wpg2svg | rsvg-convert -f pdf"
 for file in "${vectors[@]}"; do
   compare "$(basename "$file")" \
-    "$(q "$pixwright") convert $(q "$file") $(q "$work/ours.pdf")" \
-    "$wpg2svg $(q "$file") | $rsvg -f pdf -o $(q "$work/theirs.pdf")"
+    "$(q "$pixwright") convert $(q "$file") $(q "$work/ours-@N@.pdf")" \
+    "$wpg2svg $(q "$file") | $rsvg -f pdf -o $(q "$work/theirs-@N@.pdf")"
 done | tee "$work/pdf-lines"
 median_ratio < "$work/pdf-lines"
 
 typical=${all[$((${#all[@]} / 2))]}
 echo "== PNG, the file of median size ($(stat -c %s "$typical") bytes): wpg2svg | rsvg-convert"
 compare "$(basename "$typical")" \
-  "$(q "$pixwright") convert $(q "$typical") $(q "$work/ours.png")" \
-  "$wpg2svg $(q "$typical") | $rsvg -o $(q "$work/theirs.png")" \
+  "$(q "$pixwright") convert $(q "$typical") $(q "$work/ours-@N@.png")" \
+  "$wpg2svg $(q "$typical") | $rsvg -o $(q "$work/theirs-@N@.png")" \
   "$(q "$pixwright") --version"
 
 # The same conversion against its floor, in the same rounds: a process that
@@ -172,13 +177,13 @@ if [ -x "$floor" ]; then
   echo "== the file of median size against its floor (medians; peer_floor: read, decode, raster, first touch, deflate)"
   for ((round = 0; round < rounds; round++)); do
     if ((round % 2 == 0)); then
-      a=$(timed "$(q "$pixwright") convert $(q "$typical") $(q "$work/ours.png")")
+      a=$(timed "$(q "$pixwright") convert $(q "$typical") $(q "$work/ours-@N@.png")")
       b=$(timed /bin/true)
       steps=$("$floor" "$typical")
     else
       steps=$("$floor" "$typical")
       b=$(timed /bin/true)
-      a=$(timed "$(q "$pixwright") convert $(q "$typical") $(q "$work/ours.png")")
+      a=$(timed "$(q "$pixwright") convert $(q "$typical") $(q "$work/ours-@N@.png")")
     fi
     echo "$a $b $steps"
   done | awk '
@@ -209,8 +214,8 @@ if [ -x "$thumbnailer" ] && [ -f "$pixbuf_cache" ]; then
   cp "$typical" "$work/typical.wpg"
   for size in 128 256 512 1024; do
     compare "thumbnail of $size px" \
-      "env $thumbnail_env $thumbnailer -s $size $(q "$work/typical.wpg") $(q "$work/thumb-wpg.png")" \
-      "env $thumbnail_env $thumbnailer -s $size $(q "$work/typical.png") $(q "$work/thumb-png.png")"
+      "env $thumbnail_env $thumbnailer -s $size $(q "$work/typical.wpg") $(q "$work/thumb-wpg-@N@.png")" \
+      "env $thumbnail_env $thumbnailer -s $size $(q "$work/typical.png") $(q "$work/thumb-png-@N@.png")"
   done
 else
   echo "== no $thumbnailer or no loader cache at $pixbuf_cache: the thumbnails are left out"
@@ -220,7 +225,7 @@ tiny=${all[$((${#all[@]} - 1))]}
 echo "== pixwright info on the smallest file ($(stat -c %s "$tiny") bytes) against wpg2svg's whole conversion"
 compare "$(basename "$tiny")" \
   "$(q "$pixwright") info $(q "$tiny")" \
-  "$wpg2svg $(q "$tiny") > $(q "$work/theirs.svg")"
+  "$wpg2svg $(q "$tiny") > $(q "$work/theirs-@N@.svg")"
 
 echo "== PNG, every file of the folder as one batch (pixwright with one job)"
 # A fresh folder each round: a batch leaves the files it finds in place.
@@ -235,7 +240,7 @@ if [ -n "$bitmaps" ]; then
     [ -f "$file" ] || { echo "missing: $file" >&2; continue; }
     # The 8000 x 8000 output is above pixwright's default pixel limit.
     compare "bitmap-$side.wpg" \
-      "$(q "$pixwright") convert --dpi 400 --max-pixels $((side * side)) $(q "$file") $(q "$work/ours.png")" \
-      "$magick $(q "$file") $(q "$work/theirs.png")"
+      "$(q "$pixwright") convert --dpi 400 --max-pixels $((side * side)) $(q "$file") $(q "$work/ours-@N@.png")" \
+      "$magick $(q "$file") $(q "$work/theirs-@N@.png")"
   done
 fi
