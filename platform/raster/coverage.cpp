@@ -124,8 +124,8 @@ void Coverage::sortCells() {
   for (const Cell& c : cells_) ++rowStarts_[static_cast<std::size_t>(c.y - minY_) + 1];
   for (std::size_t r = 1; r <= rows; ++r) rowStarts_[r] += rowStarts_[r - 1];
   sorted_.resize(cells_.size());
-  std::vector<std::uint32_t> fill(rowStarts_.begin(), rowStarts_.end() - 1);
-  for (const Cell& c : cells_) sorted_[fill[static_cast<std::size_t>(c.y - minY_)]++] = c;
+  rowFill_.assign(rowStarts_.begin(), rowStarts_.end() - 1);
+  for (const Cell& c : cells_) sorted_[rowFill_[static_cast<std::size_t>(c.y - minY_)]++] = c;
   for (std::size_t r = 0; r < rows; ++r) {
     auto* b = sorted_.data() + rowStarts_[r];
     auto* e = sorted_.data() + rowStarts_[r + 1];

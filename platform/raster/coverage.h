@@ -54,7 +54,7 @@ class Coverage {
   ClipBox clip_;
   std::vector<Cell> cells_;
   std::vector<Cell> sorted_;
-  std::vector<std::uint32_t> rowStarts_;
+  std::vector<std::uint32_t> rowStarts_, rowFill_;
   int minY_ = 0, maxY_ = -1;
   // Cells kept before those of one pixel are merged: a shape of many
   // crossing edges holds at most one cell per pixel of its box.

@@ -48,7 +48,8 @@ void appendCurve(std::vector<Point>& out, Point p0, Point p1, Point p2, Point p3
 // by map first), calling figure(points, closed, elements) for each.
 template <class Map, class Figure>
 void forEachFigure(PathView path, double tol, Map&& map, Figure&& figure) {
-  std::vector<Point> points;
+  // Kept between calls: pictures stroke their figures by the thousand.
+  thread_local std::vector<Point> points;
   const std::size_t n = path.points.size();
   std::size_t i = 0;
   while (i < n) {
@@ -102,6 +103,10 @@ class Outline {
   double firstX_ = 0, firstY_ = 0, lastX_ = 0, lastY_ = 0;
 };
 
+struct Direction {
+  double x, y, len;
+};
+
 struct Pen {
   double half;
   ::LineJoin join;
@@ -121,18 +126,28 @@ void arc(Outline& o, const Pen& pen, Point c, double a0, double sweep) {
 }
 
 // The join at v on the left of travel, from the side of the segment coming
-// in along (ux, uy) to that of the one leaving along (vx, vy), both unit.
-void join(Outline& o, const Pen& pen, Point v, double ux, double uy, double vx, double vy) {
+// in along (ux, uy) to that of the one leaving along (vx, vy), both unit,
+// of lengths lenIn and lenOut.
+void join(Outline& o, const Pen& pen, Point v, double ux, double uy, double vx, double vy,
+          double lenIn, double lenOut) {
   const double h = pen.half;
   const double ax = -uy * h, ay = ux * h, bx = -vy * h, by = vx * h;
   const double cross = ux * vy - uy * vx, dot = ux * vx + uy * vy;
-  o.point(v.x + ax, v.y + ay);
   if (cross > 0 || (cross == 0 && dot > 0)) {
-    // The inner side, or no turn.
+    // The inner side, or no turn. Where the two sides meet within both
+    // segments the outline turns there, so nothing overlaps; otherwise it
+    // runs through the vertex, and the overlap is inside the stroke.
+    if (cross > 0 && 1 + dot > 1e-9 && cross * h <= (1 + dot) * std::min(lenIn, lenOut)) {
+      const double k = 1 / (1 + dot);
+      o.point(v.x + (ax + bx) * k, v.y + (ay + by) * k);
+      return;
+    }
+    o.point(v.x + ax, v.y + ay);
     if (cross > 0) o.point(v.x, v.y);
     o.point(v.x + bx, v.y + by);
     return;
   }
+  o.point(v.x + ax, v.y + ay);
   switch (pen.join) {
     case ::LineJoinRound: {
       const double a0 = std::atan2(ay, ax);
@@ -198,23 +213,25 @@ bool strokePolyline(Coverage& out, const Affine& t, const Pen& pen, const std::v
     }
     return ticker.tick();
   }
-  std::vector<Point> d(n);  // unit direction of the segment from i to i + 1 (cyclic)
+  // Unit direction and length of the segment from i to i + 1 (cyclic).
+  thread_local std::vector<Direction> d;
+  d.resize(n);
   const std::size_t segments = closed ? n : n - 1;
   for (std::size_t i = 0; i < segments; ++i) {
     const Point a = p[i], b = p[(i + 1) % n];
     const double len = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
-    d[i] = {(b.x - a.x) / len, (b.y - a.y) / len};
+    d[i] = {(b.x - a.x) / len, (b.y - a.y) / len, len};
   }
   if (closed) {
     for (std::size_t i = 0; i < n; ++i) {
-      const Point in = d[(i + n - 1) % n], leave = d[i];
-      join(o, pen, p[i], in.x, in.y, leave.x, leave.y);
+      const Direction in = d[(i + n - 1) % n], leave = d[i];
+      join(o, pen, p[i], in.x, in.y, leave.x, leave.y, in.len, leave.len);
       if (!ticker.tick()) return false;
     }
     o.close();
     for (std::size_t k = n; k-- > 0;) {
-      const Point in = d[k], leave = d[(k + n - 1) % n];
-      join(o, pen, p[k], -in.x, -in.y, -leave.x, -leave.y);
+      const Direction in = d[k], leave = d[(k + n - 1) % n];
+      join(o, pen, p[k], -in.x, -in.y, -leave.x, -leave.y, in.len, leave.len);
     }
     o.close();
     return true;
@@ -222,12 +239,12 @@ bool strokePolyline(Coverage& out, const Affine& t, const Pen& pen, const std::v
   const double h = pen.half;
   o.point(p[0].x - d[0].y * h, p[0].y + d[0].x * h);
   for (std::size_t i = 1; i + 1 < n; ++i) {
-    join(o, pen, p[i], d[i - 1].x, d[i - 1].y, d[i].x, d[i].y);
+    join(o, pen, p[i], d[i - 1].x, d[i - 1].y, d[i].x, d[i].y, d[i - 1].len, d[i].len);
     if (!ticker.tick()) return false;
   }
   cap(o, pen, pen.endCap, p[n - 1], d[n - 2].x, d[n - 2].y);
   for (std::size_t i = n - 1; i-- > 1;)
-    join(o, pen, p[i], -d[i].x, -d[i].y, -d[i - 1].x, -d[i - 1].y);
+    join(o, pen, p[i], -d[i].x, -d[i].y, -d[i - 1].x, -d[i - 1].y, d[i].len, d[i - 1].len);
   cap(o, pen, pen.startCap, p[0], -d[0].x, -d[0].y);
   o.close();
   return ticker.tick();
