@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -279,6 +280,23 @@ class ChunkWriter {
   bool ok_ = true;
 };
 
+// out[i] = a[i] - b[i] for n bytes, sixteen at a time: the compiler does
+// not vectorise the plain loop at -O2, where it took a tenth of a typical
+// picture's conversion.
+void subtractBytes(const unsigned char* a, const unsigned char* b, unsigned char* out,
+                   std::size_t n) {
+  using Block = unsigned char __attribute__((vector_size(16)));
+  std::size_t i = 0;
+  for (; i + sizeof(Block) <= n; i += sizeof(Block)) {
+    Block x, y;
+    std::memcpy(&x, a + i, sizeof x);
+    std::memcpy(&y, b + i, sizeof y);
+    x -= y;
+    std::memcpy(out + i, &x, sizeof x);
+  }
+  for (; i < n; ++i) out[i] = static_cast<unsigned char>(a[i] - b[i]);
+}
+
 struct CompressorFree {
   void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
@@ -317,7 +335,8 @@ bool writeWithLibdeflate(std::FILE* out, const PremultipliedPixels& p, const Png
     error = "out of memory";
     return false;
   }
-  std::vector<unsigned char> row(static_cast<std::size_t>(p.width) * 4), above(bytes, 0);
+  std::vector<unsigned char> row(static_cast<std::size_t>(p.width) * 4),
+      above(static_cast<std::size_t>(p.width) * 4, 0);
   for (std::size_t y = 0; y < height; ++y) {
     unsigned char* line = filtered.get() + y * (bytes + 1);
     encodeRow(rows[static_cast<std::int32_t>(y)], p.width, a, row.data());
@@ -327,9 +346,8 @@ bool writeWithLibdeflate(std::FILE* out, const PremultipliedPixels& p, const Png
       continue;
     }
     line[0] = PNG_FILTER_VALUE_UP;
-    for (std::size_t i = 0; i < bytes; ++i)
-      line[1 + i] = static_cast<unsigned char>(row[i] - above[i]);
-    std::copy_n(row.data(), bytes, above.data());
+    subtractBytes(row.data(), above.data(), line + 1, bytes);
+    row.swap(above);
   }
   const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filteredSize);
   auto deflated = std::make_unique_for_overwrite<unsigned char[]>(bound);
