@@ -304,8 +304,10 @@ struct CompressorFree {
 // The same file as libpng writes, its rows deflated at once by libdeflate,
 // which is several times faster than zlib at the same sizes. False with
 // error empty when the picture is too large to hold its rows twice.
+// block, when given, is writable memory from headroom bytes before the
+// first row to the end of the last (see writePngOverPixels).
 bool writeWithLibdeflate(std::FILE* out, const PremultipliedPixels& p, const PngSettings& settings,
-                         Analysis& a, Rows& rows, std::string& error) {
+                         Analysis& a, Rows& rows, unsigned char* block, std::string& error) {
   const std::size_t bytes = rowBytes(a, p.width);
   const auto height = static_cast<std::size_t>(p.height);
   if (height > kMostBytesAtOnce / (bytes + 1)) return false;
@@ -330,15 +332,24 @@ bool writeWithLibdeflate(std::FILE* out, const PremultipliedPixels& p, const Png
   // and of the output only what deflate writes is touched, so its pages
   // beyond the compressed size are never faulted in.
   const std::size_t filteredSize = height * (bytes + 1);
-  PrefaultedMemory filtered(filteredSize);
-  if (filtered.get() == nullptr) {
+  // Over the pixels, filtered row y ends before pixel row y + 1 starts:
+  // (y + 1) * (bytes + 1) <= headroom + (y + 1) * stride, as bytes <= stride
+  // and y + 1 <= height <= headroom; row y itself is encoded into row below
+  // before its line is written.
+  const std::size_t stride = static_cast<std::size_t>(p.width) * 4;
+  const bool overPixels = block != nullptr && p.data >= block &&
+                          p.stride == static_cast<std::ptrdiff_t>(stride) &&
+                          static_cast<std::size_t>(p.data - block) >= height;
+  PrefaultedMemory own(overPixels ? 0 : filteredSize);
+  unsigned char* const filtered = overPixels ? block : own.get();
+  if (filtered == nullptr) {
     error = "out of memory";
     return false;
   }
   std::vector<unsigned char> row(static_cast<std::size_t>(p.width) * 4),
       above(static_cast<std::size_t>(p.width) * 4, 0);
   for (std::size_t y = 0; y < height; ++y) {
-    unsigned char* line = filtered.get() + y * (bytes + 1);
+    unsigned char* line = filtered + y * (bytes + 1);
     encodeRow(rows[static_cast<std::int32_t>(y)], p.width, a, row.data());
     if (indexed) {
       line[0] = PNG_FILTER_VALUE_NONE;
@@ -351,13 +362,13 @@ bool writeWithLibdeflate(std::FILE* out, const PremultipliedPixels& p, const Png
   }
   const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filteredSize);
   auto deflated = std::make_unique_for_overwrite<unsigned char[]>(bound);
-  const std::size_t size = libdeflate_zlib_compress(compressor.get(), filtered.get(), filteredSize,
-                                                    deflated.get(), bound);
+  const std::size_t size =
+      libdeflate_zlib_compress(compressor.get(), filtered, filteredSize, deflated.get(), bound);
   if (size == 0) {
     error = "compression failed";
     return false;
   }
-  filtered.release();
+  own.release();
 
   static const unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   bool ok = std::fwrite(kSignature, 1, sizeof kSignature, out) == sizeof kSignature;
@@ -410,10 +421,8 @@ bool writeWithLibdeflate(std::FILE* out, const PremultipliedPixels& p, const Png
   return true;
 }
 
-}  // namespace
-
-bool writePng(std::FILE* out, const PremultipliedPixels& pixels, const PngSettings& settings,
-              std::string& error) {
+bool write(std::FILE* out, const PremultipliedPixels& pixels, const PngSettings& settings,
+           unsigned char* block, std::string& error) {
   if (pixels.width <= 0 || pixels.height <= 0 || pixels.data == nullptr) {
     error = "empty picture";
     return false;
@@ -435,7 +444,7 @@ bool writePng(std::FILE* out, const PremultipliedPixels& pixels, const PngSettin
     return false;
   }
   analyse(pixels, rows, analysis);
-  if (writeWithLibdeflate(out, pixels, settings, analysis, rows, error)) {
+  if (writeWithLibdeflate(out, pixels, settings, analysis, rows, block, error)) {
     png_destroy_write_struct(&png, &info);
     return true;
   }
@@ -462,6 +471,18 @@ bool writePng(std::FILE* out, const PremultipliedPixels& pixels, const PngSettin
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool writePng(std::FILE* out, const PremultipliedPixels& pixels, const PngSettings& settings,
+              std::string& error) {
+  return write(out, pixels, settings, nullptr, error);
+}
+
+bool writePngOverPixels(std::FILE* out, unsigned char* block, const PremultipliedPixels& pixels,
+                        const PngSettings& settings, std::string& error) {
+  return write(out, pixels, settings, block, error);
 }
 
 }  // namespace host

@@ -34,4 +34,13 @@ inline constexpr int kPngLevelMax = 9;
 bool writePng(std::FILE* out, const PremultipliedPixels& pixels, const PngSettings& settings,
               std::string& error);
 
+// The same, writing the filtered rows over the pixels instead of into a
+// second block of the picture's size. block is where the pixels' writable
+// memory starts, at least pixels.height bytes before pixels.data, and the
+// rows follow one another (stride width * 4); otherwise, or for a picture
+// too large to deflate at once, it writes as writePng does. Afterwards the
+// pixels may hold anything.
+bool writePngOverPixels(std::FILE* out, unsigned char* block, const PremultipliedPixels& pixels,
+                        const PngSettings& settings, std::string& error);
+
 }  // namespace host

@@ -22,10 +22,10 @@
 #include "host/lib/png_writer.h"
 #include "host/lib/prefaulted_memory.h"
 #include "platform/graphics/limits.h"
+#include "platform/pdf/pdf_writer.h"
 #include "platform/playback/bitmap_as_is.h"
 #include "platform/playback/playback.h"
 #include "platform/playback/render_budget.h"
-#include "platform/pdf/pdf_writer.h"
 #include "platform/svg/svg_writer.h"
 
 namespace host {
@@ -111,9 +111,10 @@ bool writeOwnPdf(const Layer& layer, std::FILE* out, std::int32_t width, std::in
   pdf.placement = options.placement;
   pdf.creationDate = pdfDate();
   pdf.stop = stop;
-  const auto result = platform::graphics::writePdf(
-      layer.nativePicture(), width, height, pdf,
-      [out](const char* data, std::size_t size) { return std::fwrite(data, 1, size, out) == size; });
+  const auto result = platform::graphics::writePdf(layer.nativePicture(), width, height, pdf,
+                                                   [out](const char* data, std::size_t size) {
+                                                     return std::fwrite(data, 1, size, out) == size;
+                                                   });
   if (result == platform::graphics::PdfResult::Failed) error = "cannot write the PDF document";
   return result == platform::graphics::PdfResult::Written;
 }
@@ -255,10 +256,17 @@ bool writeLayer(const Layer& layer, OutputFormat format, std::FILE* out,
     }
   }
   if (format == OutputFormat::Png) {
-    // One full-size buffer: the writer unpremultiplies a row at a time.
+    // One full-size buffer: the writer unpremultiplies a row at a time and
+    // writes the filtered rows over the pixels, one byte longer each, into
+    // the room left before them.
     const std::size_t stride = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
-    PrefaultedMemory memory(stride * static_cast<std::size_t>(height));
-    auto* raster = reinterpret_cast<std::uint32_t*>(memory.get());
+    constexpr std::size_t kRowAlignment = 64;
+    const std::size_t headroom =
+        (static_cast<std::size_t>(height) + kRowAlignment - 1) / kRowAlignment * kRowAlignment;
+    PrefaultedMemory memory(headroom + stride * static_cast<std::size_t>(height));
+    auto* raster = memory.get() == nullptr
+                       ? nullptr
+                       : reinterpret_cast<std::uint32_t*>(memory.get() + headroom);
     if (raster == nullptr) {
       // Within the pixel limit, yet more than this process can have.
       error = "out of memory for a raster of " + std::to_string(width) + " x " +
@@ -271,13 +279,14 @@ bool writeLayer(const Layer& layer, OutputFormat format, std::FILE* out,
     }
     const PremultipliedPixels pixels{reinterpret_cast<const unsigned char*>(raster),
                                      static_cast<std::ptrdiff_t>(stride), width, height};
-    return writePng(out, pixels, {options.dpi, options.pngLevel}, error);
+    return writePngOverPixels(out, memory.get(), pixels, {options.dpi, options.pngLevel}, error);
   }
   if (format == OutputFormat::Svg) return renderSvg(layer, out, width, height, options, error);
   RenderStop drawingStop = RenderStop::None;
   const platform::graphics::PlaybackStop pdfStop = playbackStop(options.limits, &drawingStop);
-  if (useCairoPdf() ? !renderPdf(layer, out, width, height, dest, options.background, pdfStop, error)
-                    : !writeOwnPdf(layer, out, width, height, options, pdfStop, error)) {
+  if (useCairoPdf()
+          ? !renderPdf(layer, out, width, height, dest, options.background, pdfStop, error)
+          : !writeOwnPdf(layer, out, width, height, options, pdfStop, error)) {
     if (drawingStop != RenderStop::None) {
       stop = drawingStop;
       error = describeStop(drawingStop, options.limits);

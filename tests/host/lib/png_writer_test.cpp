@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "host/lib/png_writer.h"
@@ -189,6 +192,65 @@ TEST(PngWriter, LaysThePixelsOverAColourAsCairoDoes) {
       }
     EXPECT_EQ(differ, 0);
     cairo_surface_destroy(target);
+  }
+}
+
+// Written over its own pixels (the filtered rows into the room before
+// them), a picture of every kind gives the same file as from a copy; with
+// less room than a byte per row the pixels are left alone.
+TEST(PngWriter, WritesOverItsPixelsTheSameFile) {
+  const struct {
+    const char* what;
+    std::function<std::uint32_t(int, int)> pixel;
+    std::uint32_t under;
+  } cases[] = {
+      {"two colours (palette)", [](int x, int y) { return (x + y) % 2 ? 0xff102030u : 0u; }, 0},
+      {"greys", [](int x, int) { return 0xff000000u | (x % 200) * 0x010101u; }, 0},
+      {"greys with alpha",
+       [](int x, int y) { return std::uint32_t(x + y) % 256 << 24 | 0x404040u; }, 0},
+      {"opaque colours",
+       [](int x, int y) { return 0xff000000u | std::uint32_t(x * 2713 + y * 97); }, 0},
+      {"colours with alpha",
+       [](int x, int y) {
+         return std::uint32_t(x * 7 + y) % 256 << 24 |
+                (std::uint32_t(x * 2713 + y * 97) & 0xffffff);
+       },
+       0},
+      {"colours with alpha over white",
+       [](int x, int y) {
+         return std::uint32_t(x * 7 + y) % 256 << 24 |
+                (std::uint32_t(x * 2713 + y * 97) & 0xffffff);
+       },
+       0xffffffffu},
+  };
+  // Taller than wide: the rows' lengthening passes a whole row.
+  for (const auto& [width, height] : {std::pair{37, 11}, std::pair{3, 90}, std::pair{300, 200}}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.what << ", " << width << " x " << height);
+      const Surface copy(width, height, c.pixel);
+      std::vector<std::uint32_t> packed;
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+          packed.push_back(copy.words[std::size_t(y) * (width + Surface::kSpare) + x]);
+      const std::vector<unsigned char> want = encode(copy, {}, c.under);
+      for (const std::size_t room : {std::size_t(height), std::size_t(height) - 1}) {
+        std::vector<unsigned char> block(room + packed.size() * 4);
+        std::memcpy(block.data() + room, packed.data(), packed.size() * 4);
+        const std::vector<unsigned char> before = block;
+        std::FILE* f = std::tmpfile();
+        ASSERT_NE(f, nullptr);
+        std::string error;
+        const PremultipliedPixels pixels{block.data() + room, std::ptrdiff_t(width) * 4, width,
+                                         height, c.under};
+        ASSERT_TRUE(host::writePngOverPixels(f, block.data(), pixels, {}, error)) << error;
+        std::vector<unsigned char> got(static_cast<std::size_t>(std::ftell(f)));
+        std::rewind(f);
+        ASSERT_EQ(std::fread(got.data(), 1, got.size(), f), got.size());
+        std::fclose(f);
+        EXPECT_EQ(got, want) << "room " << room;
+        EXPECT_EQ(block != before, room == std::size_t(height)) << "room " << room;
+      }
+    }
   }
 }
 
