@@ -61,19 +61,41 @@ int winding(const Polygon& poly, double x, double y) {
   return w;
 }
 
+// Whether an edge of poly passes through the pixel at (px, py): elsewhere
+// the pixel is all in or all out.
+bool crossed(const Polygon& poly, int px, int py) {
+  for (std::size_t i = 0; i < poly.size(); ++i) {
+    P a = poly[i], b = poly[(i + 1) % poly.size()];
+    // The edge clipped to the pixel's rows, then tested against its columns.
+    if (a.y > b.y) std::swap(a, b);
+    const double y0 = std::max<double>(a.y, py), y1 = std::min<double>(b.y, py + 1);
+    if (y0 > y1) continue;
+    const auto xAt = [&](double y) {
+      return b.y == a.y ? a.x : a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
+    };
+    const double x0 = b.y == a.y ? std::min(a.x, b.x) : std::min(xAt(y0), xAt(y1));
+    const double x1 = b.y == a.y ? std::max(a.x, b.x) : std::max(xAt(y0), xAt(y1));
+    if (x1 >= px && x0 <= px + 1) return true;
+  }
+  return false;
+}
+
 // The same by 64 x 64 samples a pixel: within 1/32 of the exact area
 // where an edge crosses.
 std::vector<double> sampled(const Polygon& poly, FillRule rule) {
   constexpr int kGrid = 64;
+  const auto in = [rule](int w) { return rule == FillRule::NonZero ? w != 0 : (w & 1) != 0; };
   std::vector<double> out(kSide * kSide, 0);
   for (int py = 0; py < kSide; ++py)
     for (int px = 0; px < kSide; ++px) {
+      if (!crossed(poly, px, py)) {
+        out[py * kSide + px] = in(winding(poly, px + 0.5, py + 0.5));
+        continue;
+      }
       int inside = 0;
       for (int sy = 0; sy < kGrid; ++sy)
-        for (int sx = 0; sx < kGrid; ++sx) {
-          const int w = winding(poly, px + (sx + 0.5) / kGrid, py + (sy + 0.5) / kGrid);
-          inside += rule == FillRule::NonZero ? w != 0 : (w & 1) != 0;
-        }
+        for (int sx = 0; sx < kGrid; ++sx)
+          inside += in(winding(poly, px + (sx + 0.5) / kGrid, py + (sy + 0.5) / kGrid));
       out[py * kSide + px] = double(inside) / (kGrid * kGrid);
     }
   return out;
@@ -235,6 +257,9 @@ TEST(RasterStrokes, JoinsAndCapsMatchCairosWithinAntialiasing) {
     DashStyle dash;
     REAL width;
     bool closed;
+    // Steps shorter than half the pen, on whole pixels: the sides of the
+    // joins cross beyond them.
+    bool shortSteps = false;
   };
   const Case cases[] = {
       {"miter joins, flat caps", LineJoinMiter, LineCapFlat, LineCapFlat, DashStyleSolid, 7, false},
@@ -247,6 +272,8 @@ TEST(RasterStrokes, JoinsAndCapsMatchCairosWithinAntialiasing) {
       {"closed, miter joins", LineJoinMiter, LineCapFlat, LineCapFlat, DashStyleSolid, 6, true},
       {"dashes", LineJoinMiter, LineCapFlat, LineCapFlat, DashStyleDash, 3, false},
       {"hairline", LineJoinMiter, LineCapFlat, LineCapFlat, DashStyleSolid, 0.5, false},
+      {"short steps, wide pen", LineJoinMiter, LineCapFlat, LineCapFlat, DashStyleSolid, 10, false,
+       true},
   };
   // A zigzag with a sharp turn (beyond the miter limit), a right angle and
   // a shallow one, and a curve.
@@ -260,9 +287,14 @@ TEST(RasterStrokes, JoinsAndCapsMatchCairosWithinAntialiasing) {
     GdipSetPenDashStyle(pen.get(), c.dash);
     GpPath* path = nullptr;
     GdipCreatePath(FillModeAlternate, &path);
-    GdipAddPathLine2(path, zigzag, 6);
-    const GpPointF curve[] = {{90, 35}, {95, 60}, {60, 95}, {40, 92}};
-    GdipAddPathBeziers(path, curve, 4);
+    if (c.shortSteps) {
+      const GpPointF steps[] = {{20, 60}, {60, 60}, {62, 50}, {64, 60}, {90, 60}};
+      GdipAddPathLine2(path, steps, 5);
+    } else {
+      GdipAddPathLine2(path, zigzag, 6);
+      const GpPointF curve[] = {{90, 35}, {95, 60}, {60, 95}, {40, 92}};
+      GdipAddPathBeziers(path, curve, 4);
+    }
     if (c.closed) GdipClosePathFigure(path);
     GdipDrawPath(r.g(), pen.get(), path);
     GdipDeletePath(path);
@@ -270,13 +302,15 @@ TEST(RasterStrokes, JoinsAndCapsMatchCairosWithinAntialiasing) {
     const Raster cairo = render(picture, 100, 100);
     const Raster own = ours(picture, 100, 100);
     int worst = 0;
-    // Measured: isolated pixels at corners and ends, where cairo samples
+    // Measured: at most 18 isolated pixels at corners and ends, where cairo samples
     // 15 rows a pixel and we take the exact area; a missing or wrong cap or
     // join differs in far more.
-    EXPECT_LE(beyondAntialiasing(cairo, own, worst), 25) << "worst " << worst;
+    EXPECT_LE(beyondAntialiasing(cairo, own, worst), 20) << "worst " << worst;
     // The body of the line, and just beyond its start, where the cap is.
-    EXPECT_TRUE(PixelNear(own, 60, 80, cairo.at(60, 80), 4));
-    EXPECT_TRUE(PixelNear(own, 9, 82, cairo.at(9, 82), 24)) << "the start cap";
+    if (!c.shortSteps) {
+      EXPECT_TRUE(PixelNear(own, 60, 80, cairo.at(60, 80), 4));
+      EXPECT_TRUE(PixelNear(own, 9, 82, cairo.at(9, 82), 24)) << "the start cap";
+    }
   }
 }
 
