@@ -87,7 +87,8 @@ class Document {
   // Named resources by kind: name (without the slash) to object number.
   std::map<std::string, int> extGStates_, patterns_, shadings_, xObjects_, fonts_;
   std::unordered_map<unsigned, std::string> fillAlphas_, strokeAlphas_;
-  std::unordered_map<std::string, std::string> hatches_, images_;
+  std::unordered_map<std::string, std::string> hatches_, images_, shadingBodies_, masks_;
+  std::unordered_map<std::string, int> functions_;
 
  public:
   // Invisible text: characters mapped to one-byte codes of Type 3 fonts

@@ -254,6 +254,9 @@ std::string Document::hatchPattern(const BrushData& b) {
 }
 
 std::string Document::softMask(const std::string& shading, const std::string& before) {
+  const std::string key = shading + ' ' + before;
+  auto known = masks_.find(key);
+  if (known != masks_.end()) return known->second;
   const int form = file.stream("/Type /XObject /Subtype /Form /BBox [0 0 " +
                                    std::to_string(width) + ' ' + std::to_string(height) +
                                    "] /Group <</S /Transparency /CS /DeviceGray>> /Resources " +
@@ -262,6 +265,7 @@ std::string Document::softMask(const std::string& shading, const std::string& be
                                before + '/' + shading + " sh\n");
   const std::string name = newName('m');
   extGStates_[name] = file.object("<</SMask <</S /Luminosity /G " + ref(form) + ">>>>");
+  masks_.emplace(key, name);
   return name;
 }
 
@@ -292,15 +296,20 @@ void Document::fillLinear(const BrushData& b, const Affine& toDevice, const doub
   double k0 = 0, k1 = 1;
   const bool repeats = d.wrap != WrapModeClamp;
   // Beyond this many periods over one figure, a period is well below a
-  // pixel of any output this size; the ends are padded.
-  constexpr double kMaxPeriods = 4096;
-  if (repeats) {
-    k0 = std::floor(std::max(tmin, -kMaxPeriods / 2));
-    k1 = std::ceil(std::min(tmax, kMaxPeriods / 2));
+  // pixel of any output this size; the far end is padded. Periods further
+  // out than a float resolves are no repeat a reader could place.
+  constexpr double kMaxPeriods = 4096, kFarthest = 1 << 24;
+  if (repeats && std::fabs(tmin) < kFarthest && std::fabs(tmax) < kFarthest) {
+    k0 = std::floor(tmin);
+    k1 = std::min(std::ceil(tmax), k0 + kMaxPeriods);
     if (k1 <= k0) k1 = k0 + 1;
   }
   auto shading = [&](bool alpha) {
-    const int function = file.object(interpolation(b.color, d.color2, alpha));
+    // Fills of one brush under one transform share their shading.
+    const std::string f = interpolation(b.color, d.color2, alpha);
+    auto known = functions_.find(f);
+    const int function = known != functions_.end() ? known->second : file.object(f);
+    if (known == functions_.end()) functions_.emplace(f, function);
     std::string body = "<</ShadingType 2 /ColorSpace ";
     body += alpha ? "/DeviceGray" : "/DeviceRGB";
     body += " /Coords [";
@@ -337,8 +346,11 @@ void Document::fillLinear(const BrushData& b, const Affine& toDevice, const doub
               "]>>";
     }
     body += ">>";
+    auto same = shadingBodies_.find(body);
+    if (same != shadingBodies_.end()) return same->second;
     const std::string name = newName('s');
     shadings_[name] = file.object(body);
+    shadingBodies_.emplace(std::move(body), name);
     return name;
   };
   const unsigned a0 = b.color >> 24, a1 = d.color2 >> 24;

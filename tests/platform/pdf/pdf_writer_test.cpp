@@ -263,6 +263,29 @@ TEST(PdfWriter, ARepeatedGradientRepeatsItsPeriod) {
   }
 }
 
+// A brush used by many fills is one resource: one shading for a gradient
+// under one transform, one pattern and one tile for a hatch. A gradient of
+// a tiny period tiled over a large figure is written for a bounded number
+// of periods.
+TEST(PdfWriter, AResourceIsWrittenOnceHoweverManyFillsUseIt) {
+  Recording rec(kWidth, kHeight);
+  Brush gradient = makeLinear({0, 0, 200, 150}, 0xffff0000, 0xff0000ff,
+                              LinearGradientModeVertical, WrapModeClamp);
+  Brush hatch = makeHatch(HatchStyleDiagonalCross, 0xff203080, 0xfff0e0a0);
+  for (int i = 0; i < 40; ++i) {
+    GdipFillRectangle(rec.g(), gradient.get(), 5.f * i, 10, 4, 60);
+    GdipFillRectangle(rec.g(), hatch.get(), 5.f * i, 80, 4, 60);
+  }
+  Brush fine = makeLinear({0, 0, 1, 1}, 0xffff0000, 0xff0000ff, LinearGradientModeHorizontal,
+                          WrapModeTile);
+  GdipFillRectangle(rec.g(), fine.get(), -1e6f, 145, 2e6f, 5);
+  const std::string pdf = pdfOf(rec.finish(), kWidth, kHeight);
+  EXPECT_EQ(countOf(pdf, "/ShadingType 2"), 2u);
+  EXPECT_EQ(countOf(pdf, "/PatternType 1"), 1u);
+  EXPECT_EQ(countOf(pdf, "/Subtype /Image"), 1u);
+  EXPECT_LT(pdf.size(), 100000u);
+}
+
 // Every kind at once, so that the file holds objects of every kind.
 GpImage* everything(Recording& rec) {
   drawHatches(rec.g());
