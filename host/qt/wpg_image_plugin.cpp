@@ -34,10 +34,7 @@ QString warningsOf(const owpg_picture* picture) {
 
 }  // namespace
 
-WpgImageHandler::~WpgImageHandler() {
-  owpg_close(picture_);
-  owpg_close(drawn_);
-}
+WpgImageHandler::~WpgImageHandler() { owpg_close(picture_); }
 
 bool WpgImageHandler::canRead(QIODevice* device) {
   if (device == nullptr) return false;
@@ -58,12 +55,15 @@ bool WpgImageHandler::open() const {
   // Read as far as the picture goes: it is opened from the first part, and
   // from twice as much each time it does not open yet, until the device
   // ends; what follows the picture is never read.
-  // Until the size to draw at is known, embedded pictures are decoded for
-  // the smallest output; the bytes are kept to open the picture for it.
+  // Embedded pictures are decoded for the scaled size when it is already
+  // set, else for the smallest output until the size to draw at is known;
+  // the bytes are kept to open the picture again for it.
   QByteArray& bytes = bytes_;
+  openedFor_ = scaledSize_.isValid() && !scaledSize_.isEmpty() ? scaledSize_ : QSize(1, 1);
   owpg_open_options options;
   owpg_open_options_init(&options);
-  options.max_width = options.max_height = 1;
+  options.max_width = openedFor_.width();
+  options.max_height = openedFor_.height();
   qint64 wanted = kFirstTryBytes;
   for (;;) {
     const QByteArray more = device()->read(wanted - bytes.size());
@@ -85,20 +85,21 @@ bool WpgImageHandler::open() const {
 
 owpg_picture* WpgImageHandler::openFor(std::int32_t width, std::int32_t height) const {
   const QSize size(width, height);
-  if (drawn_ != nullptr && drawnFor_ == size) return drawn_;
-  owpg_close(drawn_);
-  drawn_ = nullptr;
+  if (picture_ != nullptr && openedFor_ == size) return picture_;
+  // Closed first, so the picture is never held twice.
+  owpg_close(picture_);
+  picture_ = nullptr;
   owpg_open_options options;
   owpg_open_options_init(&options);
   options.max_width = width;
   options.max_height = height;
-  if (owpg_open_memory(bytes_.constData(), static_cast<size_t>(bytes_.size()), &options, &drawn_) !=
-      OWPG_OK) {
-    drawn_ = nullptr;
+  if (owpg_open_memory(bytes_.constData(), static_cast<size_t>(bytes_.size()), &options,
+                       &picture_) != OWPG_OK) {
+    picture_ = nullptr;
     return nullptr;
   }
-  drawnFor_ = size;
-  return drawn_;
+  openedFor_ = size;
+  return picture_;
 }
 
 bool WpgImageHandler::sizeToDraw(owpg_render_options& options, std::int32_t& width,

@@ -35,21 +35,21 @@ class WpgImageHandler final : public QImageIOHandler {
   // Reads the picture's bytes from the device once, as far as the picture
   // goes, and opens it for its size; false when it cannot be.
   bool open() const;
-  // The picture opened for drawing at width x height: its embedded
-  // pictures decoded for that size, or for any with 0 x 0 (the picture's
-  // own size, drawn as pixwright convert draws it). Null when it cannot be.
+  // The picture opened for drawing at width x height, which replaces the
+  // one open before: its embedded pictures decoded for that size, or for
+  // any with 0 x 0 (the picture's own size, drawn as pixwright convert
+  // draws it). Null when it cannot be.
   owpg_picture* openFor(std::int32_t width, std::int32_t height) const;
   // The size read() draws at (the scaled size, or the picture's own) and
   // options for it; false when the picture gives none.
   bool sizeToDraw(owpg_render_options& options, std::int32_t& width, std::int32_t& height) const;
 
   mutable QByteArray bytes_;
-  // Opened for the smallest output, which is all its size and its end need.
+  // The picture, and the output its embedded pictures were decoded for
+  // (1 x 1 until a size to draw at is known: enough for its size and end).
   mutable owpg_picture* picture_ = nullptr;
+  mutable QSize openedFor_;
   mutable bool tried_ = false;
-  // The last picture opened for drawing, and the size it was opened for.
-  mutable owpg_picture* drawn_ = nullptr;
-  mutable QSize drawnFor_;
   QSize scaledSize_;
 };
 
