@@ -61,6 +61,13 @@ void WPG2::handleBrushGradient() {
   // fraction first, counter-clockwise; the reference point and flags that
   // follow are not used. The record also makes the next brush follow the
   // brush kind rather than a hatch.
+  //
+  // The reference point is two fractions of the figure (0xFFFF the far
+  // side). Real files pair it with the angle, (1/2, 1) at 0 degrees and
+  // (1, 1/2) at 90, and others carry (0, 0): the two groups point at
+  // opposite ends, so one of them is drawn reversed whichever colour lies
+  // at the point. Nothing found says which, so every linear gradient keeps
+  // the colour order pictures were drawn with until now.
   const std::uint16_t fraction = stream->readWord();
   const auto whole = static_cast<std::int16_t>(stream->readWord());
   attributes.gradientAngle = whole + fraction / 65536.0;
