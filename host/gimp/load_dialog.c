@@ -94,7 +94,7 @@ static GtkWidget *preview(const owpg_picture *picture) {
   owpg_render_options_init(&options);
   options.alpha = OWPG_ALPHA_STRAIGHT;
   options.background = 0xFFFFFFFF;
-  options.max_work = OWPG_THUMBNAIL_MAX_WORK;
+  options.max_work = owpg_thumbnail_max_work(PREVIEW_SIZE, PREVIEW_SIZE);
   options.width = options.height = PREVIEW_SIZE;
   options.fit = OWPG_FIT_INSIDE;
   guint32 *argb = NULL;
