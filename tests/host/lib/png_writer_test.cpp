@@ -233,7 +233,11 @@ TEST(PngWriter, WritesOverItsPixelsTheSameFile) {
         for (int x = 0; x < width; ++x)
           packed.push_back(copy.words[std::size_t(y) * (width + Surface::kSpare) + x]);
       const std::vector<unsigned char> want = encode(copy, {}, c.under);
-      for (const std::size_t room : {std::size_t(height), std::size_t(height) - 1}) {
+      // The room keeps the pixels' words aligned: the fewest whole words
+      // that hold a byte per row, and the most that do not.
+      const std::size_t enough = (std::size_t(height) + 3) / 4 * 4;
+      const std::size_t tooLittle = (std::size_t(height) - 1) / 4 * 4;
+      for (const std::size_t room : {enough, tooLittle}) {
         std::vector<unsigned char> block(room + packed.size() * 4);
         std::memcpy(block.data() + room, packed.data(), packed.size() * 4);
         const std::vector<unsigned char> before = block;
@@ -248,7 +252,7 @@ TEST(PngWriter, WritesOverItsPixelsTheSameFile) {
         ASSERT_EQ(std::fread(got.data(), 1, got.size(), f), got.size());
         std::fclose(f);
         EXPECT_EQ(got, want) << "room " << room;
-        EXPECT_EQ(block != before, room == std::size_t(height)) << "room " << room;
+        EXPECT_EQ(block != before, room == enough) << "room " << room;
       }
     }
   }
