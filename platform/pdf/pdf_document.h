@@ -25,7 +25,12 @@ class Document {
 
   PdfFile& file;
   const int width, height;
-  std::string content;  // the page's content stream
+  std::string content;  // the page's content stream, what is not yet written of it
+  // Writes out what content holds, once it is large, as one more stream of
+  // the page's contents: a picture of a million figures is never one string
+  // in memory. Only between operations.
+  void flushContent(bool always = false);
+  const std::vector<int>& contentStreams() const { return contentStreams_; }
 
   // Graphics state operators, written only when they change what is set.
   void setFillColor(ARGB color);    // its alpha too
@@ -82,6 +87,7 @@ class Document {
 
   State state_;
   std::vector<State> saved_;
+  std::vector<int> contentStreams_;
 
   int nextName_ = 0;
   // Named resources by kind: name (without the slash) to object number.

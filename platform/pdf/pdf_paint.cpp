@@ -53,6 +53,14 @@ Document::Document(PdfFile& f, int w, int h) : file(f), width(w), height(h) {
   state_.fill = state_.stroke = 0;
 }
 
+void Document::flushContent(bool always) {
+  // Large enough that the streams deflate as well as one would.
+  constexpr std::size_t kStreamBytes = 4 << 20;
+  if (content.empty() || (!always && content.size() < kStreamBytes)) return;
+  contentStreams_.push_back(file.stream("", content));
+  content.clear();
+}
+
 std::string Document::newName(char prefix) { return prefix + std::to_string(++nextName_); }
 
 void Document::setFillColor(ARGB c) {

@@ -63,6 +63,7 @@ class ContentWriter {
                      [&](const ClearOp& c) { clear(c); },
                  },
                  op);
+      doc_.flushContent();
     }
   }
 
@@ -271,13 +272,16 @@ PdfResult writePdf(GpImage* image, int width, int height, const PdfOptions& opti
   }
   if (writer.stopped()) return PdfResult::Stopped;
   doc.finishResources();
-  const int contents = file.stream("", doc.content);
+  doc.flushContent(true);
+  std::string contents;
+  for (int stream : doc.contentStreams()) contents += std::to_string(stream) + " 0 R ";
+  if (contents.empty()) contents = std::to_string(file.stream("", "")) + " 0 R ";
   const int resources = file.object(doc.resources());
   const std::string w = std::to_string(width), h = std::to_string(height);
   file.object(page, "<</Type /Page /Parent " + std::to_string(pages) +
                         " 0 R /MediaBox [0 0 " + w + ' ' + h + "] /Resources " +
-                        std::to_string(resources) + " 0 R /Contents " + std::to_string(contents) +
-                        " 0 R /Group <</S /Transparency /CS /DeviceRGB>>>>");
+                        std::to_string(resources) + " 0 R /Contents [" + contents +
+                        "] /Group <</S /Transparency /CS /DeviceRGB>>>>");
   file.object(pages, "<</Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1>>");
   file.object(catalog, "<</Type /Catalog /Pages " + std::to_string(pages) + " 0 R>>");
   std::string info = "<</Producer (owpg)";

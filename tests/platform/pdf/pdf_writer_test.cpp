@@ -286,6 +286,25 @@ TEST(PdfWriter, AResourceIsWrittenOnceHoweverManyFillsUseIt) {
   EXPECT_LT(pdf.size(), 100000u);
 }
 
+// A large picture's page is written in several content streams, which
+// readers join into one.
+TEST(PdfWriter, ALargePageIsSeveralStreamsThatDrawAsOne) {
+  Recording rec(kWidth, kHeight);
+  Brush colours[] = {makeSolid(0xffc02020), makeSolid(0x802040c0)};
+  for (int i = 0; i < 90000; ++i) {
+    const float x = static_cast<float>(i % 300) * 0.66f, y = static_cast<float>(i / 300) * 0.5f;
+    GdipFillRectangle(rec.g(), colours[i % 2].get(), x + 0.125f, y + 0.25f, 1.5f, 1.25f);
+  }
+  GpImage* picture = rec.finish();
+  const std::string pdf = pdfOf(picture, kWidth, kHeight);
+  const std::size_t contents = pdf.find("/Contents [");
+  ASSERT_NE(contents, std::string::npos);
+  const std::string list = pdf.substr(contents, pdf.find(']', contents) - contents);
+  EXPECT_GE(countOf(list, " 0 R"), 2u) << list;
+  EXPECT_TRUE(LooksAlike(pdfRender(pdf, kWidth, kHeight, "pdf_large"), render(picture, kWidth, kHeight),
+                         "pdf_large", kShapes));
+}
+
 // Every kind at once, so that the file holds objects of every kind.
 GpImage* everything(Recording& rec) {
   drawHatches(rec.g());
