@@ -79,7 +79,7 @@ glib::RasterImage* PictureDecoder::decode(const std::uint8_t* data, std::uint32_
   // picture is held once (the holder's VirtualFree leaves the pages to it).
   std::uint32_t* pixels = block->pixels();
   const std::size_t count = std::size_t(width) * std::size_t(height);
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t i = 0; i < count && !block->premultiplied(); ++i) {
     if (pixels[i] >> 24 != 0xFF) pixels[i] = platform::graphics::premultiply(pixels[i]);
   }
   DWORD old = 0;

@@ -6,6 +6,7 @@
 #include <bit>
 
 #include "host/lib/decode/byte_reader.h"
+#include "host/lib/decode/reduced_rows.h"
 
 namespace host {
 namespace {
@@ -175,6 +176,23 @@ std::uint32_t littleEndian(const std::uint8_t* p, unsigned bytes) {
   return v;
 }
 
+// The block a decoder writes into, or, for a picture larger than its
+// budget, the reduction it hands its rows to.
+struct Target {
+  std::optional<PixelBlock> block;
+  std::optional<ReducedRows> reduced;
+
+  bool make(const Layout& layout, const PixelLimits& limits) {
+    if (limits.fits(layout.width, layout.height)) {
+      block = PixelBlock::allocate(layout.width, layout.height, limits);
+    } else {
+      reduced = ReducedRows::plan(layout.width, layout.height, limits);
+    }
+    return block || reduced;
+  }
+  std::optional<PixelBlock> take() { return reduced ? reduced->finish() : std::move(block); }
+};
+
 // Plain rows, each padded to four bytes. The last row's padding may be
 // missing, as some writers leave it out; anything else missing refuses
 // the file before a block is made for it.
@@ -184,18 +202,33 @@ std::optional<PixelBlock> decodePlain(std::span<const std::uint8_t> data, const 
   const std::size_t stride = (rowBits + 31) / 32 * 4;
   const std::size_t need = stride * std::size_t(layout.height - 1) + (rowBits + 7) / 8;
   if (layout.pixelsAt > data.size() || data.size() - layout.pixelsAt < need) return std::nullopt;
-  auto block = PixelBlock::allocate(layout.width, layout.height, limits);
-  if (!block) return std::nullopt;
+  Target target;
+  if (!target.make(layout, limits)) return std::nullopt;
 
   const auto width = static_cast<std::int32_t>(layout.width);
   const auto height = static_cast<std::int32_t>(layout.height);
   const unsigned bytes = layout.bits / 8;
+  const auto fileRowAt = [&](std::int32_t fileRow) {
+    return data.data() + layout.pixelsAt + std::size_t(fileRow) * stride;
+  };
   // Many writers leave the fourth byte of 32-bit pixels zero: alpha counts
-  // only when some pixel has any.
+  // only when some pixel has any. A reduced picture cannot mend its rows
+  // afterwards, so it looks first.
   bool anyAlpha = false;
+  if (target.reduced && layout.alpha.present()) {
+    for (std::int32_t fileRow = 0; fileRow < height && !anyAlpha; ++fileRow) {
+      for (std::int32_t x = 0; x < width && !anyAlpha; ++x) {
+        anyAlpha = layout.alpha.read(littleEndian(fileRowAt(fileRow) + std::size_t(x) * bytes,
+                                                  bytes),
+                                     0xFF) != 0;
+      }
+    }
+  }
+  const std::uint32_t opaque = target.reduced && !anyAlpha ? 0xFF000000u : 0;
   for (std::int32_t fileRow = 0; fileRow < height; ++fileRow) {
-    const std::uint8_t* src = data.data() + layout.pixelsAt + std::size_t(fileRow) * stride;
-    std::uint32_t* out = block->row(layout.topDown ? fileRow : height - 1 - fileRow);
+    const std::uint8_t* src = fileRowAt(fileRow);
+    const std::int32_t y = layout.topDown ? fileRow : height - 1 - fileRow;
+    std::uint32_t* out = target.reduced ? target.reduced->row() : target.block->row(y);
     for (std::int32_t x = 0; x < width; ++x) {
       if (layout.bits <= 8) {
         const std::size_t bit = std::size_t(x) * layout.bits;
@@ -208,16 +241,18 @@ std::optional<PixelBlock> decodePlain(std::span<const std::uint8_t> data, const 
         const std::uint32_t v = littleEndian(src + std::size_t(x) * bytes, bytes);
         const std::uint32_t a = layout.alpha.read(v, 0xFF);
         anyAlpha = anyAlpha || (layout.alpha.present() && a != 0);
-        out[x] = argb(a, layout.red.read(v, 0), layout.green.read(v, 0), layout.blue.read(v, 0));
+        out[x] = argb(a, layout.red.read(v, 0), layout.green.read(v, 0), layout.blue.read(v, 0)) |
+                 opaque;
       }
     }
+    if (target.reduced) target.reduced->add(y, out);
   }
-  if (layout.alpha.present() && !anyAlpha) {
+  if (target.block && layout.alpha.present() && !anyAlpha) {
     for (std::int32_t y = 0; y < height; ++y) {
-      for (std::int32_t x = 0; x < width; ++x) block->at(x, y) |= 0xFF000000u;
+      for (std::int32_t x = 0; x < width; ++x) target.block->at(x, y) |= 0xFF000000u;
     }
   }
-  return block;
+  return target.take();
 }
 
 // 4- and 8-bit runs. Pixels that the codes skip (by a move or by ending a
@@ -226,17 +261,29 @@ std::optional<PixelBlock> decodePlain(std::span<const std::uint8_t> data, const 
 std::optional<PixelBlock> decodeRuns(std::span<const std::uint8_t> data, const Layout& layout,
                                      const Palette& palette, const PixelLimits& limits) {
   if (layout.pixelsAt > data.size()) return std::nullopt;
-  auto block = PixelBlock::allocate(layout.width, layout.height, limits);
-  if (!block) return std::nullopt;
+  Target target;
+  if (!target.make(layout, limits)) return std::nullopt;
   const bool four = layout.compression == kRle4;
   const std::int64_t width = layout.width, height = layout.height;
   std::int64_t x = 0, y = 0;  // y counts rows from the bottom
+  // A reduced picture collects the row being coded and hands it over when
+  // the codes leave it (rows only go up).
+  std::uint32_t* reducedRow = target.reduced ? target.reduced->row() : nullptr;
   auto put = [&](unsigned index) {
     if (x < width && y < height) {
-      block->at(static_cast<std::int32_t>(x), static_cast<std::int32_t>(height - 1 - y)) =
-          palette[index];
+      if (reducedRow != nullptr) {
+        reducedRow[x] = palette[index];
+      } else {
+        target.block->at(static_cast<std::int32_t>(x), static_cast<std::int32_t>(height - 1 - y)) =
+            palette[index];
+      }
     }
     ++x;
+  };
+  auto leaveRow = [&] {
+    if (reducedRow == nullptr || y >= height) return;
+    target.reduced->add(static_cast<std::int32_t>(height - 1 - y), reducedRow);
+    reducedRow = target.reduced->row();
   };
   ByteReader in(data.subspan(layout.pixelsAt));
   while (y < height) {
@@ -247,13 +294,16 @@ std::optional<PixelBlock> decodeRuns(std::span<const std::uint8_t> data, const L
       for (unsigned i = 0; i < count && x < width; ++i)
         put(!four ? code : i % 2 ? code & 15 : code >> 4);
     } else if (code == 0) {  // end of line
+      leaveRow();
       x = 0;
       ++y;
     } else if (code == 1) {  // end of picture
       break;
     } else if (code == 2) {  // move right and up
-      x += in.u8();
-      y += in.u8();
+      const unsigned right = in.u8(), up = in.u8();
+      if (up > 0) leaveRow();
+      x += right;
+      y += up;
     } else {
       // code literal indices, padded to a 16-bit boundary.
       const unsigned bytes = four ? (code + 1) / 2 : code;
@@ -269,14 +319,22 @@ std::optional<PixelBlock> decodeRuns(std::span<const std::uint8_t> data, const L
       if (bytes % 2) in.skip(1);
     }
   }
-  return block;
+  leaveRow();
+  return target.take();
 }
 
 }  // namespace
 
 std::optional<PixelBlock> decodeBmp(std::span<const std::uint8_t> data, const PixelLimits& limits) {
   Layout layout;
-  if (!readLayout(data, layout) || !limits.admit(layout.width, layout.height)) return std::nullopt;
+  if (!readLayout(data, layout)) return std::nullopt;
+  // Refused before anything is reckoned with the size, unless it can be
+  // reduced: the size it is drawn at is known and the absolute caps hold.
+  if (!limits.fits(layout.width, layout.height) &&
+      (limits.drawnPixels <= 0 || !PixelLimits{}.fits(layout.width, layout.height))) {
+    limits.admit(layout.width, layout.height);
+    return std::nullopt;
+  }
   Palette palette;
   if (!readPalette(data, layout, palette)) return std::nullopt;
   if (layout.compression == kRle8 || layout.compression == kRle4) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/lib/decode/byte_reader.h"
+#include "host/lib/decode/reduced_rows.h"
 
 namespace host {
 namespace {
@@ -100,15 +101,21 @@ std::optional<PixelBlock> decodePcx(std::span<const std::uint8_t> data, const Pi
     for (std::uint32_t i = 0; i < 256; ++i) palette[i] = argb(0xFF, i, i, i);
   }
 
-  auto block = PixelBlock::allocate(width, height, limits);
-  if (!block) return std::nullopt;
+  std::optional<PixelBlock> block;
+  std::optional<ReducedRows> reduced;
+  if (limits.fits(width, height)) {
+    block = PixelBlock::allocate(width, height, limits);
+  } else {
+    reduced = ReducedRows::plan(width, height, limits);
+  }
+  if (!block && !reduced) return std::nullopt;
 
   in.seek(kHeaderSize);
   ScanLineReader lines(in, encoding == kEncodingRle);
   std::vector<std::uint8_t> line(std::size_t(planes) * bytesPerLine);
   for (std::int32_t y = 0; y < height; ++y) {
     if (!lines.read(line)) return std::nullopt;
-    std::uint32_t* out = block->row(y);
+    std::uint32_t* out = reduced ? reduced->row() : block->row(y);
     for (std::int32_t x = 0; x < width; ++x) {
       if (trueColor) {
         const std::uint32_t r = line[x], g = line[bytesPerLine + x], b = line[2 * bytesPerLine + x];
@@ -126,8 +133,9 @@ std::optional<PixelBlock> decodePcx(std::span<const std::uint8_t> data, const Pi
       }
       out[x] = palette[index];
     }
+    if (reduced) reduced->add(y, out);
   }
-  return block;
+  return reduced ? reduced->finish() : std::move(block);
 }
 
 }  // namespace host

@@ -21,7 +21,8 @@ std::optional<PixelBlock> PixelBlock::allocate(std::int64_t width, std::int64_t 
 PixelBlock::PixelBlock(PixelBlock&& other) noexcept
     : pixels_(std::exchange(other.pixels_, nullptr)),
       width_(other.width_),
-      height_(other.height_) {}
+      height_(other.height_),
+      premultiplied_(other.premultiplied_) {}
 
 PixelBlock& PixelBlock::operator=(PixelBlock&& other) noexcept {
   if (this != &other) {
@@ -29,6 +30,7 @@ PixelBlock& PixelBlock::operator=(PixelBlock&& other) noexcept {
     pixels_ = std::exchange(other.pixels_, nullptr);
     width_ = other.width_;
     height_ = other.height_;
+    premultiplied_ = other.premultiplied_;
   }
   return *this;
 }

@@ -29,11 +29,14 @@ struct PixelLimits {
     std::int64_t width = 0, height = 0;
   }* refused = nullptr;
 
+  bool fits(std::int64_t width, std::int64_t height) const {
+    return width > 0 && height > 0 && width <= maxSide && height <= maxSide &&
+           width * height <= maxPixels;
+  }
   bool admit(std::int64_t width, std::int64_t height) const {
-    const bool fits = width > 0 && height > 0 && width <= maxSide && height <= maxSide &&
-                      width * height <= maxPixels;
-    if (!fits && refused != nullptr && width > 0 && height > 0) *refused = {width, height};
-    return fits;
+    const bool ok = fits(width, height);
+    if (!ok && refused != nullptr && width > 0 && height > 0) *refused = {width, height};
+    return ok;
   }
 };
 
@@ -58,6 +61,11 @@ class PixelBlock {
   }
   std::uint32_t& at(std::int32_t x, std::int32_t y) const { return row(y)[x]; }
 
+  // Whether the colours are premultiplied by alpha already (a reduced
+  // picture is averaged that way) rather than straight.
+  bool premultiplied() const { return premultiplied_; }
+  void markPremultiplied() { premultiplied_ = true; }
+
   // Gives up the pixels; the caller frees them with VirtualFree.
   std::uint32_t* release();
 
@@ -68,6 +76,7 @@ class PixelBlock {
   std::uint32_t* pixels_ = nullptr;
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
+  bool premultiplied_ = false;
 };
 
 // A block that a caller owns and a decoder makes once it knows the size. A

@@ -7,6 +7,7 @@
 
 #include <png.h>
 
+#include "host/lib/decode/reduced_rows.h"
 #include "host/limits.h"
 
 namespace host {
@@ -61,9 +62,39 @@ constexpr png_byte kReadAncillary[] = "tRNS";
 [[noreturn]] void refuse(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void ignoreWarning(png_structp, png_const_charp) {}
 
-// Holds only plain data across its setjmp: the pixel block belongs to the
-// caller, and libpng's memory goes with png_destroy_read_struct.
-bool decodeRows(MemoryInput& input, const BlockSlot& target) {
+// Reads the rows of a picture too large for its budget into its reduced
+// block. An interlaced picture is read pass by pass, each pass's pixels
+// summed into the boxes they fall in, so the whole picture is never held.
+void reduceRows(png_structp png, png_infop info, ReducedRows& reduced) {
+  const png_uint_32 width = png_get_image_width(png, info);
+  const png_uint_32 height = png_get_image_height(png, info);
+  std::uint32_t* row = reduced.row();
+  if (png_get_interlace_type(png, info) == PNG_INTERLACE_NONE) {
+    for (png_uint_32 y = 0; y < height; ++y) {
+      png_read_row(png, reinterpret_cast<png_bytep>(row), nullptr);
+      reduced.add(static_cast<std::int32_t>(y), row);
+    }
+    return;
+  }
+  // Without interlace handling libpng gives each pass's rows packed, and
+  // skips the passes that hold no pixel.
+  for (int pass = 0; pass < 7; ++pass) {
+    const png_uint_32 columns = PNG_PASS_COLS(width, pass), rows = PNG_PASS_ROWS(height, pass);
+    if (columns == 0 || rows == 0) continue;
+    for (png_uint_32 r = 0; r < rows; ++r) {
+      png_read_row(png, reinterpret_cast<png_bytep>(row), nullptr);
+      reduced.add(static_cast<std::int32_t>(PNG_ROW_FROM_PASS_ROW(r, pass)), row,
+                  static_cast<std::int32_t>(columns), PNG_PASS_START_COL(pass),
+                  PNG_PASS_COL_OFFSET(pass));
+    }
+  }
+}
+
+// Holds only plain data across its setjmp: the pixel block and a reduction
+// belong to the caller, and libpng's memory goes with
+// png_destroy_read_struct.
+bool decodeRows(MemoryInput& input, const BlockSlot& target,
+                std::optional<ReducedRows>* reduced) {
   LibraryMemory memory{0};
   png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, refuse, ignoreWarning,
                                              &memory, allocateCounted, releaseCounted);
@@ -90,8 +121,13 @@ bool decodeRows(MemoryInput& input, const BlockSlot& target) {
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, kReadAncillary, 1);
   png_set_read_fn(png, &input, readFromMemory);
   png_read_info(png, info);
-  if (!target.limits->admit(png_get_image_width(png, info), png_get_image_height(png, info))) {
-    png_error(png, "refused by the limits");
+  const png_uint_32 fullWidth = png_get_image_width(png, info);
+  const png_uint_32 fullHeight = png_get_image_height(png, info);
+  const bool reduce = !target.limits->fits(fullWidth, fullHeight);
+  if (reduce) {
+    *reduced = ReducedRows::plan(fullWidth, fullHeight, *target.limits,
+                                 png_get_interlace_type(png, info) != PNG_INTERLACE_NONE);
+    if (!*reduced) png_error(png, "refused by the limits");
   }
 
   // Every colour type and depth becomes 8-bit blue, green, red, alpha.
@@ -100,11 +136,16 @@ bool decodeRows(MemoryInput& input, const BlockSlot& target) {
   png_set_gray_to_rgb(png);
   png_set_bgr(png);
   png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-  const int passes = png_set_interlace_handling(png);
+  const int passes = reduce ? 0 : png_set_interlace_handling(png);
   png_read_update_info(png, info);
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
   if (png_get_rowbytes(png, info) != std::size_t{width} * 4) png_error(png, "unexpected layout");
+  if (reduce) {
+    reduceRows(png, info, **reduced);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+  }
   PixelBlock* block = target.make(width, height);
   if (block == nullptr) png_error(png, "refused by the limits");
   for (int pass = 0; pass < passes; ++pass) {
@@ -123,9 +164,10 @@ bool decodeRows(MemoryInput& input, const BlockSlot& target) {
 std::optional<PixelBlock> decodePng(std::span<const std::uint8_t> data, const PixelLimits& limits) {
   MemoryInput input{data.data(), data.size(), 0};
   std::optional<PixelBlock> block;
+  std::optional<ReducedRows> reduced;
   const BlockSlot target{&limits, &block};
-  if (!decodeRows(input, target)) return std::nullopt;
-  return block;
+  if (!decodeRows(input, target, &reduced)) return std::nullopt;
+  return reduced ? reduced->finish() : std::move(block);
 }
 
 }  // namespace host

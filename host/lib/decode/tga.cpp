@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/lib/decode/byte_reader.h"
+#include "host/lib/decode/reduced_rows.h"
 
 namespace host {
 namespace {
@@ -95,8 +96,15 @@ std::optional<PixelBlock> decodeTga(std::span<const std::uint8_t> data, const Pi
     if (in.shortRead()) return std::nullopt;
   }
 
-  auto block = PixelBlock::allocate(width, height, limits);
-  if (!block) return std::nullopt;
+  std::optional<PixelBlock> block;
+  std::optional<ReducedRows> reduced;
+  if (limits.fits(width, height)) {
+    block = PixelBlock::allocate(width, height, limits);
+  } else {
+    reduced = ReducedRows::plan(width, height, limits);
+  }
+  if (!block && !reduced) return std::nullopt;
+  std::uint32_t* reducedRow = reduced ? reduced->row() : nullptr;
 
   auto readPixel = [&]() -> std::uint32_t {
     switch (baseType) {
@@ -123,7 +131,13 @@ std::optional<PixelBlock> decodeTga(std::span<const std::uint8_t> data, const Pi
     const auto fileCol = static_cast<std::int32_t>(n % width);
     const std::int32_t y = bottomUp ? height - 1 - fileRow : fileRow;
     const std::int32_t x = rightToLeft ? width - 1 - fileCol : fileCol;
-    block->at(x, y) = value;
+    if (!reduced) {
+      block->at(x, y) = value;
+      return;
+    }
+    // Rows come whole and in order, top down or bottom up.
+    reducedRow[x] = value;
+    if (fileCol == width - 1) reduced->add(y, reducedRow);
   };
 
   std::size_t n = 0;
@@ -144,7 +158,7 @@ std::optional<PixelBlock> decodeTga(std::span<const std::uint8_t> data, const Pi
     }
     if (in.shortRead()) return std::nullopt;
   }
-  return block;
+  return reduced ? reduced->finish() : std::move(block);
 }
 
 }  // namespace host

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/lib/decode/reduced_rows.h"
+
 namespace host {
 namespace {
 
@@ -71,8 +73,15 @@ std::optional<PixelBlock> decodeXbm(std::span<const std::uint8_t> data, const Pi
   const std::string_view head = text.substr(headStart, open - headStart);
   const unsigned unitBits = head.find("short") != std::string_view::npos ? 16 : 8;
 
-  auto block = PixelBlock::allocate(*width, *height, limits);
-  if (!block) return std::nullopt;
+  std::optional<PixelBlock> block;
+  std::optional<ReducedRows> reduced;
+  if (limits.fits(*width, *height)) {
+    block = PixelBlock::allocate(*width, *height, limits);
+  } else {
+    reduced = ReducedRows::plan(*width, *height, limits);
+  }
+  if (!block && !reduced) return std::nullopt;
+  std::uint32_t* reducedRow = reduced ? reduced->row() : nullptr;
   const std::size_t unitsPerRow = (std::size_t(*width) + unitBits - 1) / unitBits;
   const std::size_t needed = unitsPerRow * *height;
 
@@ -87,13 +96,14 @@ std::optional<PixelBlock> decodeXbm(std::span<const std::uint8_t> data, const Pi
     if (!value) return std::nullopt;
     const auto y = static_cast<std::int32_t>(n / unitsPerRow);
     const std::size_t x0 = (n % unitsPerRow) * unitBits;
-    std::uint32_t* row = block->row(y);
+    std::uint32_t* row = reduced ? reducedRow : block->row(y);
     // The lowest bit is the leftmost pixel.
     for (unsigned bit = 0; bit < unitBits && x0 + bit < *width; ++bit) {
       row[x0 + bit] = (*value >> bit) & 1u ? kOpaqueBlack : kOpaqueWhite;
     }
+    if (reduced && n % unitsPerRow == unitsPerRow - 1) reduced->add(y, reducedRow);
   }
-  return block;
+  return reduced ? reduced->finish() : std::move(block);
 }
 
 }  // namespace host
