@@ -180,9 +180,9 @@ def test_page_and_drawing_differ_where_the_picture_does(v2_example):
 
 
 # The largest size a picture is drawn at bounds what its embedded pictures
-# are decoded for: a 3000 x 3000 PNG is left out of a 128 px thumbnail's
-# picture, and the warning says so; for 2048 px or any size it is drawn.
-@pytest.mark.parametrize("largest,left_out", [((128, 128), True), ((2048, 2048), False),
+# are decoded for: a 3000 x 3000 PNG is decoded reduced for a 128 px
+# thumbnail's picture, whole for 2048 px or any size, and drawn in each.
+@pytest.mark.parametrize("largest,left_out", [((128, 128), False), ((2048, 2048), False),
                                               ((0, 0), False)])
 def test_embedded_pictures_are_decoded_for_the_largest_size(embedded_png_picture, largest,
                                                             left_out):

@@ -84,11 +84,13 @@ def test_import_registers_in_a_fresh_process(v2_example):
 
 
 # A thumbnail decodes embedded pictures for its size: a 3000 x 3000 PNG is
-# left out, and the image's info says so; at the picture's own size it is drawn.
+# decoded reduced and drawn, with no warning; at the picture's own size it
+# is drawn whole.
 def test_thumbnail_decodes_embedded_pictures_for_its_size(embedded_png_picture):
     with Image.open(io.BytesIO(embedded_png_picture)) as thumb:
         thumb.thumbnail((48, 48))  # smaller than its own 96 px, so it is drawn
-        assert "3000 x 3000 pixels was left out" in thumb.info.get("wpg_warning", "")
+        assert "wpg_warning" not in thumb.info
+        assert thumb.getpixel((thumb.width // 2, thumb.height // 2)) == (0x40, 0x40, 0x40, 255)
     with Image.open(io.BytesIO(embedded_png_picture)) as own:
         own.load()
         assert "wpg_warning" not in own.info

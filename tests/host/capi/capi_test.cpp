@@ -249,9 +249,9 @@ TEST(CApi, TellsWhatTheLoadLeftOut) {
 }
 
 // A caller that says the largest size it draws at has embedded pictures
-// decoded for it: a 3000 x 3000 PNG is left out of a 128 px thumbnail's
-// load (and said so), kept for a large or unknown size and for a caller
-// whose options end before the fields.
+// decoded for it: a 3000 x 3000 PNG is decoded reduced for a 128 px
+// thumbnail's load and whole for a large or unknown size and for a caller
+// whose options end before the fields; none of them is left out.
 TEST(CApi, DecodesEmbeddedPicturesForTheLargestSizeTheCallerDraws) {
   hosttest::PngSpec big;
   big.width = big.height = 3000;
@@ -267,7 +267,7 @@ TEST(CApi, DecodesEmbeddedPicturesForTheLargestSizeTheCallerDraws) {
     std::size_t size;  // of the caller's struct; 0 is the whole
     std::size_t warnings;
   } cases[] = {
-      {"128 x 128", 128, 128, 0, 1},
+      {"128 x 128", 128, 128, 0, 0},
       {"2048 x 2048", 2048, 2048, 0, 0},
       {"only a width: not known", 128, 0, 0, 0},
       {"not given", 0, 0, 0, 0},

@@ -88,8 +88,8 @@ TEST_F(KioThumbnailer, FailsOnWhatIsNotAReadablePicture) {
 }
 
 // The request's size sets what the creator spends: embedded pictures are
-// decoded for it (a 3000 x 3000 PNG is left out at 128 px and drawn at
-// 2048 px), and its work limit follows it (a polyline estimated past the
+// decoded for it (a 3000 x 3000 PNG is drawn from a reduced decoding at
+// 128 px and whole at 2048 px), and its work limit follows it (a polyline estimated past the
 // 1024 px budget is drawn at 2048 px).
 TEST_F(KioThumbnailer, SpendsWhatTheRequestedSizeNeeds) {
   const auto made = creator();
@@ -112,7 +112,7 @@ TEST_F(KioThumbnailer, SpendsWhatTheRequestedSizeNeeds) {
     bool checked;  // whether the middle pixel is the one below
     QRgb middle;
   } cases[] = {
-      {"embedded PNG at 128", embedded, 128, true, 0},
+      {"embedded PNG at 128", embedded, 128, true, 0xFF404040},
       {"embedded PNG at 2048", embedded, 2048, true, 0xFF404040},
       {"polyline at 2048", polyline, 2048, false, 0},
   };

@@ -115,9 +115,10 @@ TEST(LeftOut, EmbeddedPicturesShareTheHostsBudgetWithinOneLoad) {
   EXPECT_TRUE(decoder.takeNotes().empty());
 }
 
-// A load for a small output leaves out an embedded picture far larger than
-// it is drawn; one for any size keeps it.
-TEST(LeftOut, ALoadForASmallOutputLeavesOutAHugeEmbeddedPicture) {
+// A load for a small output decodes an embedded picture far larger than it
+// is drawn at a fraction of its size; one for any size decodes it whole.
+// Neither leaves it out.
+TEST(LeftOut, ALoadForASmallOutputDecodesAHugeEmbeddedPictureReduced) {
   hosttest::PngSpec big;
   big.width = big.height = 3000;
   big.colorType = 0;
@@ -135,9 +136,7 @@ TEST(LeftOut, ALoadForASmallOutputLeavesOutAHugeEmbeddedPicture) {
   filter->setDrawnPixels(128 * 128);
   const host::Report small = filter->load(host::Source::memory(bytes, "big"), layer, nullptr);
   ASSERT_TRUE(small.ok()) << small.message;
-  ASSERT_EQ(small.warnings.size(), 1u);
-  EXPECT_NE(small.warnings[0].find("3000 x 3000 pixels was left out"), std::string::npos)
-      << small.warnings[0];
+  EXPECT_TRUE(small.warnings.empty()) << small.warnings[0];
 }
 
 // The budget follows the size the picture is drawn at, down to a floor.
@@ -154,21 +153,22 @@ TEST(LeftOut, TheEmbeddedPicturesBudgetScalesWithTheOutput) {
   ASSERT_NE(image, nullptr) << "within the floor";
   image->reset();
   delete image;
-  // An 8192 x 8192 picture for a 128 px thumbnail is left out before it is
-  // decoded, and the note says so.
+  // An 8192 x 8192 picture for a 128 px thumbnail passes that budget: it is
+  // decoded at a fraction, no larger than it is drawn, with no note.
   hosttest::PngSpec huge;
   huge.width = huge.height = 8192;
   huge.colorType = 0;
   huge.rows.assign(8192, Bytes(8192, 0x80));
   const Bytes hugePng = hosttest::pngFile(huge);
   decoder.startLoad(host::kMaxDecodedPixels, 128 * 128);
-  EXPECT_EQ(decoder.decode(hugePng.data(), static_cast<std::uint32_t>(hugePng.size()),
-                           host::kFormatUnknown, 0, 0),
-            nullptr);
-  EXPECT_EQ(decoder.takeNotes(),
-            std::vector<std::string>{"an embedded picture of 8192 x 8192 pixels was left out: the "
-                                     "picture's embedded pictures would pass their budget of "
-                                     "4194304 pixels (4194304 left)"});
+  image = decoder.decode(hugePng.data(), static_cast<std::uint32_t>(hugePng.size()),
+                         host::kFormatUnknown, 0, 0);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->width, 128);
+  EXPECT_EQ(image->height, 128);
+  image->reset();
+  delete image;
+  EXPECT_TRUE(decoder.takeNotes().empty());
 }
 
 }  // namespace

@@ -218,9 +218,9 @@ TEST(PixbufLoader, KeepsNothingThatFollowsThePicture) {
 }
 
 // The loader tells the library the size it draws at, so embedded pictures
-// are decoded for it: a 3000 x 3000 PNG is left out of a 128 px thumbnail
-// (which then holds little memory) and drawn at 2048 px and at the
-// picture's own size.
+// are decoded for it: a 3000 x 3000 PNG is decoded reduced for a 128 px
+// thumbnail (which then holds little memory) and drawn at 2048 px and at
+// the picture's own size.
 TEST(PixbufLoader, DecodesEmbeddedPicturesForTheSizeItDraws) {
   hosttest::PngSpec big;
   big.width = big.height = 3000;
@@ -236,10 +236,8 @@ TEST(PixbufLoader, DecodesEmbeddedPicturesForTheSizeItDraws) {
   rusage after{};
   ::getrusage(RUSAGE_SELF, &after);
   ASSERT_NE(small.pixbuf, nullptr) << small.message();
-  const char* warning = gdk_pixbuf_get_option(small.pixbuf, "owpg::warning");
-  ASSERT_NE(warning, nullptr);
-  EXPECT_NE(std::string(warning).find("3000 x 3000 pixels was left out"), std::string::npos)
-      << warning;
+  EXPECT_EQ(gdk_pixbuf_get_option(small.pixbuf, "owpg::warning"), nullptr);
+  EXPECT_EQ(small.at(64, 64), 0xFF404040u);
   // Decoded whole, the picture alone would take 36 MB.
   EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 16 * 1024) << "kilobytes";
   const Loaded large = loadAtSize(path, 2048, 2048);

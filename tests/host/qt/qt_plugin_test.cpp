@@ -191,8 +191,9 @@ TEST_F(QtPlugin, ReadsNoFurtherThanThePicture) {
 }
 
 // The scaled size is the size embedded pictures are decoded for: a 3000 x
-// 3000 PNG is left out of a 128 px image and drawn into a 2048 px one and
-// into the picture's own size, as pixwright convert draws it.
+// 3000 PNG is decoded reduced for a 128 px image and whole for a 2048 px
+// one and for the picture's own size, as pixwright convert draws it; it is
+// never left out.
 // (QImageReader hands the handler its scaled size only as it reads.)
 TEST_F(QtPlugin, DecodesEmbeddedPicturesForTheScaledSize) {
   hosttest::PngSpec big;
@@ -207,7 +208,7 @@ TEST_F(QtPlugin, DecodesEmbeddedPicturesForTheScaledSize) {
   const struct {
     int side;  // 0: no scaled size, the picture's own 96
     bool leftOut;
-  } cases[] = {{128, true}, {2048, false}, {0, false}};
+  } cases[] = {{128, false}, {2048, false}, {0, false}};
   for (const auto& c : cases) {
     QImageReader reader(path);
     EXPECT_EQ(reader.size(), QSize(96, 96)) << c.side;
