@@ -68,8 +68,24 @@ void ReducedRows::add(std::int32_t y, const std::uint32_t* pixels, std::int32_t 
   }
   std::uint32_t* sums =
       sums_.data() + (allBoxes_ ? std::size_t(band) * std::size_t(block_->width()) * 4 : 0);
+  const auto premultiplied = [](std::uint32_t p) {
+    return p >> 24 == 0xFF ? p : platform::graphics::premultiply(p);
+  };
+  if (x0 == 0 && step == 1) {
+    // A whole row, box by box: the sums stay in registers.
+    const std::int32_t end = std::min(count, width_);
+    for (std::int32_t x = 0; x < end; sums += 4) {
+      std::uint32_t b = 0, g = 0, r = 0, a = 0;
+      for (const std::int32_t boxEnd = std::min(end, x + factor_); x < boxEnd; ++x) {
+        const std::uint32_t p = premultiplied(pixels[x]);
+        b += p & 0xFF, g += (p >> 8) & 0xFF, r += (p >> 16) & 0xFF, a += p >> 24;
+      }
+      sums[0] += b, sums[1] += g, sums[2] += r, sums[3] += a;
+    }
+    return;
+  }
   for (std::int32_t i = 0, x = x0; i < count && x < width_; ++i, x += step) {
-    const std::uint32_t p = platform::graphics::premultiply(pixels[i]);
+    const std::uint32_t p = premultiplied(pixels[i]);
     std::uint32_t* box = sums + std::size_t(x / factor_) * 4;
     box[0] += p & 0xFF;
     box[1] += (p >> 8) & 0xFF;
