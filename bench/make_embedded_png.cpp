@@ -46,7 +46,8 @@ Bytes quadrantsPng(std::uint32_t side, bool interlaced) {
     std::memcpy(&bottom[std::size_t(x) * 3], b, 3);
   }
   for (int pass = 0; pass < passes; ++pass) {
-    for (std::uint32_t y = 0; y < side; ++y) png_write_row(png, y < side / 2 ? top.data() : bottom.data());
+    for (std::uint32_t y = 0; y < side; ++y)
+      png_write_row(png, y < side / 2 ? top.data() : bottom.data());
   }
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);

@@ -218,9 +218,8 @@ std::optional<PixelBlock> decodePlain(std::span<const std::uint8_t> data, const 
   if (target.reduced && layout.alpha.present()) {
     for (std::int32_t fileRow = 0; fileRow < height && !anyAlpha; ++fileRow) {
       for (std::int32_t x = 0; x < width && !anyAlpha; ++x) {
-        anyAlpha = layout.alpha.read(littleEndian(fileRowAt(fileRow) + std::size_t(x) * bytes,
-                                                  bytes),
-                                     0xFF) != 0;
+        anyAlpha = layout.alpha.read(
+                       littleEndian(fileRowAt(fileRow) + std::size_t(x) * bytes, bytes), 0xFF) != 0;
       }
     }
   }

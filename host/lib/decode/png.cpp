@@ -93,8 +93,7 @@ void reduceRows(png_structp png, png_infop info, ReducedRows& reduced) {
 // Holds only plain data across its setjmp: the pixel block and a reduction
 // belong to the caller, and libpng's memory goes with
 // png_destroy_read_struct.
-bool decodeRows(MemoryInput& input, const BlockSlot& target,
-                std::optional<ReducedRows>* reduced) {
+bool decodeRows(MemoryInput& input, const BlockSlot& target, std::optional<ReducedRows>* reduced) {
   LibraryMemory memory{0};
   png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, refuse, ignoreWarning,
                                              &memory, allocateCounted, releaseCounted);

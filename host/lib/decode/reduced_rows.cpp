@@ -96,14 +96,12 @@ void ReducedRows::add(std::int32_t y, const std::uint32_t* pixels, std::int32_t 
 
 void ReducedRows::flush(std::int32_t band) {
   const std::int32_t boxes = block_->width();
-  std::uint32_t* sums =
-      sums_.data() + (allBoxes_ ? std::size_t(band) * std::size_t(boxes) * 4 : 0);
+  std::uint32_t* sums = sums_.data() + (allBoxes_ ? std::size_t(band) * std::size_t(boxes) * 4 : 0);
   const std::uint32_t boxHeight = std::uint32_t(std::min(factor_, height_ - band * factor_));
   std::uint32_t* out = block_->row(band);
   for (std::int32_t b = 0; b < boxes; ++b, sums += 4) {
     // The last box of a row or column covers what is left of the picture.
-    const std::uint32_t area =
-        std::uint32_t(std::min(factor_, width_ - b * factor_)) * boxHeight;
+    const std::uint32_t area = std::uint32_t(std::min(factor_, width_ - b * factor_)) * boxHeight;
     std::uint32_t pixel = 0;
     for (int c = 3; c >= 0; --c) pixel = (pixel << 8) | ((sums[c] + area / 2) / area);
     out[b] = pixel;

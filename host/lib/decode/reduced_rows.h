@@ -56,7 +56,7 @@ class ReducedRows {
   std::optional<PixelBlock> block_;
   std::int32_t width_, height_, factor_;
   bool allBoxes_;
-  std::int32_t band_ = -1;  // the row of boxes the sums hold, when not allBoxes_
+  std::int32_t band_ = -1;           // the row of boxes the sums hold, when not allBoxes_
   std::vector<std::uint32_t> sums_;  // four channels a box
   std::vector<std::uint32_t> row_;
 };

@@ -187,9 +187,16 @@ TEST(ReducedDecoding, EachFormatDecodesALargePictureDrawnSmallAtAFraction) {
       std::int32_t x, y;
       std::uint32_t want;
     } probes[] = {
-        {0, 0, pm(q.tl)},   {19, 12, pm(q.tl)}, {20, 0, pm(q.tr)},   {39, 12, pm(q.tr)},
-        {0, 14, pm(q.bl)},  {19, 26, pm(q.bl)}, {20, 14, pm(q.br)},  {39, 26, pm(q.br)},
-        {5, 13, mix(q.tl, q.bl, 5, 10)},        {30, 13, mix(q.tr, q.br, 5, 10)},
+        {0, 0, pm(q.tl)},
+        {19, 12, pm(q.tl)},
+        {20, 0, pm(q.tr)},
+        {39, 12, pm(q.tr)},
+        {0, 14, pm(q.bl)},
+        {19, 26, pm(q.bl)},
+        {20, 14, pm(q.br)},
+        {39, 26, pm(q.br)},
+        {5, 13, mix(q.tl, q.bl, 5, 10)},
+        {30, 13, mix(q.tr, q.br, 5, 10)},
     };
     for (const auto& p : probes) {
       EXPECT_EQ(block->at(p.x, p.y), p.want) << "box (" << p.x << ", " << p.y << ")";
@@ -207,8 +214,8 @@ TEST(ReducedDecoding, TheFactorFitsTheBudgetAndKeepsTheDrawnSize) {
     std::int32_t factor;  // 0: refused
   } cases[] = {
       {600, 400, 10000, 1000, false, 15},
-      {600, 400, 10000, 9000, false, 5},    // the budget decides
-      {600, 400, 100000, 200000, false, 2}, // drawn larger than the budget allows
+      {600, 400, 10000, 9000, false, 5},     // the budget decides
+      {600, 400, 100000, 200000, false, 2},  // drawn larger than the budget allows
       {8192, 8192, 1 << 22, 128 * 128, false, 64},
       {8192, 8192, 1 << 22, 2048 * 2048, false, 4},
       {65536, 1024, 1 << 22, 1, false, 4096},  // never past the largest factor
@@ -224,8 +231,8 @@ TEST(ReducedDecoding, TheFactorFitsTheBudgetAndKeepsTheDrawnSize) {
     const host::PixelLimits limits{
         .maxPixels = c.maxPixels, .drawnPixels = c.drawn, .refused = &refused};
     auto plan = host::ReducedRows::plan(c.width, c.height, limits, c.anyOrder);
-    const std::string name = std::to_string(c.width) + " x " + std::to_string(c.height) +
-                             " for " + std::to_string(c.drawn);
+    const std::string name = std::to_string(c.width) + " x " + std::to_string(c.height) + " for " +
+                             std::to_string(c.drawn);
     if (c.factor == 0) {
       EXPECT_FALSE(plan) << name;
       EXPECT_EQ(refused.width, c.width) << name;
@@ -287,8 +294,8 @@ TEST(ReducedDecoding, TheHostsDecoderDrawsAHugePictureReducedAndNotesOnlyWhatIsL
   EXPECT_TRUE(decoder.takeNotes().empty());
 
   Bytes past = hosttest::kPngSignature;
-  wpgtest::bytes(past, hosttest::pngChunk("IHDR", wpgtest::le({0, 0, 0x40, 0, 0, 0, 0x10, 1, 8,
-                                                              2, 0, 0, 0})));
+  wpgtest::bytes(
+      past, hosttest::pngChunk("IHDR", wpgtest::le({0, 0, 0x40, 0, 0, 0, 0x10, 1, 8, 2, 0, 0, 0})));
   wpgtest::bytes(past, hosttest::pngChunk("IDAT", {}));
   EXPECT_EQ(decoder.decode(past.data(), static_cast<std::uint32_t>(past.size()),
                            host::kFormatUnknown, 0, 0),
