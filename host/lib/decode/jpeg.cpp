@@ -8,7 +8,6 @@
 
 #include <jpeglib.h>
 
-#include "host/lib/decode/reduced_rows.h"
 #include "host/limits.h"
 
 namespace host {
@@ -49,9 +48,7 @@ void cmykToArgb(const JSAMPLE* cmyk, std::uint32_t* out, JDIMENSION width, bool 
   }
 }
 
-// A reduction, when there is one, belongs to the caller like the block.
-bool decodeRows(const std::uint8_t* data, unsigned long size, const BlockSlot& target,
-                std::optional<ReducedRows>* reduced) {
+bool decodeRows(const std::uint8_t* data, unsigned long size, const BlockSlot& target) {
   const auto common = [](jpeg_decompress_struct& d) { return reinterpret_cast<j_common_ptr>(&d); };
   jpeg_decompress_struct cinfo{};
   Session session;
@@ -92,29 +89,21 @@ bool decodeRows(const std::uint8_t* data, unsigned long size, const BlockSlot& t
   const auto scaled = scaledTo(denominator);
   // The sides are checked before libjpeg allocates anything for the
   // picture itself (its coefficient buffers come in jpeg_start_decompress).
-  // Still over the budget at an eighth, the rows are reduced further.
-  if (!limits.fits(scaled.first, scaled.second)) {
-    *reduced = ReducedRows::plan(scaled.first, scaled.second, limits);
-    if (!*reduced) {
-      if (limits.refused != nullptr) *limits.refused = {cinfo.image_width, cinfo.image_height};
-      refuse(common(cinfo));
-    }
+  if (!limits.admit(scaled.first, scaled.second)) {
+    if (limits.refused != nullptr) *limits.refused = {cinfo.image_width, cinfo.image_height};
+    refuse(common(cinfo));
   }
   jpeg_start_decompress(&cinfo);
-  ReducedRows* reduction = *reduced ? &**reduced : nullptr;
-  PixelBlock* block =
-      reduction != nullptr ? nullptr : target.make(cinfo.output_width, cinfo.output_height);
-  if (block == nullptr && reduction == nullptr) refuse(common(cinfo));
+  PixelBlock* block = target.make(cinfo.output_width, cinfo.output_height);
+  if (block == nullptr) refuse(common(cinfo));
   JSAMPARRAY cmykRow =
       cmyk ? (*cinfo.mem->alloc_sarray)(common(cinfo), JPOOL_IMAGE, cinfo.output_width * 4, 1)
            : nullptr;
   while (cinfo.output_scanline < cinfo.output_height) {
-    const auto y = static_cast<std::int32_t>(cinfo.output_scanline);
-    std::uint32_t* out = reduction != nullptr ? reduction->row() : block->row(y);
+    std::uint32_t* out = block->row(static_cast<std::int32_t>(cinfo.output_scanline));
     JSAMPROW row = cmyk ? cmykRow[0] : reinterpret_cast<JSAMPROW>(out);
     if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) refuse(common(cinfo));
     if (cmyk) cmykToArgb(row, out, cinfo.output_width, cinfo.saw_Adobe_marker);
-    if (reduction != nullptr) reduction->add(y, out);
   }
   // What follows the last row (up to the end marker) is not needed.
   jpeg_destroy_decompress(&cinfo);
@@ -127,11 +116,10 @@ std::optional<PixelBlock> decodeJpeg(std::span<const std::uint8_t> data,
                                      const PixelLimits& limits) {
   if (data.empty() || data.size() > ULONG_MAX) return std::nullopt;
   std::optional<PixelBlock> block;
-  std::optional<ReducedRows> reduced;
   const BlockSlot target{&limits, &block};
-  if (!decodeRows(data.data(), static_cast<unsigned long>(data.size()), target, &reduced))
+  if (!decodeRows(data.data(), static_cast<unsigned long>(data.size()), target))
     return std::nullopt;
-  return reduced ? reduced->finish() : std::move(block);
+  return block;
 }
 
 }  // namespace host

@@ -204,38 +204,6 @@ TEST(ReducedDecoding, EachFormatDecodesALargePictureDrawnSmallAtAFraction) {
   }
 }
 
-// A JPEG still over the budget at an eighth of its size (75 x 50 here) is
-// reduced further, to 13 x 9; its colours are near the quadrants'.
-TEST(ReducedDecoding, AJpegOverTheBudgetAtAnEighthIsReducedFurther) {
-  const Quadrants q;
-  hosttest::JpegSpec spec;
-  spec.width = kWidth, spec.height = kHeight;
-  for (std::int32_t y = 0; y < kHeight; ++y) {
-    for (std::int32_t x = 0; x < kWidth; ++x) {
-      const std::uint32_t c = q.at(x, y);
-      u8(spec.rgb, std::uint8_t(c >> 16)), u8(spec.rgb, std::uint8_t(c >> 8));
-      u8(spec.rgb, std::uint8_t(c));
-    }
-  }
-  const auto block = host::decodeEmbedded(hosttest::jpegFile(spec), host::kFormatUnknown,
-                                          {.maxPixels = 1000, .drawnPixels = 100});
-  ASSERT_TRUE(block);
-  EXPECT_EQ(block->width(), 13);
-  EXPECT_EQ(block->height(), 9);
-  EXPECT_TRUE(block->premultiplied());
-  const struct {
-    std::int32_t x, y;
-    std::uint32_t want;
-  } probes[] = {{0, 0, q.tl}, {12, 0, q.tr}, {0, 8, q.bl}, {12, 8, q.br}};
-  for (const auto& p : probes) {
-    const std::uint32_t got = block->at(p.x, p.y);
-    for (int shift = 0; shift < 32; shift += 8) {
-      const int d = int((got >> shift) & 0xFF) - int((p.want >> shift) & 0xFF);
-      EXPECT_LE(d < 0 ? -d : d, 8) << "box (" << p.x << ", " << p.y << ") " << std::hex << got;
-    }
-  }
-}
-
 // The factor: the smallest whose block the budget admits, raised while the
 // block still has as many pixels as the picture is drawn at; boxes at the
 // right and bottom edges cover what is left.
