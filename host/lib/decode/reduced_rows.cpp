@@ -84,9 +84,12 @@ void ReducedRows::add(std::int32_t y, const std::uint32_t* pixels, std::int32_t 
     }
     return;
   }
+  // Every step-th column: the box advances when a column passes its edge.
+  std::uint32_t* box = sums + std::size_t(x0 / factor_) * 4;
+  std::int32_t edge = (x0 / factor_ + 1) * factor_;
   for (std::int32_t i = 0, x = x0; i < count && x < width_; ++i, x += step) {
+    for (; x >= edge; edge += factor_) box += 4;
     const std::uint32_t p = premultiplied(pixels[i]);
-    std::uint32_t* box = sums + std::size_t(x / factor_) * 4;
     box[0] += p & 0xFF;
     box[1] += (p >> 8) & 0xFF;
     box[2] += (p >> 16) & 0xFF;
