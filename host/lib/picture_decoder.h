@@ -36,7 +36,8 @@ class PictureDecoder final : public glib::PictureDecoder {
   // Starts the pictures of one load: together they may hold budget pixels,
   // each refused before it is decoded once it would pass what is left. A
   // load for an output of drawnPixels (0: not known) holds at most
-  // decodedPixelsFor(drawnPixels), and decodes a JPEG no larger than drawn.
+  // decodedPixelsFor(drawnPixels), decodes a JPEG no larger than drawn, and
+  // a picture that would pass what is left at a fraction that fits it.
   void startLoad(std::int64_t budget = kMaxDecodedPixels, std::int64_t drawnPixels = 0);
   // One sentence for each picture refused for its size since startLoad.
   std::vector<std::string> takeNotes();
