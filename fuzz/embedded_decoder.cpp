@@ -3,7 +3,8 @@
 // built, as OWPG_FUZZ_DECODER), run on the raw bytes a capsule would hand
 // it. The picture limit is lowered so that each run spends its time
 // decoding, not filling a block of 2^26 pixels; the limit itself has its
-// tests at the edge.
+// tests at the edge. A second run under a tiny budget takes the reduced
+// decoding of whatever is larger.
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -16,9 +17,14 @@
 #include "host/lib/decode/xbm.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::span<const std::uint8_t> input(data, size);
   const host::PixelLimits limits{.maxPixels = std::int64_t{1} << 22};
-  const auto block = host::OWPG_FUZZ_DECODER(std::span<const std::uint8_t>(data, size), limits);
+  const auto block = host::OWPG_FUZZ_DECODER(input, limits);
   // Whatever is decoded has a size the limits admit.
   if (block && !limits.admit(block->width(), block->height())) std::abort();
+  // Drawn small under a small budget: what is larger is decoded reduced.
+  const host::PixelLimits small{.maxPixels = 1024, .drawnPixels = 64};
+  const auto reduced = host::OWPG_FUZZ_DECODER(input, small);
+  if (reduced && !small.admit(reduced->width(), reduced->height())) std::abort();
   return 0;
 }
