@@ -131,3 +131,56 @@ TEST(EmbeddedPictures, TheRecordingKeepsTheDecodedPixelsRatherThanACopy) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture over the budget of a small output is decoded reduced and drawn
+// into the same box as when it is decoded whole: the two renders agree
+// everywhere but next to the quarters' borders, the translucent quarter
+// included (premultiplied once), and nothing is left out.
+TEST(EmbeddedPictures, APictureReducedForASmallOutputDrawsAsTheWholeOneDoes) {
+  constexpr std::uint32_t kSide = 2100;  // 4.4 Mpixel, over the floor of the budget
+  hosttest::PngSpec spec;
+  spec.width = spec.height = kSide;
+  spec.colorType = 6;
+  for (std::uint32_t y = 0; y < kSide; ++y) {
+    Bytes row;
+    for (std::uint32_t x = 0; x < kSide; ++x) {
+      const bool left = x < kSide / 2, top = y < kSide / 2;
+      const std::uint32_t c =
+          top ? (left ? 0xFFFF0000 : 0xFF00FF00) : (left ? 0xFF0000FF : 0x80FFFFFF);
+      for (int shift : {16, 8, 0, 24}) row.push_back(std::uint8_t(c >> shift));
+    }
+    spec.rows.push_back(std::move(row));
+  }
+  const Bytes file = embedding(99, hosttest::pngFile(spec));
+  std::string error;
+  auto filter = host::FilterHost::open(OWPG_FILTER_MODULE, error);
+  ASSERT_TRUE(filter) << error;
+  const auto render = [&](std::int64_t drawnPixels, const char* name) {
+    filter->setDrawnPixels(drawnPixels);
+    std::unique_ptr<host::Layer> layer;
+    const host::Report report = filter->load(host::Source::memory(file, name), layer, nullptr);
+    EXPECT_TRUE(report.ok()) << name << ": " << report.message;
+    EXPECT_TRUE(report.warnings.empty()) << name << ": " << report.warnings[0];
+    const std::string out = wpgtest::tempDir() + "/" + name + ".png";
+    host::RenderOptions options;
+    options.width = options.height = 64;
+    EXPECT_TRUE(layer && host::renderLayer(*layer, host::OutputFormat::Png, out, options, error))
+        << error;
+    return hosttest::readPng(out);
+  };
+  const hosttest::Picture whole = render(0, "whole");
+  const hosttest::Picture reduced = render(64 * 64, "reduced");
+  ASSERT_EQ(whole.width, 64u);
+  ASSERT_EQ(reduced.width, 64u);
+  EXPECT_TRUE(near(reduced.at(48, 48), 0x80FFFFFF)) << "straight in the output";
+  for (std::uint32_t y = 0; y < 64; ++y) {
+    for (std::uint32_t x = 0; x < 64; ++x) {
+      if (x == 31 || x == 32 || y == 31 || y == 32) continue;
+      EXPECT_TRUE(near(reduced.at(x, y), whole.at(x, y))) << "(" << x << ", " << y << ")";
+    }
+  }
+}
+
+}  // namespace
