@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "platform/pdf/pdf_format.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+
+#include "platform/cairo_path/cairo_path_walk.h"
+#include "platform/document/path_segments.h"
 
 namespace platform::graphics::pdf {
 namespace {
@@ -52,26 +53,6 @@ void appendShortest(std::string& out, T v) {
 }
 
 }  // namespace
-
-void appendNumber(std::string& out, double v, int decimals) {
-  if (!std::isfinite(v)) v = 0;
-  char buf[400];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-  if (ec != std::errc()) {
-    out += '0';
-    return;
-  }
-  char* p = end;
-  if (decimals > 0) {
-    while (p > buf && p[-1] == '0') --p;
-    if (p > buf && p[-1] == '.') --p;
-  }
-  if (p - buf == 2 && buf[0] == '-' && buf[1] == '0') {
-    out += '0';
-    return;
-  }
-  out.append(buf, p);
-}
 
 void appendExact(std::string& out, double v) { appendShortest(out, v); }
 void appendExact(std::string& out, float v) { appendShortest(out, v); }
@@ -138,62 +119,19 @@ void PathOps::curveTo(double x1, double y1, double x2, double y2, double x3, dou
 void PathOps::close() { out_ += "h\n"; }
 
 bool appendPath(std::string& out, PathView path, const Affine& m, bool exact) {
-  const std::size_t n = std::min(path.points.size(), path.types.size());
   PathOps d(out, exact);
-  double x, y, x2, y2, x3, y3;
-  bool open = false;
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint8_t type = path.types[i] & kPointTypeMask;
-    std::uint8_t last = path.types[i];
-    m.apply(path.points[i].X, path.points[i].Y, x, y);
-    if (type == kPointStart || !open) {
-      d.moveTo(x, y);
-      open = true;
-    } else if (type == kPointBezier && i + 2 < n) {
-      m.apply(path.points[i + 1].X, path.points[i + 1].Y, x2, y2);
-      m.apply(path.points[i + 2].X, path.points[i + 2].Y, x3, y3);
-      d.curveTo(x, y, x2, y2, x3, y3);
-      i += 2;
-      last = path.types[i];
-    } else {
-      d.lineTo(x, y);
-    }
-    if (last & kPointCloseFigure) d.close();
-  }
+  document::walkPath(path, m, d);
   return !d.empty();
 }
 
 bool appendCairoPath(std::string& out, const cairo_path_t* path) {
-  if (path == nullptr || path->status != CAIRO_STATUS_SUCCESS) return false;
   PathOps d(out);
-  for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
-    const cairo_path_data_t* p = &path->data[i];
-    switch (p->header.type) {
-      case CAIRO_PATH_MOVE_TO: d.moveTo(p[1].point.x, p[1].point.y); break;
-      case CAIRO_PATH_LINE_TO: d.lineTo(p[1].point.x, p[1].point.y); break;
-      case CAIRO_PATH_CURVE_TO:
-        d.curveTo(p[1].point.x, p[1].point.y, p[2].point.x, p[2].point.y, p[3].point.x,
-                  p[3].point.y);
-        break;
-      case CAIRO_PATH_CLOSE_PATH: d.close(); break;
-    }
-  }
-  return !d.empty();
+  return walkCairoPath(path, d) && !d.empty();
 }
 
 void appendRect(std::string& out, const GpRectF& r, const Affine& m) {
-  const double xs[4] = {r.X, double(r.X) + r.Width, double(r.X) + r.Width, r.X};
-  const double ys[4] = {r.Y, r.Y, double(r.Y) + r.Height, double(r.Y) + r.Height};
   PathOps d(out);
-  for (int i = 0; i < 4; ++i) {
-    double x, y;
-    m.apply(xs[i], ys[i], x, y);
-    if (i == 0)
-      d.moveTo(x, y);
-    else
-      d.lineTo(x, y);
-  }
-  d.close();
+  document::walkRect(r, m, d);
 }
 
 void appendLiteral(std::string& out, const std::string& bytes) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/document/decimal.h"
 #include "platform/graphics/affine.h"
 #include "platform/graphics/path.h"
 
@@ -13,8 +14,7 @@ typedef struct cairo_path cairo_path_t;
 
 namespace platform::graphics::pdf {
 
-// value to at most decimals places, trailing zeros dropped.
-void appendNumber(std::string& out, double value, int decimals);
+using document::appendNumber;
 // The shortest text that reads back as value (as a float when it is one).
 void appendExact(std::string& out, double value);
 void appendExact(std::string& out, float value);

@@ -5,10 +5,10 @@
 // as playback clips it. Rows are stored as their difference from the row
 // above, as PNG's "up" filter, which deflates them far smaller.
 #include <algorithm>
-#include <cmath>
 #include <new>
 #include <unordered_map>
 
+#include "platform/document/bitmap_part.h"
 #include "platform/graphics/premultiply.h"
 #include "platform/pdf/pdf_document.h"
 #include "platform/pdf/pdf_format.h"
@@ -178,25 +178,9 @@ std::string Document::imageObject(const BitmapSnapshot& bitmap, int x, int y, in
 
 void Document::writeBitmap(const BitmapSnapshot& bitmap, const GpRectF& src, const GpRectF& dest,
                            InterpolationMode interpolation, const Affine& toDevice) {
-  if (bitmap.width <= 0 || bitmap.height <= 0 || bitmap.pixels == nullptr) return;
-  if (src.Width == 0 || src.Height == 0 || dest.Width == 0 || dest.Height == 0) return;
-  const Affine m = toDevice.after(rectToRect(src, dest));
-  if (!m.isInvertible()) return;
-  // What shows: the source rectangle within the bitmap's own pixels.
-  const double x0 = std::max(0.0, std::min<double>(src.X, double(src.X) + src.Width));
-  const double y0 = std::max(0.0, std::min<double>(src.Y, double(src.Y) + src.Height));
-  const double x1 =
-      std::min<double>(bitmap.width, std::max<double>(src.X, double(src.X) + src.Width));
-  const double y1 =
-      std::min<double>(bitmap.height, std::max<double>(src.Y, double(src.Y) + src.Height));
-  if (!(x1 > x0 && y1 > y0)) return;
-  // A whole-pixel part is written alone, as playback samples only it (no
-  // neighbouring pixels bleed in at its edges when it is scaled).
-  const bool part = x0 == std::floor(x0) && y0 == std::floor(y0) && x1 == std::floor(x1) &&
-                    y1 == std::floor(y1) && (x1 - x0 < bitmap.width || y1 - y0 < bitmap.height);
-  const int px = part ? static_cast<int>(x0) : 0, py = part ? static_cast<int>(y0) : 0;
-  const int pw = part ? static_cast<int>(x1 - x0) : bitmap.width;
-  const int ph = part ? static_cast<int>(y1 - y0) : bitmap.height;
+  const auto part = document::bitmapPart(bitmap, src, dest, toDevice);
+  if (!part) return;
+  const auto [m, x0, y0, x1, y1, px, py, pw, ph, clip] = *part;
   const bool interpolate = interpolation != InterpolationModeNearestNeighbor;
   const std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(bitmap.pixels.get())) +
                           ' ' + std::to_string(px) + ' ' + std::to_string(py) + ' ' +
@@ -212,7 +196,7 @@ void Document::writeBitmap(const BitmapSnapshot& bitmap, const GpRectF& src, con
     images_.emplace(key, name);
   }
   save();
-  if (!part && (x0 > 0 || y0 > 0 || x1 < bitmap.width || y1 < bitmap.height)) {
+  if (clip) {
     appendRect(content, GpRectF{static_cast<REAL>(x0), static_cast<REAL>(y0),
                                 static_cast<REAL>(x1 - x0), static_cast<REAL>(y1 - y0)},
                m);

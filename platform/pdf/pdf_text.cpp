@@ -5,10 +5,9 @@
 // copying find the words. The invisible text uses Type 3 fonts whose glyphs
 // draw nothing: one-byte codes given out as characters come, their Unicode
 // in a ToUnicode map.
-#include <cairo.h>
-
 #include <algorithm>
 
+#include "platform/cairo_path/scratch_path.h"
 #include "platform/graphics/text/run_drawing.h"
 #include "platform/graphics/text/utf.h"
 #include "platform/pdf/pdf_document.h"
@@ -41,21 +40,7 @@ void Document::writeText(const TextOp& op, const Affine& toDevice) {
   const text::Run& run = *op.run;
   if (run.glyphs.empty() && run.bars.empty()) return;
   std::string outline;
-  {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
-    cairo_t* cr = cairo_create(surface);
-    cairo_matrix_t m;
-    cairo_matrix_init(&m, toDevice.m11, toDevice.m12, toDevice.m21, toDevice.m22, toDevice.dx,
-                      toDevice.dy);
-    cairo_set_matrix(cr, &m);
-    text::appendRunPath(cr, run);
-    cairo_identity_matrix(cr);
-    cairo_path_t* path = cairo_copy_path(cr);
-    if (!appendCairoPath(outline, path)) outline.clear();
-    if (path != nullptr) cairo_path_destroy(path);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-  }
+  if (!appendCairoPath(outline, runOutlinePath(run, toDevice).get())) outline.clear();
   save();
   if (run.clip) {
     appendRect(content, run.clipRect, toDevice);

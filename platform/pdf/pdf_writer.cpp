@@ -1,18 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The PDF page and its walk over the recorded operations: one visitor case
-// per kind of operation, each placing its marks where playback draws them
-// (the operation's transform after the picture's mapping to the output).
+// The PDF page and its marks for each kind of recorded operation, each
+// placed where playback draws it.
 #include "platform/pdf/pdf_writer.h"
 
-#include <cairo.h>
-
 #include <algorithm>
-#include <cmath>
-#include <variant>
 
-#include "platform/graphics/image.h"
-#include "platform/graphics/limits.h"
-#include "platform/graphics/overloaded.h"
+#include "platform/cairo_path/scratch_path.h"
+#include "platform/document/record_walk.h"
+#include "platform/document/stroke_fold.h"
 #include "platform/graphics/stroke.h"
 #include "platform/pdf/pdf_document.h"
 #include "platform/pdf/pdf_format.h"
@@ -22,75 +17,27 @@ namespace {
 
 using pdf::Document;
 
-bool similarWithin(const Affine& m, double relative) {
-  const double a = std::hypot(m.m11, m.m12), b = std::hypot(m.m21, m.m22);
-  const double dot = m.m11 * m.m21 + m.m12 * m.m22;
-  return std::fabs(a - b) <= relative * std::max(a, b) && std::fabs(dot) <= relative * a * b;
-}
-
-// Cap shapes added to cr's current path, which round caps' arcs then follow
-// as finely as under playback.
-class CairoCapOutline final : public CapOutline {
- public:
-  explicit CairoCapOutline(cairo_t* cr) : cr_(cr) {}
-  void moveTo(double x, double y) override { cairo_move_to(cr_, x, y); }
-  void lineTo(double x, double y) override { cairo_line_to(cr_, x, y); }
-  void close() override { cairo_close_path(cr_); }
-  void circle(double cx, double cy, double r) override {
-    cairo_new_sub_path(cr_);
-    cairo_arc(cr_, cx, cy, r, 0, 2 * M_PI);
-    cairo_close_path(cr_);
-  }
-
- private:
-  cairo_t* cr_;
-};
-
-class ContentWriter {
+class ContentWriter final : public document::RecordWalk {
  public:
   ContentWriter(Document& doc, const std::function<bool()>& stop) : doc_(doc), stop_(stop) {}
 
   bool stopped() const { return stopped_; }
 
-  void write(const MetafileContent& content, const Affine& base, int depth) {
-    for (const Op& op : content.ops) {
-      if (shouldStop()) return;
-      std::visit(Overloaded{
-                     [&](const StrokeOp& s) { stroke(s, base); },
-                     [&](const FillOp& f) { fill(f, base); },
-                     [&](const TextOp& t) { text(t, base); },
-                     [&](const ImageOp& i) { image(i, base, depth); },
-                     [&](const ClearOp& c) { clear(c); },
-                 },
-                 op);
-      doc_.flushContent();
-    }
-  }
-
  private:
-  bool shouldStop() {
+  bool stopRequested() override {
     if (!stopped_ && stop_) stopped_ = stop_();
     return stopped_;
   }
+  void operationDone() override { doc_.flushContent(); }
 
-  // The operation's world-to-output transform; false when it is flat.
-  static bool toDevice(const RenderState& state, const Affine& base, Affine& m) {
-    m = base.after(state.transform);
-    return m.isInvertible();
-  }
-
-  void stroke(const StrokeOp& s, const Affine& base) {
-    Affine m;
+  void stroke(const StrokeOp& s, const Affine& m) override {
     const PenData& pen = *s.pen;
-    if ((pen.color >> 24) == 0 || s.path.view().points.empty() || !toDevice(*s.state, base, m))
-      return;
     const double scale = m.scale();
     const StrokeMetrics metrics = strokeMetrics(pen, scale);
     // A similarity keeps the stroke's shape, so its path goes out in output
     // pixels like every other; under any other transform the path keeps
-    // world units under the transform. Dashes are measured along the path
-    // in world units, so they fold only under an exact similarity.
-    const bool fold = similarWithin(m, 0.01) && (metrics.dashes.empty() || similarWithin(m, 1e-9));
+    // world units under the transform.
+    const bool fold = document::strokeFolds(m, !metrics.dashes.empty());
     const double unit = fold ? scale : 1;
     std::string path;
     if (!pdf::appendPath(path, s.path, fold ? m : Affine{}, !fold)) {
@@ -165,27 +112,14 @@ class ContentWriter {
   // under the whole transform, so round caps are as finely curved as
   // playback makes them.
   static std::string capsPath(const StrokeOp& s, double width, const Affine& m, bool fold) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
-    cairo_t* cr = cairo_create(surface);
-    cairo_matrix_t matrix;
-    cairo_matrix_init(&matrix, m.m11, m.m12, m.m21, m.m22, m.dx, m.dy);
-    cairo_set_matrix(cr, &matrix);
-    CairoCapOutline caps(cr);
-    appendFigureCaps(caps, s.path, *s.pen, width);
-    if (fold) cairo_identity_matrix(cr);
-    cairo_path_t* path = cairo_copy_path(cr);
     std::string ops;
-    if (!pdf::appendCairoPath(ops, path)) ops.clear();
-    if (path != nullptr) cairo_path_destroy(path);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
+    if (!pdf::appendCairoPath(ops, figureCapsPath(s.path, *s.pen, width, m, fold).get()))
+      ops.clear();
     return ops;
   }
 
-  void fill(const FillOp& f, const Affine& base) {
-    Affine m;
+  void fill(const FillOp& f, const Affine& m) override {
     const PathView path = f.path;
-    if (path.points.empty() || !toDevice(*f.state, base, m)) return;
     // Only a linear gradient needs the extent (its periods).
     double bounds[4] = {0, 0, 0, 0};
     if (f.brush.kind == BrushKind::LinearGradient &&
@@ -196,44 +130,23 @@ class ContentWriter {
     doc_.fill(ops, path.fillMode == FillModeWinding, f.brush, m, bounds);
   }
 
-  void text(const TextOp& t, const Affine& base) {
-    Affine m;
-    if (t.run == nullptr || !toDevice(*t.state, base, m)) return;
-    doc_.writeText(t, m);
-  }
+  void text(const TextOp& t, const Affine& m) override { doc_.writeText(t, m); }
 
-  void image(const ImageOp& i, const Affine& base, int depth) {
-    Affine m;
-    if (!toDevice(*i.state, base, m)) return;
-    std::visit(Overloaded{
-                   [&](const std::shared_ptr<const BitmapSnapshot>& bitmap) {
-                     doc_.writeBitmap(*bitmap, i.src(), i.dest(), i.state->interpolation, m);
-                   },
-                   [&](const std::shared_ptr<const MetafileContent>& metafile) {
-                     picture(*metafile, i.src(), i.dest(), m, depth);
-                   },
-               },
-               i.source);
+  void bitmap(const BitmapSnapshot& bitmap, const GpRectF& src, const GpRectF& dest,
+              InterpolationMode interpolation, const Affine& m) override {
+    doc_.writeBitmap(bitmap, src, dest, interpolation, m);
   }
 
   // An embedded picture, clipped to its source rectangle.
-  void picture(const MetafileContent& content, const GpRectF& src, const GpRectF& dest,
-               const Affine& m, int depth) {
-    if (depth >= kMaxPictureNesting) return;
-    if (src.Width == 0 || src.Height == 0 || dest.Width == 0 || dest.Height == 0) return;
-    const Affine inner = m.after(rectToRect(src, dest));
-    if (!inner.isInvertible()) return;
+  void beginPicture(const GpRectF& src, const Affine& inner) override {
     doc_.save();
     pdf::appendRect(doc_.content, src, inner);
     doc_.content += "W n\n";
-    write(content, inner, depth + 1);
-    doc_.restore();
   }
+  void endPicture() override { doc_.restore(); }
 
-  // Clear paints the whole output; inside an embedded picture its clip
-  // bounds it.
-  void clear(const ClearOp& c) {
-    if ((c.color >> 24) == 0) return;
+  // Inside an embedded picture its clip bounds the rectangle.
+  void clear(const ClearOp& c) override {
     doc_.setFillColor(c.color);
     doc_.content += "0 0 " + std::to_string(doc_.width) + ' ' + std::to_string(doc_.height) +
                     " re\nf\n";
@@ -258,18 +171,8 @@ PdfResult writePdf(GpImage* image, int width, int height, const PdfOptions& opti
     doc.setFillColor(options.background);
     doc.content += "0 0 " + std::to_string(width) + ' ' + std::to_string(height) + " re\nf\n";
   }
-  const GpRectF canvas = options.placement.Width > 0 && options.placement.Height > 0
-                             ? options.placement
-                             : GpRectF{0, 0, static_cast<REAL>(width), static_cast<REAL>(height)};
   ContentWriter writer(doc, options.stop);
-  if (GpBitmap* b = asBitmap(image)) {
-    auto snap = snapshotBitmap(*b);
-    const GpRectF src{0, 0, static_cast<REAL>(b->width), static_cast<REAL>(b->height)};
-    if (snap) doc.writeBitmap(*snap, src, canvas, InterpolationModeHighQuality, Affine{});
-  } else if (GpMetafile* m = asMetafile(image)) {
-    const GpRectF frame = m->content->frame();
-    if (frame.Width > 0 && frame.Height > 0) writer.write(*m->content, rectToRect(frame, canvas), 0);
-  }
+  writer.walkImage(image, width, height, options.placement);
   if (writer.stopped()) return PdfResult::Stopped;
   doc.finishResources();
   doc.flushContent(true);

@@ -15,10 +15,12 @@
 #include <variant>
 #include <vector>
 
+#include "platform/cairo_path/cap_outline.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/limits.h"
 #include "platform/graphics/overloaded.h"
 #include "platform/graphics/premultiply.h"
+#include "platform/graphics/stroke.h"
 #include "platform/graphics/text/run_drawing.h"
 #include "platform/playback/draw_on_bitmap.h"
 #include "platform/playback/paint.h"

@@ -6,16 +6,17 @@
 // definitions can be shared between elements.
 #pragma once
 
-#include <cairo.h>
-
 #include <cstdint>
 #include <string>
 #include <unordered_map>
 
+#include "platform/document/decimal.h"
 #include "platform/graphics/brush.h"
 #include "platform/graphics/pen.h"
 #include "platform/graphics/record.h"
 #include "platform/svg/svg_writer.h"
+
+typedef struct cairo_path cairo_path_t;
 
 namespace platform::graphics::svg {
 
@@ -23,7 +24,9 @@ namespace platform::graphics::svg {
 // what any rasteriser resolves.
 constexpr int kPixelDecimals = 2;
 
-void appendNumber(std::string& out, double value, int decimals = kPixelDecimals);
+inline void appendNumber(std::string& out, double value, int decimals = kPixelDecimals) {
+  document::appendNumber(out, value, decimals);
+}
 // A transform's entries in full (they scale world units, which may be small).
 void appendMatrix(std::string& out, const Affine& m);
 // "#rrggbb" of a colour; its alpha goes to an opacity attribute.
@@ -50,17 +53,10 @@ class PathDataWriter {
 
 // Path data of path with every point mapped through m.
 void appendPathData(std::string& out, PathView path, const Affine& m);
-// Path data of a path cairo gives back (cairo_copy_path), mapped through m.
-void appendCairoPathData(std::string& out, const cairo_path_t* path, const Affine& m);
+// Path data of a path cairo gives back (cairo_copy_path), in output pixels.
+void appendCairoPathData(std::string& out, const cairo_path_t* path);
 // A closed polygon of a rectangle mapped through m.
 void appendRectData(std::string& out, const GpRectF& rect, const Affine& m);
-
-// True when m scales every direction alike (a rotation, reflection and
-// uniform scale) to within a hundredth, so a stroke mapped through it keeps
-// its shape and only its width changes, by the transform's mean scale.
-bool isSimilarity(const Affine& m);
-// The same to within rounding: lengths along any direction scale alike.
-bool isExactSimilarity(const Affine& m);
 
 // A fill or stroke paint: a colour or a reference to a definition.
 struct Paint {

@@ -1,32 +1,14 @@
 // SPDX-License-Identifier: MIT
-// Numbers, colours, transforms and path data as SVG writes them.
+// Colours, transforms and path data as SVG writes them.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
+#include "platform/cairo_path/cairo_path_walk.h"
+#include "platform/document/path_segments.h"
 #include "platform/svg/svg_document.h"
 
 namespace platform::graphics::svg {
-
-void appendNumber(std::string& out, double v, int decimals) {
-  if (!std::isfinite(v)) v = 0;
-  char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-  if (ec != std::errc()) {
-    out += '0';
-    return;
-  }
-  char* p = end;
-  if (decimals > 0) {
-    while (p > buf && p[-1] == '0') --p;
-    if (p > buf && p[-1] == '.') --p;
-  }
-  if (p - buf == 2 && buf[0] == '-' && buf[1] == '0') {  // "-0"
-    out += '0';
-    return;
-  }
-  out.append(buf, p);
-}
 
 void appendMatrix(std::string& out, const Affine& m) {
   out += "matrix(";
@@ -127,70 +109,18 @@ void PathDataWriter::close() {
 }
 
 void appendPathData(std::string& out, PathView path, const Affine& m) {
-  const std::size_t n = std::min(path.points.size(), path.types.size());
   PathDataWriter d(out);
-  double x, y, x2, y2, x3, y3;
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint8_t type = path.types[i] & kPointTypeMask;
-    std::uint8_t last = path.types[i];
-    m.apply(path.points[i].X, path.points[i].Y, x, y);
-    if (type == kPointStart) {
-      d.moveTo(x, y);
-    } else if (type == kPointBezier && i + 2 < n) {
-      m.apply(path.points[i + 1].X, path.points[i + 1].Y, x2, y2);
-      m.apply(path.points[i + 2].X, path.points[i + 2].Y, x3, y3);
-      d.curveTo(x, y, x2, y2, x3, y3);
-      i += 2;
-      last = path.types[i];
-    } else {
-      d.lineTo(x, y);
-    }
-    if (last & kPointCloseFigure) d.close();
-  }
+  document::walkPath(path, m, d);
 }
 
-void appendCairoPathData(std::string& out, const cairo_path_t* path, const Affine& m) {
-  if (path == nullptr || path->status != CAIRO_STATUS_SUCCESS) return;
+void appendCairoPathData(std::string& out, const cairo_path_t* path) {
   PathDataWriter d(out);
-  double x[3] = {}, y[3] = {};
-  for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
-    const cairo_path_data_t* p = &path->data[i];
-    for (int k = 1; k < p->header.length && k <= 3; ++k)
-      m.apply(p[k].point.x, p[k].point.y, x[k - 1], y[k - 1]);
-    switch (p->header.type) {
-      case CAIRO_PATH_MOVE_TO: d.moveTo(x[0], y[0]); break;
-      case CAIRO_PATH_LINE_TO: d.lineTo(x[0], y[0]); break;
-      case CAIRO_PATH_CURVE_TO: d.curveTo(x[0], y[0], x[1], y[1], x[2], y[2]); break;
-      case CAIRO_PATH_CLOSE_PATH: d.close(); break;
-    }
-  }
+  walkCairoPath(path, d);
 }
 
 void appendRectData(std::string& out, const GpRectF& r, const Affine& m) {
-  const double xs[4] = {r.X, double(r.X) + r.Width, double(r.X) + r.Width, r.X};
-  const double ys[4] = {r.Y, r.Y, double(r.Y) + r.Height, double(r.Y) + r.Height};
   PathDataWriter d(out);
-  for (int i = 0; i < 4; ++i) {
-    double x, y;
-    m.apply(xs[i], ys[i], x, y);
-    if (i == 0)
-      d.moveTo(x, y);
-    else
-      d.lineTo(x, y);
-  }
-  d.close();
+  document::walkRect(r, m, d);
 }
-
-namespace {
-bool similarWithin(const Affine& m, double relative) {
-  const double a = std::hypot(m.m11, m.m12), b = std::hypot(m.m21, m.m22);
-  const double dot = m.m11 * m.m21 + m.m12 * m.m22;
-  return std::fabs(a - b) <= relative * std::max(a, b) && std::fabs(dot) <= relative * a * b;
-}
-}  // namespace
-
-bool isSimilarity(const Affine& m) { return similarWithin(m, 0.01); }
-
-bool isExactSimilarity(const Affine& m) { return similarWithin(m, 1e-9); }
 
 }  // namespace platform::graphics::svg

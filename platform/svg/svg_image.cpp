@@ -2,9 +2,7 @@
 // Bitmaps in SVG: one <image> each, a PNG of the bitmap at its own pixel
 // size, mapped from its source rectangle onto its destination and clipped
 // to the source as playback clips it.
-#include <algorithm>
-#include <cmath>
-
+#include "platform/document/bitmap_part.h"
 #include "platform/svg/png_bytes.h"
 #include "platform/svg/svg_document.h"
 
@@ -46,35 +44,13 @@ void appendBase64(std::string& out, const std::string& bytes) {
 
 void Document::writeBitmap(const BitmapSnapshot& bitmap, const GpRectF& src, const GpRectF& dest,
                            InterpolationMode interpolation, const Affine& toDevice) {
-  if (bitmap.width <= 0 || bitmap.height <= 0 || bitmap.pixels == nullptr) return;
-  if (src.Width == 0 || src.Height == 0 || dest.Width == 0 || dest.Height == 0) return;
-  const Affine srcToDest{dest.Width / double(src.Width),
-                         0,
-                         0,
-                         dest.Height / double(src.Height),
-                         dest.X - src.X * (dest.Width / double(src.Width)),
-                         dest.Y - src.Y * (dest.Height / double(src.Height))};
-  const Affine m = toDevice.after(srcToDest);
-  if (!m.isInvertible()) return;
-  // What shows: the source rectangle within the bitmap's own pixels.
-  const double x0 = std::max(0.0, std::min<double>(src.X, double(src.X) + src.Width));
-  const double y0 = std::max(0.0, std::min<double>(src.Y, double(src.Y) + src.Height));
-  const double x1 =
-      std::min<double>(bitmap.width, std::max<double>(src.X, double(src.X) + src.Width));
-  const double y1 =
-      std::min<double>(bitmap.height, std::max<double>(src.Y, double(src.Y) + src.Height));
-  if (!(x1 > x0 && y1 > y0)) return;
-  // A whole-pixel part is written alone, as playback samples only it (no
-  // neighbouring pixels bleed in at its edges when it is scaled).
-  const bool part = x0 == std::floor(x0) && y0 == std::floor(y0) && x1 == std::floor(x1) &&
-                    y1 == std::floor(y1) && (x1 - x0 < bitmap.width || y1 - y0 < bitmap.height);
-  const int px = part ? static_cast<int>(x0) : 0, py = part ? static_cast<int>(y0) : 0;
-  const int pw = part ? static_cast<int>(x1 - x0) : bitmap.width;
-  const int ph = part ? static_cast<int>(y1 - y0) : bitmap.height;
+  const auto part = document::bitmapPart(bitmap, src, dest, toDevice);
+  if (!part) return;
+  const auto [m, x0, y0, x1, y1, px, py, pw, ph, clip] = *part;
   const std::string png = encodePng(bitmap, px, py, pw, ph);
   if (png.empty()) return;
   std::string clipId;
-  if (!part && (x0 > 0 || y0 > 0 || x1 < bitmap.width || y1 < bitmap.height)) {
+  if (clip) {
     clipId = newId('c');
     std::string def = "<clipPath id=\"" + clipId + "\"><rect x=\"";
     appendNumber(def, x0, 4);

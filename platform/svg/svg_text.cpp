@@ -3,11 +3,10 @@
 // the origin playback gives its first glyph, with the family playback
 // resolved (and a generic one behind it) so the text stays searchable and
 // editable; or, on request, the glyph outlines playback fills.
-#include <cairo.h>
-
 #include <algorithm>
 #include <cctype>
 
+#include "platform/cairo_path/scratch_path.h"
 #include "platform/graphics/text/run_drawing.h"
 #include "platform/svg/svg_document.h"
 
@@ -39,26 +38,6 @@ std::string quotedFamily(const std::string& family) {
   return q;
 }
 
-// The run's outlines as path data in output pixels, through a scratch
-// context: cairo gives the path back in whatever user space is current.
-std::string runOutlineData(const text::Run& run, const Affine& toDevice) {
-  std::string d;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
-  cairo_t* cr = cairo_create(surface);
-  cairo_matrix_t m;
-  cairo_matrix_init(&m, toDevice.m11, toDevice.m12, toDevice.m21, toDevice.m22, toDevice.dx,
-                    toDevice.dy);
-  cairo_set_matrix(cr, &m);
-  text::appendRunPath(cr, run);
-  cairo_identity_matrix(cr);
-  cairo_path_t* path = cairo_copy_path(cr);
-  appendCairoPathData(d, path, Affine{});
-  if (path != nullptr) cairo_path_destroy(path);
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
-  return d;
-}
-
 }  // namespace
 
 void Document::writeText(const TextOp& op, const Affine& toDevice) {
@@ -72,7 +51,8 @@ void Document::writeText(const TextOp& op, const Affine& toDevice) {
   }
   if (options.textAsPaths) {
     const Paint paint = brushPaint(op.brush, toDevice);
-    const std::string d = runOutlineData(run, toDevice);
+    std::string d;
+    appendCairoPathData(d, runOutlinePath(run, toDevice).get());
     if (paint.visible() && !d.empty()) {
       xml.open("path");
       xml.rawAttribute("d", d);

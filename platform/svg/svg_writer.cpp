@@ -1,16 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The SVG document and its walk over the recorded operations: one visitor
-// case per kind of operation, each placing its element where playback draws
-// it (the operation's transform after the picture's mapping to the output).
+// The SVG document and its elements for each kind of recorded operation,
+// each placed where playback draws it.
 #include "platform/svg/svg_writer.h"
 
-#include <cmath>
-#include <numbers>
-#include <variant>
-
-#include "platform/graphics/image.h"
+#include "platform/cairo_path/scratch_path.h"
+#include "platform/document/record_walk.h"
+#include "platform/document/stroke_fold.h"
 #include "platform/graphics/limits.h"
-#include "platform/graphics/overloaded.h"
 #include "platform/graphics/stroke.h"
 #include "platform/svg/svg_document.h"
 
@@ -21,53 +17,13 @@ using svg::appendNumber;
 using svg::Document;
 using svg::Paint;
 
-// Cap shapes added to cr's current path, which round caps' arcs then follow
-// as finely as under playback.
-class CairoCapOutline final : public CapOutline {
- public:
-  explicit CairoCapOutline(cairo_t* cr) : cr_(cr) {}
-  void moveTo(double x, double y) override { cairo_move_to(cr_, x, y); }
-  void lineTo(double x, double y) override { cairo_line_to(cr_, x, y); }
-  void close() override { cairo_close_path(cr_); }
-  void circle(double cx, double cy, double r) override {
-    cairo_new_sub_path(cr_);
-    cairo_arc(cr_, cx, cy, r, 0, 2 * std::numbers::pi);
-    cairo_close_path(cr_);
-  }
-
- private:
-  cairo_t* cr_;
-};
-
-class ContentWriter {
+class ContentWriter final : public document::RecordWalk {
  public:
   ContentWriter(Document& doc, int width, int height) : doc_(doc), width_(width), height_(height) {}
 
-  void write(const MetafileContent& content, const Affine& base, int depth) {
-    for (const Op& op : content.ops) {
-      std::visit(Overloaded{
-                     [&](const StrokeOp& s) { stroke(s, base); },
-                     [&](const FillOp& f) { fill(f, base); },
-                     [&](const TextOp& t) { text(t, base); },
-                     [&](const ImageOp& i) { image(i, base, depth); },
-                     [&](const ClearOp& c) { clear(c); },
-                 },
-                 op);
-    }
-  }
-
  private:
-  // The operation's world-to-output transform; false when it is flat.
-  static bool toDevice(const RenderState& state, const Affine& base, Affine& m) {
-    m = base.after(state.transform);
-    return m.isInvertible();
-  }
-
-  void stroke(const StrokeOp& s, const Affine& base) {
-    Affine m;
+  void stroke(const StrokeOp& s, const Affine& m) override {
     const PenData& pen = *s.pen;
-    if ((pen.color >> 24) == 0 || s.path.view().points.empty() || !toDevice(*s.state, base, m))
-      return;
     const double scale = m.scale();
     const StrokeMetrics metrics = strokeMetrics(pen, scale);
     const double width = metrics.width;
@@ -75,10 +31,7 @@ class ContentWriter {
 
     // A similarity keeps the stroke's shape, so its path goes out in output
     // pixels like every other; any other transform stays on the element.
-    // Dashes are measured along the path in world units, so a transform
-    // that stretches one way a little more than the other shifts them along
-    // a long line: dashed strokes fold only under an exact similarity.
-    const bool fold = svg::isSimilarity(m) && (dashes.empty() || svg::isExactSimilarity(m));
+    const bool fold = document::strokeFolds(m, !dashes.empty());
     const double unit = fold ? scale : 1;
     std::string d;
     svg::appendPathData(d, s.path, fold ? m : Affine{});
@@ -152,27 +105,13 @@ class ContentWriter {
   // under the whole transform, so round caps are as finely curved as
   // playback makes them.
   static std::string capsData(const StrokeOp& s, double width, const Affine& m, bool fold) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
-    cairo_t* cr = cairo_create(surface);
-    cairo_matrix_t matrix;
-    cairo_matrix_init(&matrix, m.m11, m.m12, m.m21, m.m22, m.dx, m.dy);
-    cairo_set_matrix(cr, &matrix);
-    CairoCapOutline caps(cr);
-    appendFigureCaps(caps, s.path, *s.pen, width);
-    if (fold) cairo_identity_matrix(cr);
-    cairo_path_t* path = cairo_copy_path(cr);
     std::string d;
-    svg::appendCairoPathData(d, path, Affine{});
-    cairo_path_destroy(path);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
+    svg::appendCairoPathData(d, figureCapsPath(s.path, *s.pen, width, m, fold).get());
     return d;
   }
 
-  void fill(const FillOp& f, const Affine& base) {
-    Affine m;
+  void fill(const FillOp& f, const Affine& m) override {
     const PathView path = f.path;
-    if (path.points.empty() || !toDevice(*f.state, base, m)) return;
     std::string d;
     svg::appendPathData(d, path, m);
     if (f.brush.kind == BrushKind::PathGradient) {
@@ -190,44 +129,23 @@ class ContentWriter {
     xml.close();
   }
 
-  void text(const TextOp& t, const Affine& base) {
-    Affine m;
-    if (t.run == nullptr || !toDevice(*t.state, base, m)) return;
-    doc_.writeText(t, m);
-  }
+  void text(const TextOp& t, const Affine& m) override { doc_.writeText(t, m); }
 
-  void image(const ImageOp& i, const Affine& base, int depth) {
-    Affine m;
-    if (!toDevice(*i.state, base, m)) return;
-    std::visit(Overloaded{
-                   [&](const std::shared_ptr<const BitmapSnapshot>& bitmap) {
-                     doc_.writeBitmap(*bitmap, i.src(), i.dest(), i.state->interpolation, m);
-                   },
-                   [&](const std::shared_ptr<const MetafileContent>& metafile) {
-                     picture(*metafile, i.src(), i.dest(), m, depth);
-                   },
-               },
-               i.source);
+  void bitmap(const BitmapSnapshot& bitmap, const GpRectF& src, const GpRectF& dest,
+              InterpolationMode interpolation, const Affine& m) override {
+    doc_.writeBitmap(bitmap, src, dest, interpolation, m);
   }
 
   // An embedded picture: a group clipped to its source rectangle.
-  void picture(const MetafileContent& content, const GpRectF& src, const GpRectF& dest,
-               const Affine& m, int depth) {
-    if (depth >= kMaxPictureNesting) return;
-    if (src.Width == 0 || src.Height == 0 || dest.Width == 0 || dest.Height == 0) return;
-    const Affine inner = m.after(rectToRect(src, dest));
-    if (!inner.isInvertible()) return;
+  void beginPicture(const GpRectF& src, const Affine& inner) override {
     std::string clip;
     svg::appendRectData(clip, src, inner);
     doc_.openClippedGroup(clip);
-    write(content, inner, depth + 1);
-    doc_.xml.close();
   }
+  void endPicture() override { doc_.xml.close(); }
 
-  // Clear paints the whole output; inside an embedded picture its group's
-  // clip bounds it.
-  void clear(const ClearOp& c) {
-    if ((c.color >> 24) == 0) return;
+  // Inside an embedded picture its group's clip bounds the rectangle.
+  void clear(const ClearOp& c) override {
     XmlWriter& xml = doc_.xml;
     xml.open("rect");
     xml.rawAttribute("width", std::to_string(width_));
@@ -270,20 +188,7 @@ bool writeSvg(GpImage* image, int width, int height, const SvgOptions& options,
                  Paint{svg::colorHex(options.background), (options.background >> 24) / 255.0});
     xml.close();
   }
-  const GpRectF canvas = options.placement.Width > 0 && options.placement.Height > 0
-                             ? options.placement
-                             : GpRectF{0, 0, static_cast<REAL>(width), static_cast<REAL>(height)};
-  if (GpBitmap* b = asBitmap(image)) {
-    auto snap = snapshotBitmap(*b);
-    const GpRectF src{0, 0, static_cast<REAL>(b->width), static_cast<REAL>(b->height)};
-    if (snap) doc.writeBitmap(*snap, src, canvas, InterpolationModeHighQuality, Affine{});
-  } else if (GpMetafile* m = asMetafile(image)) {
-    const GpRectF frame = m->content->frame();
-    if (frame.Width > 0 && frame.Height > 0) {
-      ContentWriter writer(doc, width, height);
-      writer.write(*m->content, rectToRect(frame, canvas), 0);
-    }
-  }
+  ContentWriter(doc, width, height).walkImage(image, width, height, options.placement);
   return xml.finish();
 }
 
