@@ -46,7 +46,9 @@ void RecordWalk::walk(const MetafileContent& content, const Affine& base, int de
                      if (!f.path.view().points.empty() && toDevice(*f.state, base, m)) fill(f, m);
                    },
                    [&](const TextOp& t) {
-                     if (t.run != nullptr && toDevice(*t.state, base, m)) text(t, m);
+                     if (t.run != nullptr && !(t.run->glyphs.empty() && t.run->bars.empty()) &&
+                         toDevice(*t.state, base, m))
+                       text(t, m);
                    },
                    [&](const ImageOp& i) {
                      if (toDevice(*i.state, base, m)) image(i, m, depth);

@@ -26,7 +26,7 @@ class RecordWalk {
   void walk(const MetafileContent& content, const Affine& base, int depth);
 
   // Each is given an invertible toDevice; a stroke has a visible pen, a
-  // fill or stroke at least one point, a text its run.
+  // fill or stroke at least one point, a text a run with glyphs or bars.
   virtual void stroke(const StrokeOp& op, const Affine& toDevice) = 0;
   virtual void fill(const FillOp& op, const Affine& toDevice) = 0;
   virtual void text(const TextOp& op, const Affine& toDevice) = 0;

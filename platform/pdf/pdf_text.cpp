@@ -38,7 +38,6 @@ void appendUtf16Hex(std::string& out, char32_t c) {
 
 void Document::writeText(const TextOp& op, const Affine& toDevice) {
   const text::Run& run = *op.run;
-  if (run.glyphs.empty() && run.bars.empty()) return;
   std::string outline;
   if (!appendCairoPath(outline, runOutlinePath(run, toDevice).get())) outline.clear();
   save();

@@ -42,7 +42,6 @@ std::string quotedFamily(const std::string& family) {
 
 void Document::writeText(const TextOp& op, const Affine& toDevice) {
   const text::Run& run = *op.run;
-  if (run.glyphs.empty() && run.bars.empty()) return;
   const bool clipped = run.clip;
   if (clipped) {
     std::string clip;
