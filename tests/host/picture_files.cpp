@@ -12,6 +12,8 @@
 #include <png.h>
 #include <zlib.h>
 
+#include "tests/host/fixtures.h"
+
 namespace hosttest {
 namespace {
 
@@ -336,6 +338,17 @@ std::vector<NamedPicture> samplePictures(const std::string& format) {
             {"grey.jpg", jpegFile(grey)}};
   }
   return {};
+}
+
+Bytes inchOfOnePng(std::uint32_t side, int colorType, std::uint8_t level) {
+  PngSpec png;
+  png.width = png.height = side;
+  png.colorType = colorType;
+  png.rows.assign(side, Bytes(std::size_t{side} * (colorType == 2 ? 3 : 1), level));
+  wpgtest::Wpg2File file;
+  file.start(1200, 1200, 0, 0, 1200, 1200);
+  addCapsule(file, 99, pngFile(png));
+  return file.end().bytes();
 }
 
 }  // namespace hosttest

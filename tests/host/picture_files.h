@@ -90,4 +90,9 @@ struct NamedPicture {
 };
 std::vector<NamedPicture> samplePictures(const std::string& format);
 
+// A version-2 picture one inch square holding nothing but one side x side
+// PNG of a single level (colorType 0 grey, 2 RGB) over the whole inch: far
+// larger than a thumbnail draws it.
+Bytes inchOfOnePng(std::uint32_t side, int colorType, std::uint8_t level);
+
 }  // namespace hosttest

@@ -253,14 +253,7 @@ TEST(CApi, TellsWhatTheLoadLeftOut) {
 // thumbnail's load and whole for a large or unknown size and for a caller
 // whose options end before the fields; none of them is left out.
 TEST(CApi, DecodesEmbeddedPicturesForTheLargestSizeTheCallerDraws) {
-  hosttest::PngSpec big;
-  big.width = big.height = 3000;
-  big.colorType = 0;
-  big.rows.assign(3000, Bytes(3000, 0x40));
-  wpgtest::Wpg2File file;
-  file.start(1200, 1200, 0, 0, 1200, 1200);
-  hosttest::addCapsule(file, 99, hosttest::pngFile(big));
-  const Bytes bytes = file.end().bytes();
+  const Bytes bytes = hosttest::inchOfOnePng(3000, 0, 0x40);
   const struct {
     const char* name;
     std::int32_t width, height;

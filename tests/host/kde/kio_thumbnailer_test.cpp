@@ -94,15 +94,8 @@ TEST_F(KioThumbnailer, FailsOnWhatIsNotAReadablePicture) {
 TEST_F(KioThumbnailer, SpendsWhatTheRequestedSizeNeeds) {
   const auto made = creator();
   ASSERT_NE(made, nullptr);
-  hosttest::PngSpec big;
-  big.width = big.height = 3000;
-  big.colorType = 2;
-  big.rows.assign(3000, wpgtest::Bytes(9000, 0x40));
-  wpgtest::Wpg2File file;
-  file.start(1200, 1200, 0, 0, 1200, 1200);
-  hosttest::addCapsule(file, 99, hosttest::pngFile(big));
-  const QString embedded =
-      QString::fromStdString(wpgtest::writeTempFile(file.end().bytes(), "embedded-big.wpg"));
+  const QString embedded = QString::fromStdString(
+      wpgtest::writeTempFile(hosttest::inchOfOnePng(3000, 2, 0x40), "embedded-big.wpg"));
   const QString polyline = QString::fromStdString(
       wpgtest::writeTempFile(hosttest::randomPolyline(7000), "polyline.wpg"));
   const struct {

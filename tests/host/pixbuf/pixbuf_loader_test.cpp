@@ -222,14 +222,8 @@ TEST(PixbufLoader, KeepsNothingThatFollowsThePicture) {
 // thumbnail (which then holds little memory) and drawn at 2048 px and at
 // the picture's own size.
 TEST(PixbufLoader, DecodesEmbeddedPicturesForTheSizeItDraws) {
-  hosttest::PngSpec big;
-  big.width = big.height = 3000;
-  big.colorType = 2;
-  big.rows.assign(3000, wpgtest::Bytes(9000, 0x40));
-  wpgtest::Wpg2File file;
-  file.start(1200, 1200, 0, 0, 1200, 1200);
-  hosttest::addCapsule(file, 99, hosttest::pngFile(big));
-  const std::string path = wpgtest::writeTempFile(file.end().bytes(), "embedded-big.wpg");
+  const std::string path =
+      wpgtest::writeTempFile(hosttest::inchOfOnePng(3000, 2, 0x40), "embedded-big.wpg");
   rusage before{};
   ::getrusage(RUSAGE_SELF, &before);
   const Loaded small = loadAtSize(path, 128, 128);

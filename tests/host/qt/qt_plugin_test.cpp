@@ -196,15 +196,8 @@ TEST_F(QtPlugin, ReadsNoFurtherThanThePicture) {
 // never left out.
 // (QImageReader hands the handler its scaled size only as it reads.)
 TEST_F(QtPlugin, DecodesEmbeddedPicturesForTheScaledSize) {
-  hosttest::PngSpec big;
-  big.width = big.height = 3000;
-  big.colorType = 2;
-  big.rows.assign(3000, wpgtest::Bytes(9000, 0x40));
-  wpgtest::Wpg2File file;
-  file.start(1200, 1200, 0, 0, 1200, 1200);
-  hosttest::addCapsule(file, 99, hosttest::pngFile(big));
-  const QString path =
-      QString::fromStdString(wpgtest::writeTempFile(file.end().bytes(), "embedded-big.wpg"));
+  const QString path = QString::fromStdString(
+      wpgtest::writeTempFile(hosttest::inchOfOnePng(3000, 2, 0x40), "embedded-big.wpg"));
   const struct {
     int side;  // 0: no scaled size, the picture's own 96
     bool leftOut;
