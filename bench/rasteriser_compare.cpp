@@ -39,6 +39,7 @@
 #include "host/lib/picture_decoder.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/objects.h"
+#include "platform/graphics/path_segments.h"
 #include "platform/graphics/record.h"
 #include "platform/graphics/stroke.h"
 #include "platform/playback/playback.h"
@@ -127,23 +128,16 @@ void ownDraw(Part& part, Pixels& px, int w, int h) {
 // ---- Anti-Grain Geometry -------------------------------------------------------
 
 void aggPath(agg::path_storage& out, PathView path) {
-  const std::size_t n = path.points.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const GpPointF p = path.points[i];
-    const std::uint8_t type = path.types[i] & kPointTypeMask;
-    std::uint8_t last = path.types[i];
-    if (type == kPointStart) {
-      out.move_to(p.X, p.Y);
-    } else if (type == kPointBezier && i + 2 < n) {
-      const GpPointF c2 = path.points[i + 1], e = path.points[i + 2];
-      out.curve4(p.X, p.Y, c2.X, c2.Y, e.X, e.Y);
-      i += 2;
-      last = path.types[i];
-    } else {
-      out.line_to(p.X, p.Y);
+  struct Segments {
+    agg::path_storage& out;
+    void moveTo(double x, double y) { out.move_to(x, y); }
+    void lineTo(double x, double y) { out.line_to(x, y); }
+    void curveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
+      out.curve4(x1, y1, x2, y2, x3, y3);
     }
-    if (last & kPointCloseFigure) out.close_polygon();
-  }
+    void close() { out.close_polygon(); }
+  } segments{out};
+  walkPath(path, Affine{}, segments);
 }
 
 agg::trans_affine aggAffine(const Affine& t) {

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "platform/cairo_path/cairo_path_walk.h"
-#include "platform/document/path_segments.h"
+#include "platform/graphics/path_segments.h"
 
 namespace platform::graphics::pdf {
 namespace {
@@ -18,7 +18,8 @@ constexpr double kUnitsPerPixel = 100;
 void appendUnits(std::string& out, double v) {
   // Far beyond any output: clamped so the integer arithmetic cannot overflow.
   constexpr double kLimit = 1e15;
-  long long units = std::isfinite(v) ? std::llround(std::clamp(v * kUnitsPerPixel, -kLimit, kLimit)) : 0;
+  long long units =
+      std::isfinite(v) ? std::llround(std::clamp(v * kUnitsPerPixel, -kLimit, kLimit)) : 0;
   char buf[32];
   char* p = buf;
   if (units < 0) {
@@ -120,7 +121,7 @@ void PathOps::close() { out_ += "h\n"; }
 
 bool appendPath(std::string& out, PathView path, const Affine& m, bool exact) {
   PathOps d(out, exact);
-  document::walkPath(path, m, d);
+  walkPath(path, m, d);
   return !d.empty();
 }
 
@@ -131,7 +132,7 @@ bool appendCairoPath(std::string& out, const cairo_path_t* path) {
 
 void appendRect(std::string& out, const GpRectF& r, const Affine& m) {
   PathOps d(out);
-  document::walkRect(r, m, d);
+  walkRect(r, m, d);
 }
 
 void appendLiteral(std::string& out, const std::string& bytes) {

@@ -19,6 +19,7 @@
 #include "platform/graphics/image.h"
 #include "platform/graphics/limits.h"
 #include "platform/graphics/overloaded.h"
+#include "platform/graphics/path_segments.h"
 #include "platform/graphics/premultiply.h"
 #include "platform/graphics/stroke.h"
 #include "platform/graphics/text/run_drawing.h"
@@ -51,24 +52,18 @@ bool enter(cairo_t* cr, const RenderState& state, const cairo_matrix_t& base) {
   return true;
 }
 
+// The path in user space: cairo's matrix maps it, as strokes need.
 void appendPath(cairo_t* cr, PathView path) {
-  const std::size_t n = path.points.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const GpPointF p = path.points[i];
-    const std::uint8_t type = path.types[i] & kPointTypeMask;
-    std::uint8_t last = path.types[i];
-    if (type == kPointStart) {
-      cairo_move_to(cr, p.X, p.Y);
-    } else if (type == kPointBezier && i + 2 < n) {
-      const GpPointF c2 = path.points[i + 1], e = path.points[i + 2];
-      cairo_curve_to(cr, p.X, p.Y, c2.X, c2.Y, e.X, e.Y);
-      i += 2;
-      last = path.types[i];
-    } else {
-      cairo_line_to(cr, p.X, p.Y);
+  struct Segments {
+    cairo_t* cr;
+    void moveTo(double x, double y) { cairo_move_to(cr, x, y); }
+    void lineTo(double x, double y) { cairo_line_to(cr, x, y); }
+    void curveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
+      cairo_curve_to(cr, x1, y1, x2, y2, x3, y3);
     }
-    if (last & kPointCloseFigure) cairo_close_path(cr);
-  }
+    void close() { cairo_close_path(cr); }
+  } segments{cr};
+  walkPath(path, Affine{}, segments);
 }
 
 cairo_filter_t filterFor(InterpolationMode mode) {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "platform/cairo_path/cairo_path_walk.h"
-#include "platform/document/path_segments.h"
+#include "platform/graphics/path_segments.h"
 #include "platform/svg/svg_document.h"
 
 namespace platform::graphics::svg {
@@ -110,7 +110,7 @@ void PathDataWriter::close() {
 
 void appendPathData(std::string& out, PathView path, const Affine& m) {
   PathDataWriter d(out);
-  document::walkPath(path, m, d);
+  walkPath(path, m, d);
 }
 
 void appendCairoPathData(std::string& out, const cairo_path_t* path) {
@@ -120,7 +120,7 @@ void appendCairoPathData(std::string& out, const cairo_path_t* path) {
 
 void appendRectData(std::string& out, const GpRectF& r, const Affine& m) {
   PathDataWriter d(out);
-  document::walkRect(r, m, d);
+  walkRect(r, m, d);
 }
 
 }  // namespace platform::graphics::svg

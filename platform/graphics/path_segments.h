@@ -11,7 +11,7 @@
 #include "platform/graphics/affine.h"
 #include "platform/graphics/path.h"
 
-namespace platform::graphics::document {
+namespace platform::graphics {
 
 // A figure that does not open with a start point opens at its first point,
 // as cairo opens a line with no current point.
@@ -56,4 +56,4 @@ void walkRect(const GpRectF& r, const Affine& m, Segments& out) {
   out.close();
 }
 
-}  // namespace platform::graphics::document
+}  // namespace platform::graphics
