@@ -176,23 +176,6 @@ std::uint32_t littleEndian(const std::uint8_t* p, unsigned bytes) {
   return v;
 }
 
-// The block a decoder writes into, or, for a picture larger than its
-// budget, the reduction it hands its rows to.
-struct Target {
-  std::optional<PixelBlock> block;
-  std::optional<ReducedRows> reduced;
-
-  bool make(const Layout& layout, const PixelLimits& limits) {
-    if (limits.fits(layout.width, layout.height)) {
-      block = PixelBlock::allocate(layout.width, layout.height, limits);
-    } else {
-      reduced = ReducedRows::plan(layout.width, layout.height, limits);
-    }
-    return block || reduced;
-  }
-  std::optional<PixelBlock> take() { return reduced ? reduced->finish() : std::move(block); }
-};
-
 // Plain rows, each padded to four bytes. The last row's padding may be
 // missing, as some writers leave it out; anything else missing refuses
 // the file before a block is made for it.
@@ -202,8 +185,8 @@ std::optional<PixelBlock> decodePlain(std::span<const std::uint8_t> data, const 
   const std::size_t stride = (rowBits + 31) / 32 * 4;
   const std::size_t need = stride * std::size_t(layout.height - 1) + (rowBits + 7) / 8;
   if (layout.pixelsAt > data.size() || data.size() - layout.pixelsAt < need) return std::nullopt;
-  Target target;
-  if (!target.make(layout, limits)) return std::nullopt;
+  RowTarget target;
+  if (!target.make(layout.width, layout.height, limits)) return std::nullopt;
 
   const auto width = static_cast<std::int32_t>(layout.width);
   const auto height = static_cast<std::int32_t>(layout.height);
@@ -260,8 +243,8 @@ std::optional<PixelBlock> decodePlain(std::span<const std::uint8_t> data, const 
 std::optional<PixelBlock> decodeRuns(std::span<const std::uint8_t> data, const Layout& layout,
                                      const Palette& palette, const PixelLimits& limits) {
   if (layout.pixelsAt > data.size()) return std::nullopt;
-  Target target;
-  if (!target.make(layout, limits)) return std::nullopt;
+  RowTarget target;
+  if (!target.make(layout.width, layout.height, limits)) return std::nullopt;
   const bool four = layout.compression == kRle4;
   const std::int64_t width = layout.width, height = layout.height;
   std::int64_t x = 0, y = 0;  // y counts rows from the bottom

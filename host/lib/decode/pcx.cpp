@@ -101,14 +101,10 @@ std::optional<PixelBlock> decodePcx(std::span<const std::uint8_t> data, const Pi
     for (std::uint32_t i = 0; i < 256; ++i) palette[i] = argb(0xFF, i, i, i);
   }
 
-  std::optional<PixelBlock> block;
-  std::optional<ReducedRows> reduced;
-  if (limits.fits(width, height)) {
-    block = PixelBlock::allocate(width, height, limits);
-  } else {
-    reduced = ReducedRows::plan(width, height, limits);
-  }
-  if (!block && !reduced) return std::nullopt;
+  RowTarget target;
+  if (!target.make(width, height, limits)) return std::nullopt;
+  std::optional<PixelBlock>& block = target.block;
+  std::optional<ReducedRows>& reduced = target.reduced;
 
   in.seek(kHeaderSize);
   ScanLineReader lines(in, encoding == kEncodingRle);
@@ -135,7 +131,7 @@ std::optional<PixelBlock> decodePcx(std::span<const std::uint8_t> data, const Pi
     }
     if (reduced) reduced->add(y, out);
   }
-  return reduced ? reduced->finish() : std::move(block);
+  return target.take();
 }
 
 }  // namespace host

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "host/lib/decode/pixel_block.h"
@@ -59,6 +60,24 @@ class ReducedRows {
   std::int32_t band_ = -1;           // the row of boxes the sums hold, when not allBoxes_
   std::vector<std::uint32_t> sums_;  // four channels a box
   std::vector<std::uint32_t> row_;
+};
+
+// The block a decoder writes its rows into, or, for a picture larger than
+// its budget, the reduction it hands them to.
+struct RowTarget {
+  std::optional<PixelBlock> block;
+  std::optional<ReducedRows> reduced;
+
+  // False when limits admit neither.
+  bool make(std::int64_t width, std::int64_t height, const PixelLimits& limits) {
+    if (limits.fits(width, height)) {
+      block = PixelBlock::allocate(width, height, limits);
+    } else {
+      reduced = ReducedRows::plan(width, height, limits);
+    }
+    return block || reduced;
+  }
+  std::optional<PixelBlock> take() { return reduced ? reduced->finish() : std::move(block); }
 };
 
 }  // namespace host

@@ -96,14 +96,10 @@ std::optional<PixelBlock> decodeTga(std::span<const std::uint8_t> data, const Pi
     if (in.shortRead()) return std::nullopt;
   }
 
-  std::optional<PixelBlock> block;
-  std::optional<ReducedRows> reduced;
-  if (limits.fits(width, height)) {
-    block = PixelBlock::allocate(width, height, limits);
-  } else {
-    reduced = ReducedRows::plan(width, height, limits);
-  }
-  if (!block && !reduced) return std::nullopt;
+  RowTarget target;
+  if (!target.make(width, height, limits)) return std::nullopt;
+  std::optional<PixelBlock>& block = target.block;
+  std::optional<ReducedRows>& reduced = target.reduced;
   std::uint32_t* reducedRow = reduced ? reduced->row() : nullptr;
 
   auto readPixel = [&]() -> std::uint32_t {
@@ -158,7 +154,7 @@ std::optional<PixelBlock> decodeTga(std::span<const std::uint8_t> data, const Pi
     }
     if (in.shortRead()) return std::nullopt;
   }
-  return reduced ? reduced->finish() : std::move(block);
+  return target.take();
 }
 
 }  // namespace host

@@ -73,14 +73,10 @@ std::optional<PixelBlock> decodeXbm(std::span<const std::uint8_t> data, const Pi
   const std::string_view head = text.substr(headStart, open - headStart);
   const unsigned unitBits = head.find("short") != std::string_view::npos ? 16 : 8;
 
-  std::optional<PixelBlock> block;
-  std::optional<ReducedRows> reduced;
-  if (limits.fits(*width, *height)) {
-    block = PixelBlock::allocate(*width, *height, limits);
-  } else {
-    reduced = ReducedRows::plan(*width, *height, limits);
-  }
-  if (!block && !reduced) return std::nullopt;
+  RowTarget target;
+  if (!target.make(*width, *height, limits)) return std::nullopt;
+  std::optional<PixelBlock>& block = target.block;
+  std::optional<ReducedRows>& reduced = target.reduced;
   std::uint32_t* reducedRow = reduced ? reduced->row() : nullptr;
   const std::size_t unitsPerRow = (std::size_t(*width) + unitBits - 1) / unitBits;
   const std::size_t needed = unitsPerRow * *height;
@@ -103,7 +99,7 @@ std::optional<PixelBlock> decodeXbm(std::span<const std::uint8_t> data, const Pi
     }
     if (reduced && n % unitsPerRow == unitsPerRow - 1) reduced->add(y, reducedRow);
   }
-  return reduced ? reduced->finish() : std::move(block);
+  return target.take();
 }
 
 }  // namespace host
